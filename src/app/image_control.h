@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace rr {
+
+class PictureWindow;
+
+// An image control: draws its picture at natural size from its top-left
+// corner, clipped to its rectangle. It takes the mouse over its rectangle, so
+// the window's bare-surface handlers do not run there.
+class ImageControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImageControl(PictureWindow* window);
+
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return m_picture; }
+    void setVisible(bool visible) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    PictureWindow* m_window;
+    QPixmap m_picture;
+};
+
+// An invisible hotspot (An): no picture, receives the mouse over a button drawn
+// in the window's background. Every press acts, a quick second one included.
+class Hotspot : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Hotspot(PictureWindow* window, int index);
+    int index() const { return m_index; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PictureWindow* m_window;
+    int m_index;
+};
+
+} // namespace rr

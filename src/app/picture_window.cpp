@@ -1,0 +1,214 @@
+#include "app/picture_window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "app/image_control.h"
+#include "app/platform.h"
+
+namespace rr {
+
+PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent)
+    : QWidget(parent), m_chrome(chrome)
+{
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    flags |= m_chrome.role == WindowRole::Main ? Qt::Window : Qt::Tool;
+    setWindowFlags(flags);
+    if (m_chrome.role == WindowRole::Companion)
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setWindowTitle(QStringLiteral("记路器"));
+}
+
+PictureWindow::~PictureWindow() = default;
+
+void PictureWindow::setBackground(const QPixmap& picture)
+{
+    m_background = picture;
+    updateShape();
+    update();
+}
+
+void PictureWindow::setBackColour(const QColor& colour)
+{
+    m_backColour = colour;
+    updateShape();
+    update();
+}
+
+void PictureWindow::ApplyColourKey()
+{
+    m_backColour = QColor::fromRgb(ColourKey);
+    m_colourKeyed = true;
+    updateShape();
+}
+
+void PictureWindow::MakeTopmost()
+{
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (wasVisible)
+        show();
+}
+
+bool PictureWindow::BeginWindowDrag(const QPoint& globalPos)
+{
+    if (m_systemMoveAllowed) {
+        if (QWindow* handle = windowHandle(); handle && handle->startSystemMove())
+            return true;
+    }
+    // No window manager to move us: follow the pointer while the button is held.
+    m_manualDrag = true;
+    m_dragOffset = globalPos - pos();
+    return true;
+}
+
+QImage PictureWindow::composedImage() const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(m_backColour);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, m_background);
+    for (const QObject* child : children()) {
+        const auto* control = qobject_cast<const ImageControl*>(child);
+        if (!control || control->isHidden() || control->picture().isNull())
+            continue;
+        painter.save();
+        painter.setClipRect(control->geometry());
+        painter.drawPixmap(control->pos(), control->picture());
+        painter.restore();
+    }
+    return image;
+}
+
+QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
+{
+    const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+        ? source
+        : source.convertToFormat(QImage::Format_RGB32);
+    std::vector<QRect> runs;
+    runs.reserve(static_cast<std::size_t>(image.height()) * 2);
+    const QRgb key = ColourKey & 0x00FFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && (line[x] & 0x00FFFFFF) == key)
+                ++x;
+            const int start = x;
+            while (x < image.width() && (line[x] & 0x00FFFFFF) != key)
+                ++x;
+            if (x > start)
+                runs.emplace_back(start, y, x - start, 1);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
+void PictureWindow::updateShape()
+{
+    if (!m_colourKeyed || size().isEmpty())
+        return;
+    const QRegion shape = regionOfNonKeyPixels(composedImage());
+    if (!mask().isEmpty() && (shape ^ mask()).isEmpty())
+        return;
+    setMask(shape);
+}
+
+ImageControl* PictureWindow::addImage(const QRect& rect, const QPixmap& picture, bool visible)
+{
+    auto* control = new ImageControl(this);
+    control->setGeometry(rect);
+    control->setPicture(picture);
+    control->setVisible(visible);
+    return control;
+}
+
+Hotspot* PictureWindow::addHotspot(int index, const QRect& rect)
+{
+    auto* hotspot = new Hotspot(this, index);
+    hotspot->setGeometry(rect);
+    hotspot->show();
+    hotspot->raise();
+    return hotspot;
+}
+
+void PictureWindow::An_MouseDown(int, Qt::MouseButton) {}
+
+void PictureWindow::An_MouseMove(int) {}
+
+void PictureWindow::Form_MouseMove(QMouseEvent*) {}
+
+void PictureWindow::Form_MouseDown(QMouseEvent*) {}
+
+void PictureWindow::paintContent(QPainter&) {}
+
+void PictureWindow::controlVisibilityChanged()
+{
+    updateShape();
+}
+
+void PictureWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_backColour);
+    painter.drawPixmap(0, 0, m_background);
+    paintContent(painter);
+}
+
+void PictureWindow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_chrome.drag == DragTrigger::PressOnSurface)
+        BeginWindowDrag(event->globalPosition().toPoint());
+    Form_MouseDown(event);
+}
+
+void PictureWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second press is still a press.
+    mousePressEvent(event);
+}
+
+void PictureWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_manualDrag) {
+        if (event->buttons() == Qt::NoButton)
+            m_manualDrag = false;
+        else {
+            move(global - m_dragOffset);
+            return;
+        }
+    }
+    if (m_chrome.drag == DragTrigger::MoveWithButtonHeld && event->buttons() != Qt::NoButton)
+        BeginWindowDrag(global);
+    Form_MouseMove(event);
+}
+
+void PictureWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->buttons() == Qt::NoButton)
+        m_manualDrag = false;
+}
+
+void PictureWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_chrome.role == WindowRole::Companion)
+        platform::keepOffTaskbar(this);
+}
+
+void PictureWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateShape();
+}
+
+} // namespace rr

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+
+#include <vector>
+
+namespace rr {
+
+class ImageControl;
+class Hotspot;
+
+inline constexpr QRgb ColourKey = 0xFFFF00FF; // #FF00FF, the one transparent colour
+
+enum class DragTrigger {
+    None,
+    PressOnSurface,        // a press with any button on the bare surface
+    MoveWithButtonHeld,    // pointer moved over the bare surface while a button is held
+};
+
+enum class WindowBand {
+    Topmost,   // kept above ordinary windows
+    Ordinary,
+};
+
+enum class WindowRole {
+    Main,      // has a task-bar entry and may take focus
+    Companion, // no task-bar entry; never takes focus when shown
+};
+
+struct Chrome
+{
+    bool colourKey{true};
+    WindowBand band{WindowBand::Topmost};
+    DragTrigger drag{DragTrigger::None};
+    WindowRole role{WindowRole::Companion};
+};
+
+// A frameless window whose look is its background picture and its image
+// controls. With a colour key, the window takes the shape of every pixel that
+// is not #FF00FF; the rest shows the desktop and lets clicks through.
+class PictureWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureWindow(const Chrome& chrome, QWidget* parent = nullptr);
+    ~PictureWindow() override;
+
+    const Chrome& chrome() const { return m_chrome; }
+
+    void setBackground(const QPixmap& picture);
+    const QPixmap& background() const { return m_background; }
+    void setBackColour(const QColor& colour);
+    QColor backColour() const { return m_backColour; }
+
+    // The three pieces of chrome.
+    void ApplyColourKey();
+    void MakeTopmost();
+    /* Call while a mouse button is held. Returns false when neither the
+       system move nor the manual fallback could start. */
+    bool BeginWindowDrag(const QPoint& globalPos);
+
+    // The window as painted, transparent pixels in the back colour.
+    QImage composedImage() const;
+    // Exact shape: runs of pixels that are not the colour key.
+    static QRegion regionOfNonKeyPixels(const QImage& image);
+    void updateShape();
+
+    bool manualDragActive() const { return m_manualDrag; }
+    // Tests force the fallback path that follows the pointer by hand.
+    void setSystemMoveAllowed(bool allowed) { m_systemMoveAllowed = allowed; }
+
+    // Builders for the window's controls.
+    ImageControl* addImage(const QRect& rect, const QPixmap& picture, bool visible);
+    Hotspot* addHotspot(int index, const QRect& rect);
+
+    // Events from hotspots (An) of this window; the index is the button's.
+    virtual void An_MouseDown(int index, Qt::MouseButton button);
+    virtual void An_MouseMove(int index);
+
+protected:
+    // The bare surface: the window itself, not one of its controls.
+    virtual void Form_MouseMove(QMouseEvent* event);
+    virtual void Form_MouseDown(QMouseEvent* event);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Extra painting of a subclass, drawn after the background (the board's cells).
+    virtual void paintContent(QPainter& painter);
+
+private:
+    friend class ImageControl;
+    void controlVisibilityChanged();
+
+    Chrome m_chrome;
+    QPixmap m_background;
+    QColor m_backColour{Qt::white};
+    bool m_colourKeyed{false};
+    bool m_systemMoveAllowed{true};
+    bool m_manualDrag{false};
+    QPoint m_dragOffset;
+    bool m_settingUp{true};
+};
+
+} // namespace rr

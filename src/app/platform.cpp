@@ -1,0 +1,104 @@
+#include "app/platform.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmapCache>
+#include <QScreen>
+#include <QWidget>
+
+#if defined(RR_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace rr::platform {
+
+int primaryScreenWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    constexpr int kFallbackWidth = 1024;
+    return screen ? screen->geometry().width() : kFallbackWidth;
+}
+
+#if defined(RR_HAVE_XCB)
+namespace {
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+} // namespace
+#endif
+
+void keepOffTaskbar([[maybe_unused]] QWidget* window)
+{
+#if defined(RR_HAVE_XCB)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    // Merge with what is there; Qt adds its own states (above) when it maps the window.
+    std::vector<xcb_atom_t> atoms;
+    const auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(data, data + xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t)));
+        free(reply);
+    }
+    for (const xcb_atom_t a : wanted) {
+        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+            atoms.push_back(a);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
+                        atoms.data());
+    xcb_flush(c);
+#endif
+}
+
+bool openUrl(const QUrl& url)
+{
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+QPoint cursorPosition()
+{
+    return QCursor::pos();
+}
+
+quint32 screenPixel(const QPoint& globalPos)
+{
+    constexpr quint32 kInvalid = 0xFFFFFFFFu;
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        return kInvalid;
+    const QPoint local = globalPos - screen->geometry().topLeft();
+    const QImage pixel = screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage();
+    if (pixel.isNull())
+        return kInvalid;
+    const QRgb rgb = pixel.pixel(0, 0);
+    return static_cast<quint32>(qRed(rgb)) | static_cast<quint32>(qGreen(rgb)) << 8
+        | static_cast<quint32>(qBlue(rgb)) << 16;
+}
+
+QPixmap asset(const QString& name)
+{
+    const QString path = QStringLiteral(":/") + name;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(path, &pixmap)) {
+        pixmap.load(path);
+        QPixmapCache::insert(path, pixmap);
+    }
+    return pixmap;
+}
+
+} // namespace rr::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace rr::platform {
+
+/* Width in pixels of the primary screen (device-independent). */
+int primaryScreenWidth();
+
+/* Companion windows get no task-bar or pager entry. Call before the window is mapped. */
+void keepOffTaskbar(QWidget* window);
+
+/* Opens an address with the desktop's default handler without blocking.
+   Returns false when no handler could be asked. */
+bool openUrl(const QUrl& url);
+
+/* The pointer's position on the screen. */
+QPoint cursorPosition();
+
+/* Colour of the screen pixel at a global position, as 0x00BBGGRR; all bits set
+   (0xFFFFFFFF) when the point lies outside every screen or cannot be read. */
+quint32 screenPixel(const QPoint& globalPos);
+
+/* A picture of the program's resources, e.g. "board/background.gif". */
+QPixmap asset(const QString& name);
+
+} // namespace rr::platform

@@ -1,0 +1,285 @@
+#include "app/recorder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "app/platform.h"
+#include "app/single_instance.h"
+#include "diag/diagnostics_window.h"
+#include "panels/badge_window.h"
+#include "panels/clear_confirm_window.h"
+#include "panels/entry_pad_window.h"
+#include "panels/help_window.h"
+#include "panels/pages.h"
+#include "panels/toolbar_window.h"
+#include "road/board_window.h"
+#include "sim/random_pick_window.h"
+#include "sim/simulator_window.h"
+
+namespace rr {
+namespace {
+
+constexpr auto kAlreadyRunning = "记牌器已经运行，请不要重复打开";
+
+void showAlreadyRunning(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("记路器"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+int index(WindowId id) { return static_cast<int>(id); }
+
+constexpr const char* kWindowNames[kWindowCount] = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn"};
+
+} // namespace
+
+Recorder::Recorder(RecorderEnvironment environment) : m_env(std::move(environment))
+{
+    if (m_env.random) {
+        m_random = m_env.random;
+    } else {
+        m_ownRandom = std::make_unique<ClockSeededRandom>();
+        m_random = m_ownRandom.get();
+    }
+}
+
+Recorder::~Recorder()
+{
+    for (auto& w : m_windows)
+        delete w.data();
+}
+
+bool Recorder::Form_Load()
+{
+    if (m_env.singleInstance) {
+        m_instance = std::make_unique<SingleInstance>(m_env.lockDirectory);
+        if (!m_instance->acquire()) {
+            const QString text = QString::fromUtf8(kAlreadyRunning);
+            if (m_env.alreadyRunningPrompt)
+                m_env.alreadyRunningPrompt(text);
+            else
+                showAlreadyRunning(text);
+            m_instance.reset();
+            return false;
+        }
+    }
+    BoardWindow& board = Bl(); // its load applies the chrome
+    StartupInit();
+    board.setGeometry(m_state.BoardLeft + 18, 0, 242, 749);
+    Anfm0().show();
+    Sr().show();
+    Qc(); // loaded, kept hidden until the clear button asks
+    Qing0(m_state.road);
+    for (int i = view::Standard; i <= view::Omission; ++i)
+        m_state.ViewFlags[i] = 0;
+    board.show();
+    board.update();
+    return true;
+}
+
+void Recorder::StartupInit()
+{
+    m_state.ReleaseMode = m_env.releaseMode;
+    m_state.DiagnosticsFolder = m_env.diagnosticsFolder.isEmpty()
+        ? QStringLiteral("d:\\111\\") + QString::number(159) + QStringLiteral("\\")
+        : m_env.diagnosticsFolder;
+    Mn().setVisible(m_state.ReleaseMode == 0);
+    const int width = m_env.screenWidth > 0 ? m_env.screenWidth : platform::primaryScreenWidth();
+    m_state.BoardLeft = boardLeftFor(width);
+}
+
+ResultKind Recorder::DrawWeightedKind()
+{
+    return rr::DrawWeightedKind(*m_random);
+}
+
+void Recorder::repaintBoard()
+{
+    if (BoardWindow* board = static_cast<BoardWindow*>(window(WindowId::Bl)))
+        board->update();
+    emit roadChanged();
+}
+
+void Recorder::RecordResult(ResultKind kind)
+{
+    TimZj_Loop1(m_state.road, kind);
+    repaintBoard();
+}
+
+void Recorder::ReplayRoad(int n)
+{
+    rr::ReplayRoad(m_state.road, n);
+    repaintBoard();
+}
+
+void Recorder::undoLastSpin()
+{
+    rr::undoLastSpin(m_state.road);
+    repaintBoard();
+}
+
+void Recorder::clearRecord()
+{
+    rr::clearRecord(m_state.road);
+    repaintBoard();
+}
+
+void Recorder::ShowToolbarStates()
+{
+    if (auto* toolbar = static_cast<ToolbarWindow*>(window(WindowId::Anfm0)))
+        toolbar->ShowToolbarStates();
+}
+
+void Recorder::RefreshToolbarHighlights(int hovered)
+{
+    if (auto* toolbar = static_cast<ToolbarWindow*>(window(WindowId::Anfm0)))
+        toolbar->RefreshToolbarHighlights(hovered);
+}
+
+void Recorder::toggleView(int flag)
+{
+    Q_ASSERT(flag >= view::Standard && flag <= view::Omission);
+    auto& flags = m_state.ViewFlags;
+    flags[flag] = flags[flag] == 0 ? 1 : 0;
+    if (flag == view::Standard) {
+        for (int i = view::Colour; i <= view::Omission; ++i)
+            flags[i] = 0;
+    }
+    ReplayRoad(m_state.road.RecordCount);
+}
+
+void Recorder::hideRecorder()
+{
+    Bl().hide();
+    Sr().hide();
+    Anfm0().hide();
+    ZHlp().hide();
+    zMn().hide();
+    zMn().setTimerEnabled(false);
+    m_state.ViewFlags[view::Simulating] = 0;
+    Max().show();
+}
+
+void Recorder::restoreRecorder()
+{
+    Bl().show();
+    Sr().show();
+    Anfm0().show();
+    if (auto* badge = static_cast<BadgeWindow*>(window(WindowId::Max)))
+        badge->setTimerEnabled(false);
+    unload(WindowId::Max);
+}
+
+void Recorder::toggleSimulator()
+{
+    auto& running = m_state.ViewFlags[view::Simulating];
+    if (running == 0) {
+        running = 1;
+        zMn().show();
+        zMn().setTimerEnabled(true);
+    } else {
+        running = 0;
+        zMn().hide();
+        zMn().setTimerEnabled(false);
+    }
+}
+
+void Recorder::stopSimulatorFromWindow()
+{
+    m_state.ViewFlags[view::Simulating] = 0;
+    if (auto* sim = static_cast<SimulatorWindow*>(window(WindowId::zMn)))
+        sim->setTimerEnabled(false);
+    unload(WindowId::zMn);
+}
+
+void Recorder::showClearConfirmation()
+{
+    if (m_state.road.ResultLog[1] > 0)
+        Qc().show();
+}
+
+void Recorder::showHelp()
+{
+    ZHlp().show();
+}
+
+void Recorder::showRandomPick()
+{
+    bl8().show();
+}
+
+QUrl Recorder::pageUrl(int page) const
+{
+    return pages::url(page);
+}
+
+void Recorder::openPage(int page)
+{
+    const QUrl url = pageUrl(page);
+    if (m_env.openUrl)
+        m_env.openUrl(url);
+    else
+        platform::openUrl(url);
+}
+
+template <class W> W& Recorder::load(WindowId id)
+{
+    auto& slot = m_windows[index(id)];
+    if (!slot) {
+        auto* w = new W(*this);
+        w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
+        slot = w;
+        w->Form_Load();
+    }
+    return static_cast<W&>(*slot.data());
+}
+
+BoardWindow& Recorder::Bl() { return load<BoardWindow>(WindowId::Bl); }
+ToolbarWindow& Recorder::Anfm0() { return load<ToolbarWindow>(WindowId::Anfm0); }
+EntryPadWindow& Recorder::Sr() { return load<EntryPadWindow>(WindowId::Sr); }
+ClearConfirmWindow& Recorder::Qc() { return load<ClearConfirmWindow>(WindowId::Qc); }
+SimulatorWindow& Recorder::zMn() { return load<SimulatorWindow>(WindowId::zMn); }
+RandomPickWindow& Recorder::bl8() { return load<RandomPickWindow>(WindowId::bl8); }
+BadgeWindow& Recorder::Max() { return load<BadgeWindow>(WindowId::Max); }
+HelpWindow& Recorder::ZHlp() { return load<HelpWindow>(WindowId::ZHlp); }
+DiagnosticsWindow& Recorder::Mn() { return load<DiagnosticsWindow>(WindowId::Mn); }
+
+PictureWindow* Recorder::window(WindowId id) const
+{
+    return m_windows[index(id)].data();
+}
+
+void Recorder::unload(WindowId id)
+{
+    auto& slot = m_windows[index(id)];
+    if (!slot)
+        return;
+    PictureWindow* w = slot.data();
+    slot = nullptr;
+    w->hide();
+    w->deleteLater(); // the window may be inside its own handler
+    for (const auto& other : m_windows) {
+        if (other)
+            return;
+    }
+    emit lastWindowUnloaded();
+}
+
+void Recorder::unloadAll()
+{
+    for (int i = 0; i < kWindowCount; ++i)
+        unload(static_cast<WindowId>(i));
+}
+
+void Recorder::endNow()
+{
+    for (auto& w : m_windows) {
+        if (w)
+            w->hide();
+    }
+    emit lastWindowUnloaded();
+}
+
+} // namespace rr

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/module_state.h"
+#include "road/random_source.h"
+#include "sim/sim_counters.h"
+
+namespace rr {
+
+class PictureWindow;
+class BoardWindow;
+class ToolbarWindow;
+class EntryPadWindow;
+class ClearConfirmWindow;
+class SimulatorWindow;
+class RandomPickWindow;
+class BadgeWindow;
+class HelpWindow;
+class DiagnosticsWindow;
+class SingleInstance;
+
+enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn };
+inline constexpr int kWindowCount = 9;
+
+// What the outside world gives the recorder; tests replace each piece.
+struct RecorderEnvironment
+{
+    int screenWidth{0};                      // 0: the primary screen's width
+    RandomSource* random{nullptr};           // nullptr: reseeded from the clock per draw
+    std::function<void(const QString&)> alreadyRunningPrompt; // empty: a message box
+    bool singleInstance{true};
+    QString lockDirectory;                   // empty: the user's runtime folder
+    std::function<bool(const QUrl&)> openUrl; // empty: the desktop's default handler
+#if defined(RR_DEVELOPER_BUILD)
+    int releaseMode{0};
+#else
+    int releaseMode{1};
+#endif
+    QString diagnosticsFolder;               // empty: the built-in sample folder
+};
+
+// The program: module state, the shared operations and the nine windows, each
+// loaded on first reference and unloaded on request.
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Recorder(RecorderEnvironment environment = {});
+    ~Recorder() override;
+
+    /* The start-up. Returns false when another copy runs; then nothing stays open. */
+    bool Form_Load();
+
+    ModuleState& state() { return m_state; }
+    const ModuleState& state() const { return m_state; }
+    const Road& road() const { return m_state.road; }
+    RandomSource& random() { return *m_random; }
+    ResultKind DrawWeightedKind();
+
+    // The one entry point for a new outcome: record, then paint once.
+    void RecordResult(ResultKind kind);
+    // Empties the board and records ResultLog(1..n) again; one paint at the end.
+    void ReplayRoad(int n);
+    // The entry pad's undo: RecordCount lowered by one, then replayed.
+    void undoLastSpin();
+    // The confirmation's yes: empty board and log, no rows in use.
+    void clearRecord();
+
+    // Toolbar plates: toggles show their flags (pad timer, board cells).
+    void ShowToolbarStates();
+    /* hovered: 1-10, or 0 for none. */
+    void RefreshToolbarHighlights(int hovered);
+
+    // Toolbar actions that reach several windows.
+    void toggleView(int flag);     /* flag 1-4 */
+    void hideRecorder();
+    void restoreRecorder();
+    void toggleSimulator();
+    void stopSimulatorFromWindow(); // the simulator's exit button
+    void showClearConfirmation();
+    void showHelp();
+    void showRandomPick();
+    /* page 1: the user guide, 2: the about page. */
+    void openPage(int page);
+
+    // Windows, loaded on first reference (their load handler runs then).
+    BoardWindow& Bl();
+    ToolbarWindow& Anfm0();
+    EntryPadWindow& Sr();
+    ClearConfirmWindow& Qc();
+    SimulatorWindow& zMn();
+    RandomPickWindow& bl8();
+    BadgeWindow& Max();
+    HelpWindow& ZHlp();
+    DiagnosticsWindow& Mn();
+
+    bool isLoaded(WindowId id) const { return window(id) != nullptr; }
+    PictureWindow* window(WindowId id) const;
+    /* Closes the window; its object goes once the current event is done. */
+    void unload(WindowId id);
+    /* Unloads every window; the program ends when none is left. */
+    void unloadAll();
+    /* Ends the program at once (the diagnostics panel's end command). */
+    void endNow();
+
+    // Counters of window objects that outlive their windows.
+    SimCounters& simCounters() { return m_simCounters; }
+    PickCounters& pickCounters() { return m_pickCounters; }
+
+    QUrl pageUrl(int page) const;
+
+signals:
+    void roadChanged();
+    void lastWindowUnloaded();
+
+private:
+    template <class W> W& load(WindowId id);
+    void StartupInit();
+    void repaintBoard();
+
+    RecorderEnvironment m_env;
+    ModuleState m_state;
+    std::unique_ptr<RandomSource> m_ownRandom;
+    RandomSource* m_random{nullptr};
+    std::unique_ptr<SingleInstance> m_instance;
+    std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
+    SimCounters m_simCounters;
+    PickCounters m_pickCounters;
+};
+
+} // namespace rr
