@@ -148,3 +148,29 @@ def save_preview(img: Image.Image, preview_dir, name: str, scale: int = 4) -> No
     if preview_dir:
         from common import preview
         preview(img, os.path.join(preview_dir, name), scale)
+
+
+def corner_mask(w: int, h: int, r: int, corners=(True, True, True, True)) -> Image.Image:
+    """Rounded-rectangle mask with a choice of rounded corners (tl, tr, br, bl)."""
+    m = round_mask(w, h, r)
+    d = ImageDraw.Draw(m)
+    spots = [(0, 0), (w - r - 1, 0), (w - r - 1, h - r - 1), (0, h - r - 1)]
+    for (x, y), rounded in zip(spots, corners):
+        if not rounded:
+            d.rectangle([x, y, x + r, y + r], fill=255)
+    return m
+
+
+def edge_of(mask: Image.Image) -> Image.Image:
+    """The inside border pixels of mask, 8-connected like a drawn outline."""
+    w, h = mask.size
+    pad = Image.new("L", (w + 2, h + 2), 0)
+    pad.paste(mask, (1, 1))
+    inner = mask.copy()
+    for dx, dy in [(0, 1), (2, 1), (1, 0), (1, 2)]:
+        inner = ImageChops.darker(inner, pad.crop((dx, dy, dx + w, dy + h)))
+    return ImageChops.subtract(mask, inner)
+
+
+def paint_edge(img: Image.Image, mask: Image.Image, colour) -> None:
+    img.paste(Image.new("RGBA", img.size, opaque(colour)), (0, 0), edge_of(mask))
