@@ -63,7 +63,7 @@ def draw_panel() -> Image.Image:
     rim = new(W, PANEL_H)
     ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, PANEL_H - 1], radius=4, outline=opaque(BLACK))
     panel.alpha_composite(rim)
-    # Rim pixels that the rounded outline leaves at the corners inside the mask.
+    # Cut away what lies outside the rounded rim.
     panel = clip(panel, mask)
     img.alpha_composite(panel)
     img.alpha_composite(draw_grip(), (GRIP[0], GRIP[1]))

@@ -4,7 +4,7 @@ from __future__ import annotations
 from PIL import Image, ImageDraw, ImageEnhance, ImageFilter, ImageOps
 
 from common import cjk, new, save_gif, text_centered
-from figures import (BLACK, DARK_PROFILE, HOVER_GREEN, METAL_LIGHT, PURPLE_BOTTOM, PURPLE_TOP, WHITE,
+from figures import (BLACK, DARK_PROFILE, HOVER_GREEN, PURPLE_BOTTOM, PURPLE_TOP, WHITE,
                      animal_tile, figure, invert, metal_v, mix, opaque, outlined, paint_edge,
                      round_mask, save_preview, vgrad)
 from common import emoji_source
