@@ -6,7 +6,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 from common import cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
-from scenes import STYLE, animal_tile, assert_opaque, bevel, button, figure, jungle, rgba, tile_ground
+from scenes import STYLE, animal_tile, assert_opaque, button, figure, jungle, rgba, tile_ground
 
 W, H = 183, 120
 STEP = 17            # cell pitch; 7 rows x 17 + 1 line fill the height exactly
