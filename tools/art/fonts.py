@@ -1,0 +1,33 @@
+"""Run-time font: a Noto Sans CJK SC subset with only the characters the program shows."""
+import os
+import subprocess
+
+from common import ASSETS, CJK_REGULAR, CJK_SC_INDEX
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHARS = os.path.join(HERE, "runtime_chars.txt")
+OUT = os.path.join(ASSETS, "fonts", "cjk-subset.otf")
+
+
+def chars() -> str:
+    """The characters of runtime_chars.txt beyond ASCII, whitespace dropped."""
+    with open(CHARS, encoding="utf-8") as f:
+        text = f.read()
+    return "".join(sorted({c for c in text if ord(c) > 0x7E and not c.isspace()}))
+
+
+def generate(preview_dir):
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    # ASCII comes by range; every name record stays so the licence travels with the font.
+    subprocess.run([
+        "pyftsubset", CJK_REGULAR, f"--font-number={CJK_SC_INDEX}",
+        f"--text={chars()}", "--unicodes=U+0020-007E", "--name-IDs=*",
+        "--name-languages=*",
+        f"--output-file={OUT}",
+    ], check=True)
+    # Guard against a silently missing glyph: every listed character must map.
+    from fontTools.ttLib import TTFont
+    cmap = TTFont(OUT).getBestCmap()
+    missing = [c for c in chars() + "".join(map(chr, range(0x20, 0x7F))) if ord(c) not in cmap]
+    if missing:
+        raise SystemExit(f"subset lacks {''.join(missing)!r}")
