@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Road Recorder needs to build, run and test.
+# Only what is missing is installed; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  fonts-dejavu-core
+  # tests and benchmarks
+  xvfb xauth xdotool imagemagick openbox python3 python3-pil
+  libbenchmark-dev hyperfine
+)
+if [ "${RR_SETUP_ART:-0}" = 1 ]; then
+  # only to redraw the pictures
+  packages+=(fonts-noto-color-emoji fonts-noto-cjk fonttools)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
