@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include "app/platform.h"
 #include "app/recorder.h"
 
 int main(int argc, char* argv[])
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     // Windows come and go; the program ends when the last one is unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+
+    rr::platform::quitOnTerminationSignals();
 
     rr::Recorder recorder;
     QObject::connect(&recorder, &rr::Recorder::lastWindowUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);

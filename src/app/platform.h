@@ -27,6 +27,10 @@ QPoint cursorPosition();
    (0xFFFFFFFF) when the point lies outside every screen or cannot be read. */
 quint32 screenPixel(const QPoint& globalPos);
 
+/* SIGTERM, SIGINT and SIGHUP end the event loop, so the program exits the
+   normal way and frees its single-instance lock. No-op where there are none. */
+void quitOnTerminationSignals();
+
 /* A picture of the program's resources, e.g. "board/background.gif". */
 QPixmap asset(const QString& name);
 
