@@ -5,14 +5,28 @@
 #include <QtGlobal>
 
 namespace rr {
+namespace {
+
+// Worked out once: the weights come from the 48-slot table.
+const std::array<int, kColumns + 1>& columnWeights()
+{
+    static const auto weights = [] {
+        std::array<int, kColumns + 1> w{};
+        for (int c = 1; c <= kColumns; ++c) {
+            for (ResultKind k : {1, 2, 3, 4, 5, 6, 7, 8, 10})
+                w[static_cast<std::size_t>(c)] += hitsColumn(k, c) ? slotWeight(k) : 0;
+        }
+        return w;
+    }();
+    return weights;
+}
+
+} // namespace
 
 int columnWeight(int column)
 {
     Q_ASSERT(column >= 1 && column <= kColumns);
-    int weight = 0;
-    for (ResultKind k : {1, 2, 3, 4, 5, 6, 7, 8, 10})
-        weight += hitsColumn(k, column) ? slotWeight(k) : 0;
-    return weight;
+    return columnWeights()[static_cast<std::size_t>(column)];
 }
 
 bool hitsColumn(ResultKind k, int column)
@@ -31,10 +45,20 @@ bool hitsColumn(ResultKind k, int column)
 
 void StatisticsAccumulator::add(ResultKind k)
 {
+    // Columns a kind marks, one bit each; anything but an outcome marks none.
+    static const auto masks = [] {
+        std::array<std::uint32_t, kColumns + 1> m{};
+        for (ResultKind kind = 1; kind <= kColumns; ++kind) {
+            for (int c = 1; c <= kColumns; ++c)
+                m[static_cast<std::size_t>(kind)] |= hitsColumn(kind, c) ? 1u << c : 0u;
+        }
+        return m;
+    }();
+    const std::uint32_t hit = k >= 1 && k <= kColumns ? masks[static_cast<std::size_t>(k)] : 0u;
     ++m_spins;
     for (int c = 1; c <= kColumns; ++c) {
         Counter& n = m_counters[static_cast<std::size_t>(c)];
-        if (hitsColumn(k, c)) {
+        if (hit & (1u << c)) {
             ++n.hits;
             n.missesBeforeHits += n.currentMiss;
             n.currentMiss = 0;
@@ -50,11 +74,12 @@ RoadStatistics StatisticsAccumulator::result() const
 {
     RoadStatistics out;
     out.spins = m_spins;
+    const auto& weights = columnWeights();
     for (int c = 1; c <= kColumns; ++c) {
         const Counter& n = m_counters[static_cast<std::size_t>(c)];
         ColumnStats& s = out.columns[static_cast<std::size_t>(c)];
         s.hits = n.hits;
-        s.expected = m_spins * columnWeight(c) / 48.0;
+        s.expected = m_spins * weights[static_cast<std::size_t>(c)] / 48.0;
         s.deviation = n.hits - s.expected;
         s.currentMiss = n.currentMiss;
         s.longestMiss = n.longestMiss;
