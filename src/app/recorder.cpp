@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <type_traits>
+
+#include "app/keyboard_entry.h"
 #include "app/platform.h"
 #include "app/single_instance.h"
 #include "diag/diagnostics_window.h"
@@ -13,6 +16,7 @@
 #include "panels/entry_pad_window.h"
 #include "panels/help_window.h"
 #include "panels/pages.h"
+#include "panels/statistics_window.h"
 #include "panels/toolbar_window.h"
 #include "road/board_window.h"
 #include "sim/random_pick_window.h"
@@ -35,7 +39,8 @@ constexpr const char* kWindowNames[kWindowCount] = {"Bl", "Anfm0", "Sr", "Qc", "
 
 } // namespace
 
-Recorder::Recorder(RecorderEnvironment environment) : m_env(std::move(environment))
+Recorder::Recorder(RecorderEnvironment environment)
+    : m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(*this))
 {
     if (m_env.random) {
         m_random = m_env.random;
@@ -47,6 +52,7 @@ Recorder::Recorder(RecorderEnvironment environment) : m_env(std::move(environmen
 
 Recorder::~Recorder()
 {
+    delete m_statistics.data();
     for (auto& w : m_windows)
         delete w.data();
 }
@@ -104,6 +110,7 @@ void Recorder::repaintBoard()
 
 void Recorder::RecordResult(ResultKind kind)
 {
+    m_session.record(kind);
     TimZj_Loop1(m_state.road, kind);
     repaintBoard();
 }
@@ -116,12 +123,16 @@ void Recorder::ReplayRoad(int n)
 
 void Recorder::undoLastSpin()
 {
+    // An empty board has nothing to take back, whatever scrolled off it before.
+    if (m_state.road.RecordCount > 0)
+        m_session.undo();
     rr::undoLastSpin(m_state.road);
     repaintBoard();
 }
 
 void Recorder::clearRecord()
 {
+    m_session.clear();
     rr::clearRecord(m_state.road);
     repaintBoard();
 }
@@ -156,6 +167,8 @@ void Recorder::hideRecorder()
     Sr().hide();
     Anfm0().hide();
     ZHlp().hide();
+    if (m_statistics)
+        m_statistics->hide();
     zMn().hide();
     zMn().setTimerEnabled(false);
     m_state.ViewFlags[view::Simulating] = 0;
@@ -232,6 +245,9 @@ template <class W> W& Recorder::load(WindowId id)
         w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
         slot = w;
         w->Form_Load();
+        attachKeys(*w);
+        if constexpr (std::is_same_v<W, BoardWindow>)
+            connect(w, &BoardWindow::footerPressed, this, [this] { toggleStatistics(); });
     }
     return static_cast<W&>(*slot.data());
 }
@@ -245,6 +261,30 @@ RandomPickWindow& Recorder::bl8() { return load<RandomPickWindow>(WindowId::bl8)
 BadgeWindow& Recorder::Max() { return load<BadgeWindow>(WindowId::Max); }
 HelpWindow& Recorder::ZHlp() { return load<HelpWindow>(WindowId::ZHlp); }
 DiagnosticsWindow& Recorder::Mn() { return load<DiagnosticsWindow>(WindowId::Mn); }
+
+void Recorder::attachKeys(PictureWindow& w)
+{
+    // A press gives the window the focus; showing it never does.
+    w.setFocusPolicy(Qt::ClickFocus);
+    w.installEventFilter(m_keys.get());
+}
+
+StatisticsWindow* Recorder::statisticsWindow() const
+{
+    return m_statistics.data();
+}
+
+void Recorder::toggleStatistics()
+{
+    if (!m_statistics) {
+        m_statistics = new StatisticsWindow(*this);
+        m_statistics->setObjectName(QStringLiteral("Stats"));
+        m_statistics->Form_Load();
+        attachKeys(*m_statistics);
+        connect(this, &Recorder::roadChanged, m_statistics.data(), &StatisticsWindow::refresh);
+    }
+    m_statistics->setVisible(m_statistics->isHidden());
+}
 
 PictureWindow* Recorder::window(WindowId id) const
 {
@@ -269,12 +309,19 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    if (m_statistics) {
+        m_statistics->hide();
+        m_statistics->deleteLater();
+        m_statistics = nullptr;
+    }
     for (int i = 0; i < kWindowCount; ++i)
         unload(static_cast<WindowId>(i));
 }
 
 void Recorder::endNow()
 {
+    if (m_statistics)
+        m_statistics->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();

@@ -11,6 +11,7 @@
 
 #include "app/module_state.h"
 #include "road/random_source.h"
+#include "road/statistics.h"
 #include "sim/sim_counters.h"
 
 namespace rr {
@@ -26,6 +27,8 @@ class BadgeWindow;
 class HelpWindow;
 class DiagnosticsWindow;
 class SingleInstance;
+class KeyboardEntry;
+class StatisticsWindow;
 
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn };
 inline constexpr int kWindowCount = 9;
@@ -74,6 +77,12 @@ public:
     void undoLastSpin();
     // The confirmation's yes: empty board and log, no rows in use.
     void clearRecord();
+
+    // Every spin since start or the last clear, beside the board's 46 rows.
+    const SessionLog& session() const { return m_session; }
+    // The statistics window beside the board, opened and closed by the footer.
+    void toggleStatistics();
+    StatisticsWindow* statisticsWindow() const;
 
     // Toolbar plates: toggles show their flags (pad timer, board cells).
     void ShowToolbarStates();
@@ -126,6 +135,7 @@ private:
     template <class W> W& load(WindowId id);
     void StartupInit();
     void repaintBoard();
+    void attachKeys(PictureWindow& window);
 
     RecorderEnvironment m_env;
     ModuleState m_state;
@@ -135,6 +145,9 @@ private:
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
+    SessionLog m_session;
+    std::unique_ptr<KeyboardEntry> m_keys;
+    QPointer<StatisticsWindow> m_statistics;
 };
 
 } // namespace rr

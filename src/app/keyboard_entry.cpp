@@ -1,0 +1,65 @@
+#include "app/keyboard_entry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+#include "app/recorder.h"
+#include "panels/entry_pad_window.h"
+#include "road/statistics.h"
+
+namespace rr {
+namespace {
+
+constexpr int kUndoButton = 9;
+constexpr int kSharkButton = 10;
+
+// Shift and the keypad flag leave a digit a digit; Ctrl, Alt and Meta do not.
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+} // namespace
+
+KeyboardEntry::KeyboardEntry(Recorder& recorder, QObject* parent) : QObject(parent), m_recorder(recorder) {}
+
+int KeyboardEntry::padButtonForKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers command = modifiers & kCommandModifiers;
+    if (command == Qt::ControlModifier && key == Qt::Key_Z)
+        return kUndoButton;
+    if (command != Qt::NoModifier)
+        return 0;
+    if (key >= Qt::Key_1 && key <= Qt::Key_8)
+        return key - Qt::Key_0;
+    if (key == Qt::Key_0)
+        return kSharkButton;
+    if (key == Qt::Key_Backspace)
+        return kUndoButton;
+    return 0;
+}
+
+bool KeyboardEntry::isCopyKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_C && (modifiers & kCommandModifiers) == Qt::ControlModifier;
+}
+
+bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (isCopyKey(key->key(), key->modifiers())) {
+        const QString text = roadText(m_recorder.road());
+        if (!text.isEmpty()) // an empty board leaves the clipboard alone
+            QApplication::clipboard()->setText(text);
+        return true;
+    }
+    const int button = padButtonForKey(key->key(), key->modifiers());
+    if (button == 0)
+        return QObject::eventFilter(watched, event);
+    // A held key enters one spin, as a held mouse button does.
+    if (!key->isAutoRepeat() && m_recorder.isLoaded(WindowId::Sr))
+        m_recorder.Sr().An_MouseDown(button, Qt::LeftButton);
+    return true;
+}
+
+} // namespace rr

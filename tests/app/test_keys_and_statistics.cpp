@@ -1,0 +1,275 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "app/hover_buttons.h"
+#include "app/image_control.h"
+#include "panels/clear_confirm_window.h"
+#include "app/recorder.h"
+#include "panels/entry_pad_window.h"
+#include "panels/statistics_window.h"
+#include "panels/toolbar_window.h"
+#include "road/board_window.h"
+
+using namespace rr;
+
+namespace {
+
+// A fresh program on a 1024-wide screen, started as the user starts it.
+struct Program
+{
+    ScriptedRandom scripted{{0.5}};
+    Recorder recorder{RecorderEnvironment{.screenWidth = 1024,
+                                          .random = &scripted,
+                                          .singleInstance = false,
+                                          .openUrl = [](const QUrl&) { return true; }}};
+    Program() { QVERIFY(recorder.Form_Load()); }
+
+    PictureWindow& windowNamed(const QString& name)
+    {
+        if (name == QLatin1String("Bl"))
+            return recorder.Bl();
+        if (name == QLatin1String("Anfm0"))
+            return recorder.Anfm0();
+        if (name == QLatin1String("Qc"))
+            return recorder.Qc();
+        return recorder.Sr();
+    }
+
+    void record(const QList<int>& kinds)
+    {
+        for (int k : kinds)
+            recorder.RecordResult(k);
+    }
+
+    void pressFooter()
+    {
+        QTest::mousePress(&recorder.Bl(), Qt::RightButton, {}, BoardWindow::footerRect(1).center());
+    }
+};
+
+// "3 0 ^Z BS" -> key presses; ^ holds Ctrl.
+void typeKeys(QWidget* window, const QString& keys)
+{
+    for (QString key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Qt::KeyboardModifiers modifiers;
+        if (key.startsWith(QLatin1Char('^'))) {
+            modifiers = Qt::ControlModifier;
+            key.remove(0, 1);
+        }
+        if (key == QLatin1String("BS"))
+            QTest::keyClick(window, Qt::Key_Backspace, modifiers);
+        else
+            QTest::keyClick(window, key.at(0).toLatin1(), modifiers);
+    }
+}
+
+} // namespace
+
+class TestKeysAndStatistics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysEnterThroughThePad_data();
+    void keysEnterThroughThePad();
+    void heldKeyEntersOnce();
+    void windowsTakeFocusOnlyWhenPressed();
+    void copyPutsTheBoardRowsOnTheClipboard();
+    void sessionFollowsRecordUndoReplayAndClear();
+    void footerOpensAndClosesTheWindow();
+    void windowShowsBothScopes();
+};
+
+void TestKeysAndStatistics::keysEnterThroughThePad_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("road");
+
+    QTest::newRow("pad: animals in pad order") << "Sr" << "1 2 3 4 5 6 7 8" << "1 2 3 4 5 6 7 8";
+    QTest::newRow("board: zero is the shark") << "Bl" << "3 0" << "3 10";
+    QTest::newRow("toolbar: backspace undoes") << "Anfm0" << "5 6 BS" << "5";
+    QTest::newRow("board: ctrl+z undoes") << "Bl" << "7 8 ^Z" << "7";
+    QTest::newRow("confirmation: keys act while hidden-loaded") << "Qc" << "2" << "2";
+    QTest::newRow("ctrl+digit and letters do nothing") << "Sr" << "^3 a 9 z" << "";
+    QTest::newRow("undo on an empty board, then a spin") << "Sr" << "BS 4" << "4";
+}
+
+void TestKeysAndStatistics::keysEnterThroughThePad()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    QFETCH(QString, road);
+    Program p;
+    int padPaints = 0;
+    connect(&p.recorder, &Recorder::roadChanged, this, [&] { ++padPaints; });
+    typeKeys(&p.windowNamed(window), keys);
+    QStringList codes;
+    for (int r = 1; r <= p.recorder.road().RecordCount; ++r)
+        codes << QString::number(p.recorder.road().ResultLog[static_cast<std::size_t>(r)]);
+    QCOMPARE(codes.join(QLatin1Char(' ')), road);
+    // The pad's own path: the current result is the last animal keyed.
+    const QStringList typed = keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (auto it = typed.crbegin(); it != typed.crend(); ++it) {
+        if (it->size() == 1 && it->at(0) >= QLatin1Char('1') && it->at(0) <= QLatin1Char('8')) {
+            QCOMPARE(p.recorder.state().CurrentResult, it->toInt());
+            break;
+        }
+    }
+    QCOMPARE(p.recorder.session().size(), p.recorder.road().RecordCount < 0 ? 0 : p.recorder.road().RecordCount);
+    if (road.isEmpty() && !keys.contains(QLatin1String("BS")))
+        QCOMPARE(padPaints, 0);
+}
+
+void TestKeysAndStatistics::heldKeyEntersOnce()
+{
+    Program p;
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"), false);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"), true);
+    QApplication::sendEvent(&p.recorder.Sr(), &first);
+    QApplication::sendEvent(&p.recorder.Sr(), &repeat);
+    QApplication::sendEvent(&p.recorder.Sr(), &repeat);
+    QCOMPARE(p.recorder.road().RecordCount, 1);
+}
+
+void TestKeysAndStatistics::windowsTakeFocusOnlyWhenPressed()
+{
+    Program p;
+    for (PictureWindow* w : {static_cast<PictureWindow*>(&p.recorder.Bl()), static_cast<PictureWindow*>(&p.recorder.Sr()),
+                             static_cast<PictureWindow*>(&p.recorder.Anfm0())}) {
+        QCOMPARE(w->focusPolicy(), Qt::ClickFocus);
+        if (w->chrome().role == WindowRole::Companion)
+            QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+    p.pressFooter();
+    StatisticsWindow* stats = p.recorder.statisticsWindow();
+    QVERIFY(stats);
+    QCOMPARE(stats->focusPolicy(), Qt::ClickFocus);
+    QVERIFY(stats->testAttribute(Qt::WA_ShowWithoutActivating));
+    QTest::keyClick(stats, Qt::Key_2); // its keys reach the pad too
+    QCOMPARE(p.recorder.road().ResultLog[1], 2);
+}
+
+void TestKeysAndStatistics::copyPutsTheBoardRowsOnTheClipboard()
+{
+    Program p;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("kept"));
+    QTest::keyClick(&p.recorder.Bl(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("kept")); // nothing to copy from an empty board
+
+    typeKeys(&p.recorder.Sr(), QStringLiteral("3 0 8"));
+    QTest::keyClick(&p.recorder.Anfm0(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("3 孔雀\n10 鲨鱼\n8 兔子\n"));
+    QCOMPARE(p.recorder.road().RecordCount, 3); // copying enters nothing
+
+    // After a scroll the text is the board's 46 rows, the oldest first.
+    p.record(QList<int>(44, kind::Monkey));
+    p.record({kind::Eagle});
+    QTest::keyClick(&p.recorder.Sr(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = clipboard->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 46);
+    QCOMPARE(lines.first(), QStringLiteral("8 兔子")); // 3 and 10 scrolled off
+    QCOMPARE(lines.last(), QStringLiteral("4 老鹰"));
+}
+
+void TestKeysAndStatistics::sessionFollowsRecordUndoReplayAndClear()
+{
+    Program p;
+    auto& r = p.recorder;
+    p.record(QList<int>(4, kind::Rabbit));
+    p.record(QList<int>(46, kind::Swallow));
+    QCOMPARE(r.session().size(), 50);
+    QCOMPARE(r.session().statistics().column(8).hits, 4);
+    QCOMPARE(boardStatistics(r.road()).column(8).hits, 0);
+
+    r.toggleView(2); // a view change replays the rows: no new spins
+    r.toggleView(2);
+    QCOMPARE(r.session().size(), 50);
+
+    QTest::mousePress(r.Sr().buttons().An(9), Qt::LeftButton); // the pad's undo after a scroll
+    QCOMPARE(r.road().RecordCount, 45);
+    QCOMPARE(r.session().size(), 49);
+    QCOMPARE(r.session().statistics().column(1).hits, 45);
+
+    for (int i = 0; i < 45; ++i)
+        r.undoLastSpin();
+    QCOMPARE(r.road().RecordCount, 0);
+    QCOMPARE(r.session().size(), 4); // the spins that scrolled off stay
+    r.undoLastSpin();                // nothing on the board to take back
+    QCOMPARE(r.road().RecordCount, -1);
+    QCOMPARE(r.session().size(), 4);
+
+    r.RecordResult(kind::Rabbit);
+    const ColumnStats rabbit = r.session().statistics().column(8);
+    QCOMPARE(rabbit.hits, 5);
+    QCOMPARE(rabbit.currentStreak, 5);
+    QCOMPARE(rabbit.longestStreak, 5);
+    QCOMPARE(boardStatistics(r.road()).spins, 1);
+
+    r.clearRecord();
+    QCOMPARE(r.session().size(), 0);
+    QCOMPARE(r.session().statistics().spins, 0);
+    QCOMPARE(boardStatistics(r.road()).spins, 0);
+}
+
+void TestKeysAndStatistics::footerOpensAndClosesTheWindow()
+{
+    Program p;
+    QVERIFY(!p.recorder.statisticsWindow());
+    p.pressFooter();
+    StatisticsWindow* stats = p.recorder.statisticsWindow();
+    QVERIFY(stats && stats->isVisible());
+    // Clear of every other window's home place on a 1024 x 768 screen.
+    const QRect homes[] = {{742, 0, 242, 749},  {984, 60, 37, 633},  {364, 650, 374, 67},
+                           {564, 234, 154, 110}, {534, 500, 183, 120}, {560, 350, 144, 98}};
+    for (const QRect& home : homes)
+        QVERIFY2(!stats->geometry().intersects(home), qPrintable(QStringLiteral("covers %1,%2").arg(home.x()).arg(home.y())));
+    QVERIFY(QRect(0, 0, 1024, 768).contains(stats->geometry()));
+
+    QTest::mousePress(stats, Qt::MiddleButton, {}, QPoint(200, 200));
+    QVERIFY(stats->isHidden());
+    p.pressFooter();
+    QVERIFY(stats->isVisible());
+    QTest::mousePress(&p.recorder.Bl(), Qt::LeftButton, {}, BoardWindow::footerRect(11).center());
+    QVERIFY(stats->isHidden());
+    QCOMPARE(p.recorder.statisticsWindow(), stats); // kept for the next time
+
+    p.pressFooter();
+    p.recorder.hideRecorder(); // goes with the board into the badge
+    QVERIFY(stats->isHidden());
+}
+
+void TestKeysAndStatistics::windowShowsBothScopes()
+{
+    Program p;
+    p.pressFooter();
+    StatisticsWindow* stats = p.recorder.statisticsWindow();
+    QCOMPARE(stats->scopeTitle(0), QStringLiteral("本局 · 路单 46 行 · 共 0 局"));
+    QCOMPARE(stats->cellText(1, 9, 5), QStringLiteral("-"));
+    p.record({kind::Peacock});
+    p.record(QList<int>(46, kind::Shark));
+    p.record({kind::Peacock});
+    QCOMPARE(stats->scopeTitle(0), QStringLiteral("本局 · 路单 46 行 · 共 46 局"));
+    QCOMPARE(stats->scopeTitle(1), QStringLiteral("全场 · 共 48 局"));
+    // Peacock: hits, expected 9/48 a spin, deviation, current miss, longest miss, average, streaks.
+    const QStringList board{QStringLiteral("1"), QStringLiteral("8.6"), QStringLiteral("-7.6"), QStringLiteral("0"),
+                            QStringLiteral("45"), QStringLiteral("45.0"), QStringLiteral("1"), QStringLiteral("1")};
+    const QStringList session{QStringLiteral("2"), QStringLiteral("9.0"), QStringLiteral("-7.0"), QStringLiteral("0"),
+                              QStringLiteral("46"), QStringLiteral("23.0"), QStringLiteral("1"), QStringLiteral("1")};
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(stats->cellText(0, kind::Peacock, i), board[i]);
+        QCOMPARE(stats->cellText(1, kind::Peacock, i), session[i]);
+    }
+    QCOMPARE(stats->cellText(1, kind::Shark, 2), QStringLiteral("+44.0")); // 46 - 48 * 2 / 48
+
+    // The picture changes with a record while shown.
+    const QImage before = stats->grab().toImage();
+    p.record({kind::Monkey});
+    QVERIFY(stats->grab().toImage() != before);
+}
+
+QTEST_MAIN(TestKeysAndStatistics)
+#include "test_keys_and_statistics.moc"

@@ -1,0 +1,51 @@
+"""The statistics window on a real display: opened and closed from the board's
+footer, closed by a press on itself; keys entered on a clicked board."""
+import os
+import unittest
+
+import rr_e2e as e
+
+FOOTER_Y = 697 + 7
+STATS_PROBE = (24 + 60, 40 + 16)  # the window's title strip, left of the title text
+
+
+class StatisticsOnScreen(e.E2ETestCase):
+    def setUp(self):
+        self.start_app()
+        w, _ = e.screen_size()
+        self.left = w - 300 + 18  # 742 on a 1024-wide screen
+        self.desktop = e.screenshot().getpixel(STATS_PROBE)
+
+    def stats_shown(self) -> bool:
+        return e.screenshot().getpixel(STATS_PROBE) != self.desktop
+
+    def test_footer_press_opens_and_closes_the_window(self):
+        self.assertFalse(self.stats_shown())
+        e.click(self.left + 7 + 5, FOOTER_Y)
+        self.assertTrue(e.wait_until(self.stats_shown), "a footer press did not open the statistics")
+        shot = os.environ.get("RR_STATS_SHOT")
+        if shot:
+            e.screenshot().save(shot)
+        # The board is still whole beside it.
+        self.assertEqual(e.screenshot().getpixel((self.left + 8, 7)), (255, 255, 255))
+        e.click(self.left + 216 + 5, FOOTER_Y, button=3)
+        self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a second footer press did not close it")
+        e.click(self.left + 7 + 5, FOOTER_Y)
+        self.assertTrue(e.wait_until(self.stats_shown))
+        e.click(200, 300)  # on the window itself
+        self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a press on the window did not close it")
+
+    def test_keys_enter_spins_on_a_clicked_board(self):
+        cell = (self.left + 47 + 9, 6 + 7)  # row 1, peacock column
+        self.assertEqual(e.screenshot().getpixel(cell), (255, 255, 255))
+        e.click(self.left + 100, 400)  # an empty cell: gives the board the focus, enters nothing
+        e.key("3")
+        self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) != (255, 255, 255)),
+                        "key 3 did not enter a peacock")
+        e.key("BackSpace")
+        self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) == (255, 255, 255)),
+                        "Backspace did not undo")
+
+
+if __name__ == "__main__":
+    unittest.main()
