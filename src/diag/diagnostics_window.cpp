@@ -34,6 +34,8 @@ QImage readSample(const QString& path, int maxSide)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    constexpr qint64 kHeaderBytes = 54;
+    const QByteArray header = file.peek(kHeaderBytes); // before the reader moves on
     QImageReader reader(&file, "bmp");
     reader.setDecideFormatFromContent(false);
     if (!reader.canRead())
@@ -41,8 +43,7 @@ QImage readSample(const QString& path, int maxSide)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > maxSide || size.height() > maxSide)
         return {};
-    constexpr qint64 kHeaderBytes = 54;
-    const qint64 required = bitmapRequiredSize(file.peek(kHeaderBytes));
+    const qint64 required = bitmapRequiredSize(header);
     if (required < 0 || file.size() < required)
         return {};
     QImage image;
@@ -103,7 +104,10 @@ void DiagLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 DiagnosticsWindow::DiagnosticsWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None, .role = WindowRole::Main}),
+    : PictureWindow({.colourKey = false,
+                     .band = WindowBand::Ordinary,
+                     .drag = DragTrigger::None,
+                     .role = WindowRole::Main}),
       m_recorder(recorder),
       m_probe{.cursor = [] { return platform::cursorPosition(); },
               .pixel = [](const QPoint& p) { return platform::screenPixel(p); }}
