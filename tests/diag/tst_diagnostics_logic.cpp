@@ -108,7 +108,8 @@ void TestDiagnosticsLogic::sampleFileName_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("built-in folder, 7") << QStringLiteral("d:\\111\\159\\") << 7 << QStringLiteral("d:\\111\\159\\7.bmp");
+    QTest::newRow("built-in folder, 7") << QStringLiteral("d:\\111\\159\\") << 7
+                                        << QStringLiteral("d:\\111\\159\\7.bmp");
     QTest::newRow("no leading zeros, 10") << QStringLiteral("/s/") << 10 << QStringLiteral("/s/10.bmp");
     QTest::newRow("100") << QStringLiteral("/s/") << 100 << QStringLiteral("/s/100.bmp");
 }

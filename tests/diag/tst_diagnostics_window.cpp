@@ -35,7 +35,9 @@ struct Program
         recorder = std::make_unique<Recorder>(RecorderEnvironment{
             .screenWidth = 1024,
             .random = &random,
+            .alreadyRunningPrompt = {},
             .singleInstance = false,
+            .lockDirectory = {},
             .openUrl = [](const QUrl&) { return true; },
             .releaseMode = releaseMode,
             .diagnosticsFolder = folder(),
@@ -178,7 +180,9 @@ void TestDiagnosticsWindow::loadLayout()
         writeBmp(program.sample(n), {4, 4}, Qt::blue);
     program.start(0);
     const DiagnosticsWindow& panel = program.panel();
-    const DiagLabel* label = array == "Com" ? panel.Com(index) : array == "Lcor6" ? panel.Lcor6(index) : panel.Lm(index);
+    const DiagLabel* label = array == "Com"   ? panel.Com(index)
+                           : array == "Lcor6" ? panel.Lcor6(index)
+                                              : panel.Lm(index);
 
     QCOMPARE(label->geometry(), rect);
     QCOMPARE(label->text(), caption);
