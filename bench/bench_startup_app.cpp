@@ -58,7 +58,9 @@ int main(int argc, char* argv[])
     app.installEventFilter(&frames);
 
     // A lock of its own, so a running copy of the program does not stop the run.
-    rr::Recorder recorder(rr::RecorderEnvironment{.lockDirectory = QDir::tempPath()});
+    rr::RecorderEnvironment environment;
+    environment.lockDirectory = QDir::tempPath();
+    rr::Recorder recorder(environment);
     if (!recorder.Form_Load()) {
         std::fputs("bench_startup_app: another copy holds the lock\n", stderr);
         return 2;
