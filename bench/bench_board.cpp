@@ -24,8 +24,11 @@ struct Fixture
 {
     explicit Fixture(int rows)
     {
-        recorder = std::make_unique<Recorder>(
-            RecorderEnvironment{.screenWidth = 1024, .random = &seeded, .singleInstance = false});
+        RecorderEnvironment environment;
+        environment.screenWidth = 1024;
+        environment.random = &seeded;
+        environment.singleInstance = false;
+        recorder = std::make_unique<Recorder>(environment);
         recorder->Form_Load();
         for (int i = 0; i < rows; ++i)
             recorder->RecordResult(recorder->DrawWeightedKind());
