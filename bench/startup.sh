@@ -42,6 +42,11 @@ print(f"median  bare {b['median']*1e3:.1f} ms  recorder {a['median']*1e3:.1f} ms
       f"ratio {a['median']/b['median']:.2f} (target <= 1.25)")
 print(f"mean    bare {b['mean']*1e3:.1f} ms  recorder {a['mean']*1e3:.1f} ms  "
       f"ratio {a['mean']/b['mean']:.2f}")
+print(f"fastest bare {b['min']*1e3:.1f} ms  recorder {a['min']*1e3:.1f} ms  "
+      f"ratio {a['min']/b['min']:.2f}")
+# Medians carry waiting for a core on a busy machine; the process's own time does not.
+bc, ac = b['user'] + b['system'], a['user'] + a['system']
+print(f"cpu     bare {bc*1e3:.1f} ms  recorder {ac*1e3:.1f} ms  ratio {ac/bc:.2f} (user+system)")
 PY
   local rb ra
   rb=$(peak_rss "$bare")
