@@ -1,0 +1,149 @@
+// The board in its window, offscreen: from an action to the finished paint.
+// repaint() paints and flushes to the backing store at once, so each timed
+// iteration covers the model change, the cell state and the paint.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+
+#include "app/hover_buttons.h"
+#include "app/image_control.h"
+#include "app/recorder.h"
+#include "panels/entry_pad_window.h"
+#include "road/board_window.h"
+#include "road/random_source.h"
+
+namespace {
+
+using namespace rr;
+
+// A loaded recorder with a seeded draw, its board full when rows > 0.
+struct Fixture
+{
+    explicit Fixture(int rows)
+    {
+        RecorderEnvironment environment;
+        environment.screenWidth = 1024;
+        environment.random = &seeded;
+        environment.singleInstance = false;
+        recorder = std::make_unique<Recorder>(environment);
+        recorder->Form_Load();
+        for (int i = 0; i < rows; ++i)
+            recorder->RecordResult(recorder->DrawWeightedKind());
+        settle();
+    }
+
+    ~Fixture()
+    {
+        recorder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Lets the event loop finish what show() and earlier updates asked for.
+    void settle()
+    {
+        board().repaint();
+        QCoreApplication::processEvents();
+    }
+
+    BoardWindow& board() { return recorder->Bl(); }
+
+    SeededRandom seeded{7};
+    std::unique_ptr<Recorder> recorder;
+};
+
+// Paints per timed iteration: must be exactly 1.
+void reportPaints(benchmark::State& state, int paintsBefore, int paintsAfter)
+{
+    state.counters["paints_per_iter"] = benchmark::Counter(
+        static_cast<double>(paintsAfter - paintsBefore) / static_cast<double>(state.iterations()));
+}
+
+void BM_RecordUntilPainted(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    BoardWindow& board = f.board();
+    const int before = board.paintCount();
+    for (auto _ : state) {
+        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        board.repaint();
+    }
+    reportPaints(state, before, board.paintCount());
+}
+BENCHMARK(BM_RecordUntilPainted)->Arg(60)->ArgName("rows_before")->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_UndoUntilPainted(benchmark::State& state)
+{
+    Fixture f(60);
+    BoardWindow& board = f.board();
+    int paints = 0;
+    for (auto _ : state) {
+        const int before = board.paintCount();
+        f.recorder->undoLastSpin();
+        board.repaint();
+        paints += board.paintCount() - before;
+        // Back to 46 rows for the next undo, painted outside the timing.
+        state.PauseTiming();
+        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        board.repaint();
+        state.ResumeTiming();
+    }
+    reportPaints(state, 0, paints);
+}
+BENCHMARK(BM_UndoUntilPainted)->Repetitions(5)->ReportAggregatesOnly();
+
+// range(0): the view flag toggled (1 standard, 2 colour, 3 icon, 4 omission).
+void BM_ViewChangeUntilPainted(benchmark::State& state)
+{
+    Fixture f(60);
+    BoardWindow& board = f.board();
+    const int flag = static_cast<int>(state.range(0));
+    const int before = board.paintCount();
+    for (auto _ : state) {
+        f.recorder->toggleView(flag);
+        board.repaint();
+    }
+    reportPaints(state, before, board.paintCount());
+}
+BENCHMARK(BM_ViewChangeUntilPainted)->DenseRange(1, 4)->ArgName("flag")->Repetitions(5)->ReportAggregatesOnly();
+
+// The same view change left to the event loop, as the program runs it: the
+// update is posted and painted when the loop comes round. Catches a second paint.
+void BM_ViewChangeThroughEventLoop(benchmark::State& state)
+{
+    Fixture f(60);
+    BoardWindow& board = f.board();
+    const int before = board.paintCount();
+    for (auto _ : state) {
+        f.recorder->toggleView(view::Colour);
+        const int target = board.paintCount() + 1;
+        while (board.paintCount() < target)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // a second paint would land here
+    }
+    reportPaints(state, before, board.paintCount());
+}
+BENCHMARK(BM_ViewChangeThroughEventLoop)->Repetitions(5)->ReportAggregatesOnly();
+
+// A press on the pad's peacock button, through its hotspot, until the board is painted.
+void BM_PadPressUntilPainted(benchmark::State& state)
+{
+    Fixture f(60);
+    BoardWindow& board = f.board();
+    Hotspot* peacock = f.recorder->Sr().buttons().An(3);
+    const int before = board.paintCount();
+    for (auto _ : state) {
+        QTest::mousePress(peacock, Qt::LeftButton);
+        board.repaint();
+        state.PauseTiming();
+        QTest::mouseRelease(peacock, Qt::LeftButton);
+        state.ResumeTiming();
+    }
+    reportPaints(state, before, board.paintCount());
+    state.counters["rows"] = f.recorder->road().RecordCount;
+}
+BENCHMARK(BM_PadPressUntilPainted)->Repetitions(5)->ReportAggregatesOnly();
+
+} // namespace

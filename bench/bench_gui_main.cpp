@@ -1,0 +1,26 @@
+// main() for the window benchmarks: a QApplication on the offscreen platform,
+// then Google Benchmark's runner.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // Before QApplication: the platform is chosen in its constructor.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The program's own font, as main.cpp loads it.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

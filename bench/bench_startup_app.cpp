@@ -1,0 +1,73 @@
+// The recorder's start-up, ended right after its first frame: the same set-up
+// as main.cpp, Form_Load, then quit once the board, the toolbar and the entry
+// pad have each painted. Timed against bare_window by bench/startup.sh.
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/recorder.h"
+
+namespace {
+
+// Watches the first paint of the three windows the user sees at start.
+class FirstFrames : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_done)
+            return false;
+        const QString name = watched->objectName();
+        if (name == QLatin1String("Bl"))
+            m_board = true;
+        else if (name == QLatin1String("Anfm0"))
+            m_toolbar = true;
+        else if (name == QLatin1String("Sr"))
+            m_pad = true;
+        if (m_board && m_toolbar && m_pad) {
+            // This paint is flushed when it returns; quit after that.
+            m_done = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+    bool done() const { return m_done; }
+
+private:
+    bool m_board{false};
+    bool m_toolbar{false};
+    bool m_pad{false};
+    bool m_done{false};
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("road-recorder"));
+    QApplication::setApplicationDisplayName(QStringLiteral("记路器"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+
+    FirstFrames frames;
+    app.installEventFilter(&frames);
+
+    // A lock of its own, so a running copy of the program does not stop the run.
+    rr::RecorderEnvironment environment;
+    environment.lockDirectory = QDir::tempPath();
+    rr::Recorder recorder(environment);
+    if (!recorder.Form_Load()) {
+        std::fputs("bench_startup_app: another copy holds the lock\n", stderr);
+        return 2;
+    }
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); }); // never painted
+    const int rc = QApplication::exec();
+    if (rc == 0 && !frames.done())
+        return 4;
+    return rc;
+}
