@@ -70,4 +70,4 @@ BENCHMARK(BM_SessionUndoAndRead)->Arg(1000)->Arg(100000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// main comes from benchmark_main.
