@@ -21,6 +21,15 @@ QString describe(const QPoint& p, QRgb got, QRgb want)
         .arg(want & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
+RecorderEnvironment testEnvironment(RandomSource* random)
+{
+    RecorderEnvironment env;
+    env.screenWidth = 1024;
+    env.random = random;
+    env.singleInstance = false;
+    return env;
+}
+
 } // namespace
 
 // The board's paint, read back from a grab and compared with what the pure
@@ -73,7 +82,7 @@ private slots:
         QFETCH(QPoint, cell);
 
         ScriptedRandom scripted({0.5});
-        Recorder recorder({.screenWidth = 1024, .random = &scripted, .singleInstance = false});
+        Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
         recorder.state().ViewFlags[view::Colour] = (bits & 1) ? 1 : 0;
         recorder.state().ViewFlags[view::Icon] = (bits & 2) ? 1 : 0;
@@ -110,7 +119,7 @@ private slots:
     void captionsAndFooterHaveInk()
     {
         ScriptedRandom scripted({0.5});
-        Recorder recorder({.screenWidth = 1024, .random = &scripted, .singleInstance = false});
+        Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
         recorder.state().ViewFlags[view::Omission] = 1;
         for (ResultKind k : kinds(repeat("3", 11) + " 5"))
