@@ -56,8 +56,10 @@ void PictureWindow::MakeTopmost()
 bool PictureWindow::BeginWindowDrag(const QPoint& globalPos)
 {
     if (m_systemMoveAllowed) {
-        if (QWindow* handle = windowHandle(); handle && handle->startSystemMove())
+        if (QWindow* handle = windowHandle(); handle && handle->startSystemMove()) {
+            m_systemMoveStarted = true;
             return true;
+        }
     }
     // No window manager to move us: follow the pointer while the button is held.
     m_manualDrag = true;
@@ -163,6 +165,7 @@ void PictureWindow::paintEvent(QPaintEvent*)
 void PictureWindow::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    m_systemMoveStarted = false;
     if (m_chrome.drag == DragTrigger::PressOnSurface)
         BeginWindowDrag(event->globalPosition().toPoint());
     Form_MouseDown(event);
@@ -186,7 +189,11 @@ void PictureWindow::mouseMoveEvent(QMouseEvent* event)
             return;
         }
     }
-    if (m_chrome.drag == DragTrigger::MoveWithButtonHeld && event->buttons() != Qt::NoButton)
+    // Moves queued before the window manager took the pointer must not ask for
+    // a second move: arriving after the release, it would stick to the pointer.
+    if (event->buttons() == Qt::NoButton)
+        m_systemMoveStarted = false;
+    else if (m_chrome.drag == DragTrigger::MoveWithButtonHeld && !m_systemMoveStarted)
         BeginWindowDrag(global);
     Form_MouseMove(event);
 }

@@ -108,6 +108,7 @@ private:
     bool m_colourKeyed{false};
     bool m_systemMoveAllowed{true};
     bool m_manualDrag{false};
+    bool m_systemMoveStarted{false}; // one system move per press
     QPoint m_dragOffset;
     bool m_settingUp{true};
 };

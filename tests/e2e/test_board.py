@@ -1,7 +1,58 @@
 """The board on a real display: place, shape, and outcomes entered on the pad."""
+import subprocess
 import unittest
 
 import rr_e2e as e
+
+WHITE = (255, 255, 255)
+COLUMN_X = [None, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216]
+ANIMAL_X = [None, 71, 99, 127, 155, 192, 220, 248, 276]
+
+
+def board_left() -> int:
+    w, _ = e.screen_size()
+    return w - 300 + 18
+
+
+def pad_origin() -> tuple[int, int]:
+    w, _ = e.screen_size()
+    return w - 300 - 360, 650
+
+
+def cell_centre(row: int, column: int, left: int | None = None, top: int = 0) -> tuple[int, int]:
+    left = board_left() if left is None else left
+    return left + COLUMN_X[column] + 9, top + 6 + 15 * (row - 1) + 7
+
+
+def press_animal(kind: int) -> None:
+    px, py = pad_origin()
+    if kind == 10:
+        e.click(px + 167 + 17, py + 41 + 12)
+    else:
+        e.click(px + ANIMAL_X[kind] + 12, py + 7 + 12)
+
+
+def press_undo() -> None:
+    px, py = pad_origin()
+    e.click(px + 312 + 18, py + 9 + 10)
+
+
+def marked_columns(img, row: int, left: int | None = None, top: int = 0) -> list[int]:
+    """Columns whose cell in this row carries a picture: mostly not white."""
+    marked = []
+    for c in range(1, 12):
+        x, y = cell_centre(row, c, left, top)
+        cell = img.crop((x - 9, y - 7, x + 10, y + 7))
+        if sum(1 for p in cell.getdata() if p != WHITE) > 19 * 14 // 2:
+            marked.append(c)
+    return marked
+
+
+def board_window(pid: int) -> str:
+    for wid in e.xdotool("search", "--onlyvisible", "--pid", str(pid)).split():
+        if e.window_geometry(wid)[2:] == (242, 749):
+            return wid
+    raise AssertionError("no board window")
 
 
 class BoardOnScreen(e.E2ETestCase):
@@ -17,6 +68,63 @@ class BoardOnScreen(e.E2ETestCase):
         desktop = img.getpixel((left - 20, 5))
         self.assertEqual(img.getpixel((left, 0)), desktop)
         self.assertEqual(img.getpixel((left + 20, 740)), desktop)
+
+
+    def test_pad_presses_mark_the_board(self):
+        self.start_app()
+        steps = [  # (what is pressed, row, columns marked in that row)
+            (3, 1, [3, 9]),
+            (5, 2, [5, 11]),
+            (10, 3, [10]),
+            (8, 4, [8, 11]),
+        ]
+        for kind, row, columns in steps:
+            press_animal(kind)
+            img = e.wait_until(lambda: (lambda i: i if marked_columns(i, row) else None)(e.screenshot()))
+            self.assertIsNotNone(img, f"row {row} stays empty after pressing {kind}")
+            self.assertEqual(marked_columns(img, row), columns)
+        img = e.screenshot()
+        self.assertEqual(marked_columns(img, 1), [3, 9])
+        self.assertEqual(marked_columns(img, 5), [])
+        # The footer counts: column 11 holds two beasts; its label is no longer white.
+        left = board_left()
+        footer = [img.getpixel((left + COLUMN_X[11] + x, 697 + y)) for x in range(19) for y in range(14)]
+        self.assertTrue(any(p != WHITE for p in footer))
+
+        press_undo()
+        self.assertTrue(e.wait_until(lambda: marked_columns(e.screenshot(), 4) == []))
+        self.assertEqual(marked_columns(e.screenshot(), 3), [10])
+
+    def test_board_drags_by_its_rim_only_while_a_button_is_held(self):
+        app = self.start_app()
+        wid = board_window(app.proc.pid)
+        home = e.window_geometry(wid)[:2]
+        self.assertEqual(home, (board_left(), 0))
+
+        # Hovering the rim without a button leaves the board where it is.
+        for x, y in [(743, 300), (743, 320), (700, 330), (600, 400)]:
+            e.move(x, y)
+        self.assertEqual(e.window_geometry(wid)[:2], home)
+
+        # The first move with the button held picks the board up; it then follows the pointer.
+        e.move(743, 300)
+        e.xdotool("mousedown", "1")
+        for x, y in [(738, 303), (720, 310), (700, 320)]:
+            e.move(x, y)
+        e.xdotool("mouseup", "1")
+        expected = (700 - 738, 320 - 303)
+        moved = e.wait_until(lambda: (lambda p: p if p != home else None)(e.window_geometry(wid)[:2]))
+        self.assertIsNotNone(moved, "the board did not move")
+        dx, dy = moved[0] - home[0], moved[1] - home[1]
+        self.assertTrue(abs(dx - expected[0]) <= 1 and abs(dy - expected[1]) <= 1, f"moved by {dx},{dy}")
+
+        # It does not stick to the pointer after the release.
+        e.move(500, 500)
+        e.move(520, 450)
+        self.assertEqual(e.window_geometry(wid)[:2], moved)
+        img = e.wait_until(lambda: (lambda i: i if i.getpixel(cell_centre(1, 1, moved[0], moved[1])) == WHITE
+                                    else None)(e.screenshot()))
+        self.assertIsNotNone(img, "the grid is not drawn at the new place")
 
 
 if __name__ == "__main__":

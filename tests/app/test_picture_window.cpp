@@ -1,0 +1,318 @@
+#include <QtTest>
+
+#include <QImage>
+#include <QPainter>
+
+#include "app/hover_buttons.h"
+#include "app/image_control.h"
+#include "app/picture_window.h"
+#include "app/recorder.h"
+#include "panels/entry_pad_window.h"
+#include "road/board_window.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr QRgb kKey = 0xFFFF00FF;
+constexpr QRgb kNearKey = 0xFFFE00FF;
+constexpr QRgb kGreen = 0xFF20A040;
+
+// 24 x 12: green ground; a keyed block, a keyed column at the right edge, a
+// transparent block, and near-key pixels that must stay.
+QPixmap fixturePicture()
+{
+    QImage image(24, 12, QImage::Format_ARGB32);
+    image.fill(kGreen);
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 2; x <= 5; ++x)
+            image.setPixel(x, y, kKey);
+    for (int y = 0; y < 12; ++y)
+        image.setPixel(23, y, kKey);
+    for (int y = 6; y <= 9; ++y)
+        for (int x = 10; x <= 14; ++x)
+            image.setPixel(x, y, qRgba(255, 255, 255, 0));
+    image.setPixel(3, 2, kNearKey); // inside the keyed block
+    image.setPixel(8, 8, kNearKey);
+    return QPixmap::fromImage(image);
+}
+
+QRegion fixtureShape()
+{
+    QRegion shape(0, 0, 24, 12);
+    shape -= QRegion(2, 1, 4, 3);
+    shape += QRegion(3, 2, 1, 1);
+    shape -= QRegion(23, 0, 1, 12);
+    shape -= QRegion(10, 6, 5, 4);
+    return shape;
+}
+
+QString rects(const QRegion& region)
+{
+    QStringList out;
+    for (const QRect& r : region)
+        out << QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return out.join(QLatin1Char(' '));
+}
+
+void sameRegion(const QRegion& got, const QRegion& want)
+{
+    QVERIFY2((got ^ want).isEmpty(), qPrintable(QStringLiteral("differs at %1").arg(rects(got ^ want))));
+}
+
+// A mouse event straight to a widget, with the buttons held stated outright.
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Moves the pointer (with QTest's buttons held) to a global point.
+void moveTo(QWidget* widget, const QPoint& global)
+{
+    QTest::mouseMove(widget, global - widget->pos());
+}
+
+RecorderEnvironment testEnvironment(RandomSource* random)
+{
+    RecorderEnvironment env;
+    env.screenWidth = 1024;
+    env.random = random;
+    env.singleInstance = false;
+    return env;
+}
+
+} // namespace
+
+class TestPictureWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shapeIsTheNonKeyPixels()
+    {
+        PictureWindow window(Chrome{});
+        window.resize(24, 12);
+        window.setBackground(fixturePicture());
+        QVERIFY(window.mask().isEmpty()); // no shape before the key is applied
+        window.ApplyColourKey();
+        QCOMPARE(window.backColour().rgb(), kKey);
+        sameRegion(window.mask(), fixtureShape());
+        QVERIFY(window.mask().contains(QPoint(8, 8)));  // #FE00FF stays
+        QVERIFY(window.mask().contains(QPoint(3, 2)));
+        QVERIFY(!window.mask().contains(QPoint(2, 1))); // #FF00FF goes
+        QVERIFY(!window.mask().contains(QPoint(12, 7))); // transparent: painted in the key
+    }
+
+    void uncoveredAreaIsOutsideTheShape()
+    {
+        PictureWindow window(Chrome{});
+        window.setBackground(fixturePicture());
+        window.ApplyColourKey();
+        window.resize(30, 20);
+        sameRegion(window.mask(), fixtureShape());
+    }
+
+    void regionOfNonKeyPixels_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QRegion>("region");
+        QImage allKey(5, 3, QImage::Format_RGB32);
+        allKey.fill(kKey);
+        QImage noKey(5, 3, QImage::Format_RGB32);
+        noKey.fill(kNearKey);
+        QImage checker(4, 2, QImage::Format_RGB32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                checker.setPixel(x, y, (x + y) % 2 ? kKey : 0xFF000000);
+        QRegion checkerRegion;
+        checkerRegion += QRect(0, 0, 1, 1);
+        checkerRegion += QRect(2, 0, 1, 1);
+        checkerRegion += QRect(1, 1, 1, 1);
+        checkerRegion += QRect(3, 1, 1, 1);
+        QImage indexed = checker.convertToFormat(QImage::Format_Indexed8);
+        QTest::newRow("all key") << allKey << QRegion();
+        QTest::newRow("near key everywhere") << noKey << QRegion(0, 0, 5, 3);
+        QTest::newRow("checker") << checker << checkerRegion;
+        QTest::newRow("indexed picture") << indexed << checkerRegion;
+    }
+    void regionOfNonKeyPixels()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QRegion, region);
+        sameRegion(PictureWindow::regionOfNonKeyPixels(image), region);
+    }
+
+    // A plate drawn over a keyed area adds its pixels to the shape while shown.
+    void hoverPlateChangesTheShape()
+    {
+        PictureWindow window(Chrome{});
+        window.resize(24, 12);
+        window.setBackground(fixturePicture());
+        window.ApplyColourKey();
+        QImage plateImage(4, 3, QImage::Format_ARGB32);
+        plateImage.fill(0xFF3050C0);
+        plateImage.setPixel(0, 0, qRgba(255, 255, 255, 0)); // a transparent corner stays out
+        ImageControl* plate = window.addImage(QRect(2, 1, 4, 3), QPixmap::fromImage(plateImage), false);
+        sameRegion(window.mask(), fixtureShape());
+
+        plate->setVisible(true);
+        QRegion lit = fixtureShape() + QRegion(2, 1, 4, 3) - QRegion(2, 1, 1, 1);
+        sameRegion(window.mask(), lit);
+        plate->setVisible(false);
+        sameRegion(window.mask(), fixtureShape());
+        plate->show();
+        sameRegion(window.mask(), lit);
+        plate->hide();
+        sameRegion(window.mask(), fixtureShape());
+    }
+
+    // The real windows: every colour-keyed window's shape is exactly the
+    // non-key pixels of what it shows.
+    void realWindowsAreShapedByTheirPictures()
+    {
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        for (WindowId id : {WindowId::Bl, WindowId::Anfm0, WindowId::Sr, WindowId::Qc}) {
+            PictureWindow* w = recorder.window(id);
+            QVERIFY(!w->mask().isEmpty());
+            sameRegion(w->mask(), PictureWindow::regionOfNonKeyPixels(w->composedImage()));
+        }
+        // The board's corner and the strip below its panel are out; a cell and the grip are in.
+        const QRegion board = recorder.Bl().mask();
+        QVERIFY(!board.contains(QPoint(0, 0)));
+        QVERIFY(!board.contains(QPoint(20, 740)));
+        QVERIFY(board.contains(QPoint(10, 10)));
+        QVERIFY(board.contains(QPoint(215, 730)));
+        // The pad: the shark below the bar is in, the ground beside it is out.
+        const QRegion pad = recorder.Sr().mask();
+        QVERIFY(pad.contains(QPoint(185, 55)));
+        QVERIFY(!pad.contains(QPoint(20, 60)));
+    }
+
+    void padDragFollowsThePointer_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void padDragFollowsThePointer()
+    {
+        QFETCH(Qt::MouseButton, button);
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        EntryPadWindow& pad = recorder.Sr();
+        pad.setSystemMoveAllowed(false);
+        const QPoint home = pad.pos();
+        QCOMPARE(home, QPoint(364, 650));
+
+        const QPoint grip(20, 20); // the 移动 end plate: bare surface
+        const QPoint pressedAt = pad.mapToGlobal(grip);
+        QTest::mousePress(&pad, button, {}, grip);
+        QVERIFY(pad.manualDragActive());
+        QCOMPARE(pad.pos(), home);
+        const QPoint steps[] = {{5, 0}, {-40, -100}, {-300, -600}, {17, 3}};
+        for (const QPoint& d : steps) {
+            moveTo(&pad, pressedAt + d);
+            QCOMPARE(pad.pos(), home + d);
+        }
+        QTest::mouseRelease(&pad, button, {}, pressedAt + steps[3] - pad.pos());
+        QVERIFY(!pad.manualDragActive());
+        const QPoint rest = pad.pos();
+        sendMouse(&pad, QEvent::MouseMove, QPoint(60, 5), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(pad.pos(), rest);
+    }
+
+    void padButtonsDoNotDrag()
+    {
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        EntryPadWindow& pad = recorder.Sr();
+        pad.setSystemMoveAllowed(false);
+        const QPoint home = pad.pos();
+        QTest::mousePress(pad.buttons().An(3), Qt::LeftButton);
+        QVERIFY(!pad.manualDragActive());
+        QTest::mouseMove(pad.buttons().An(3), QPoint(20, 20));
+        QTest::mouseRelease(pad.buttons().An(3), Qt::LeftButton);
+        QCOMPARE(pad.pos(), home);
+        QCOMPARE(recorder.road().RecordCount, 1);
+    }
+
+    // The board moves only while a button is held over its bare surface.
+    void boardDragNeedsAButton()
+    {
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        BoardWindow& board = recorder.Bl();
+        board.setSystemMoveAllowed(false);
+        const QPoint home = board.pos();
+        QCOMPARE(home, QPoint(742, 0));
+
+        // Hovering the rim with no button: nothing moves, nothing sticks.
+        for (int y : {300, 310, 330})
+            sendMouse(&board, QEvent::MouseMove, QPoint(1, y), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!board.manualDragActive());
+        QCOMPARE(board.pos(), home);
+
+        // Held over a cell: the cell takes the pointer, no drag.
+        QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(&board, QPoint(12, 12));
+        QVERIFY(!board.manualDragActive());
+        QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(12, 12));
+        QCOMPARE(board.pos(), home);
+
+        // Held over the rim: the first move picks the window up, later moves carry it.
+        QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(1, 300));
+        QCOMPARE(board.pos(), home);
+        const QPoint start = board.mapToGlobal(QPoint(1, 301));
+        QTest::mouseMove(&board, QPoint(1, 301));
+        QVERIFY(board.manualDragActive());
+        for (const QPoint& d : {QPoint(-100, 0), QPoint(-250, 40), QPoint(-7, 3)}) {
+            moveTo(&board, start + d);
+            QCOMPARE(board.pos(), home + d);
+        }
+        QTest::mouseRelease(&board, Qt::LeftButton, {}, start + QPoint(-7, 3) - board.pos());
+        QVERIFY(!board.manualDragActive());
+        const QPoint rest = board.pos();
+        sendMouse(&board, QEvent::MouseMove, QPoint(1, 400), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(board.pos(), rest);
+    }
+
+    // A quick second press arrives as a double-click: it still records.
+    void doubleClickIsAPress_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("peacock, left") << 3 << Qt::LeftButton << "3 3";
+        QTest::newRow("shark, right") << 10 << Qt::RightButton << "10 10";
+    }
+    void doubleClickIsAPress()
+    {
+        QFETCH(int, index);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QString, rows);
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        // What the platform sends for two quick presses: press, release, double-click, release.
+        Hotspot* hotspot = recorder.Sr().buttons().An(index);
+        QTest::mouseClick(hotspot, button);
+        QTest::mouseDClick(hotspot, button);
+        QTest::mouseRelease(hotspot, button);
+        QCOMPARE(recorder.road().RecordCount, 2);
+        QStringList shown;
+        for (int r = 1; r <= recorder.road().RecordCount; ++r)
+            shown << QString::number(recorder.road().ResultLog[r]);
+        QCOMPARE(shown.join(QLatin1Char(' ')), rows);
+    }
+};
+
+QTEST_MAIN(TestPictureWindow)
+#include "test_picture_window.moc"

@@ -1,0 +1,173 @@
+#include <QtTest>
+
+#include <QDirIterator>
+#include <QImage>
+#include <QImageReader>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Alpha { Transparent, Opaque, Either };
+
+struct Expected
+{
+    QSize size;
+    Alpha alpha;
+};
+
+// Every picture the program ships, with its size and where it must have
+// transparent pixels or none at all.
+std::map<QString, Expected> expectedPictures()
+{
+    std::map<QString, Expected> out;
+    const auto add = [&](const QString& path, QSize size, Alpha alpha = Alpha::Either) {
+        out[u":/"_s + path] = {size, alpha};
+    };
+    add(u"board/background.gif"_s, {242, 749}, Alpha::Transparent);
+    add(u"board/pc0.gif"_s, {20, 10}, Alpha::Transparent);
+    for (int i = 1; i <= 8; ++i)
+        add(u"board/pc%1.gif"_s.arg(i), {19, 14});
+    for (int i = 9; i <= 11; ++i)
+        add(u"board/pc%1.gif"_s.arg(i), {19, 14}, Alpha::Transparent);
+    add(u"icons/app.png"_s, {32, 32});
+    add(u"icons/diag.png"_s, {32, 32});
+    add(u"toolbar/background.gif"_s, {37, 633}, Alpha::Transparent);
+    for (int i = 1; i <= 10; ++i)
+        add(u"toolbar/hover%1.gif"_s.arg(i), {32, 22});
+    add(u"pad/background.gif"_s, {374, 67}, Alpha::Transparent);
+    for (int i = 1; i <= 8; ++i)
+        add(u"pad/hover%1.gif"_s.arg(i), {25, 25});
+    add(u"pad/hover9.gif"_s, {39, 22});
+    add(u"pad/hover10.gif"_s, {35, 25}, Alpha::Transparent);
+    add(u"pad/marker.gif"_s, {4, 32});
+    add(u"confirm/background.gif"_s, {154, 110}, Alpha::Opaque);
+    add(u"confirm/hover0.gif"_s, {28, 21});
+    add(u"confirm/hover1.gif"_s, {28, 21});
+    add(u"badge/background.gif"_s, {32, 32}, Alpha::Opaque);
+    add(u"badge/lamp.gif"_s, {32, 6});
+    add(u"help/background.gif"_s, {242, 713}, Alpha::Opaque);
+    add(u"help/link1.gif"_s, {141, 21});
+    add(u"help/link2.gif"_s, {141, 21});
+    add(u"sim/background.gif"_s, {183, 120}, Alpha::Opaque);
+    add(u"sim/exit.gif"_s, {38, 18});
+    add(u"sim/dang.gif"_s, {79, 21});
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+        add(u"sim/tile%1.gif"_s.arg(i), {53, 34});
+        add(u"pick/tile%1.gif"_s.arg(i), {35, 35});
+    }
+    add(u"pick/background.gif"_s, {144, 98}, Alpha::Opaque);
+    for (int i = 1; i <= 6; ++i)
+        add(u"pick/reel%1.gif"_s.arg(i), {35, 35});
+    return out;
+}
+
+QStringList shippedPictures()
+{
+    QStringList found;
+    QDirIterator it(u":/"_s, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.startsWith(u":/qt-project.org"_s))
+            continue; // Qt's own resources
+        if (path.endsWith(u".gif"_s) || path.endsWith(u".png"_s))
+            found << path;
+    }
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyPictureIsListed()
+    {
+        const auto expected = expectedPictures();
+        QStringList listed;
+        for (const auto& [path, e] : expected)
+            listed << path;
+        listed.sort();
+        QCOMPARE(shippedPictures(), listed);
+    }
+
+    void picture_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("alpha");
+        for (const auto& [path, e] : expectedPictures())
+            QTest::newRow(qPrintable(path.mid(2))) << path << e.size << static_cast<int>(e.alpha);
+    }
+    void picture()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        QFETCH(int, alpha);
+
+        QImageReader reader(path);
+        QCOMPARE(reader.imageCount(), 1);
+        const QImage loaded = reader.read();
+        QVERIFY2(!loaded.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(loaded.size(), size);
+
+        const QImage image = loaded.convertToFormat(QImage::Format_ARGB32);
+        int transparent = 0, magenta = 0, partial = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int a = qAlpha(line[x]);
+                transparent += a == 0 ? 1 : 0;
+                partial += (a != 0 && a != 255) ? 1 : 0;
+                magenta += (a != 0 && (line[x] & 0xFFFFFF) == 0xFF00FF) ? 1 : 0;
+            }
+        }
+        QCOMPARE(magenta, 0);
+        if (path.endsWith(u".gif"_s))
+            QCOMPARE(partial, 0); // a GIF's transparency is all or nothing
+        if (alpha == static_cast<int>(Alpha::Transparent))
+            QVERIFY2(transparent > 0, "transparency expected");
+        if (alpha == static_cast<int>(Alpha::Opaque))
+            QCOMPARE(transparent, 0);
+    }
+
+    // Where the transparent parts lie, for the pictures that shape windows.
+    void transparentWhereStated_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("board corner") << u":/board/background.gif"_s << QPoint(0, 0) << true;
+        QTest::newRow("board strip below the panel") << u":/board/background.gif"_s << QPoint(20, 740) << true;
+        QTest::newRow("board move grip") << u":/board/background.gif"_s << QPoint(215, 730) << false;
+        QTest::newRow("board cell") << u":/board/background.gif"_s << QPoint(10, 10) << false;
+        QTest::newRow("board footer band") << u":/board/background.gif"_s << QPoint(4, 703) << false;
+        QTest::newRow("toolbar gap") << u":/toolbar/background.gif"_s << QPoint(16, 220) << true;
+        QTest::newRow("toolbar title plate") << u":/toolbar/background.gif"_s << QPoint(16, 80) << false;
+        QTest::newRow("pad bar") << u":/pad/background.gif"_s << QPoint(100, 20) << false;
+        QTest::newRow("pad below the bar") << u":/pad/background.gif"_s << QPoint(20, 55) << true;
+        QTest::newRow("pad shark") << u":/pad/background.gif"_s << QPoint(185, 53) << false;
+        QTest::newRow("tick mark ground") << u":/board/pc0.gif"_s << QPoint(0, 0) << true;
+        QTest::newRow("birds tile corner") << u":/board/pc9.gif"_s << QPoint(0, 0) << true;
+        QTest::newRow("birds tile middle") << u":/board/pc9.gif"_s << QPoint(9, 7) << false;
+        QTest::newRow("shark tile corner") << u":/board/pc10.gif"_s << QPoint(18, 13) << true;
+        QTest::newRow("beasts tile corner") << u":/board/pc11.gif"_s << QPoint(18, 0) << true;
+        QTest::newRow("animal on purple") << u":/board/pc1.gif"_s << QPoint(0, 0) << false;
+    }
+    void transparentWhereStated()
+    {
+        QFETCH(QString, path);
+        QFETCH(QPoint, at);
+        QFETCH(bool, clear);
+        const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(image.pixel(at)) == 0, clear);
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"

@@ -1,0 +1,158 @@
+#include <QtTest>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/picture_window.h"
+#include "app/recorder.h"
+#include "panels/badge_window.h"
+#include "panels/help_window.h"
+#include "sim/random_pick_window.h"
+#include "sim/simulator_window.h"
+#include "road/board_window.h"
+#include "road/cell_view.h"
+
+using namespace rr;
+
+namespace {
+
+RecorderEnvironment environment(RandomSource* random, int screenWidth = 1024)
+{
+    RecorderEnvironment env;
+    env.screenWidth = screenWidth;
+    env.random = random;
+    env.singleInstance = false;
+    env.releaseMode = 1;
+    return env;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(rr::WindowId)
+Q_DECLARE_METATYPE(rr::DragTrigger)
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stateAfterStartup()
+    {
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(environment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        const ModuleState& state = recorder.state();
+
+        QCOMPARE(state.BoardLeft, 724);
+        QCOMPARE(recorder.Bl().geometry(), QRect(742, 0, 242, 749));
+        QCOMPARE(state.road.GridRow, 1);
+        QCOMPARE(state.road.RecordCount, 0);
+        QCOMPARE(state.ViewFlags, ViewFlagArray{});
+        QCOMPARE(state.CurrentResult, 0);
+        QCOMPARE(state.ReleaseMode, 1);
+        QCOMPARE(state.DiagnosticsFolder, QStringLiteral("d:\\111\\159\\"));
+
+        QVERIFY(recorder.Bl().isVisible());
+        QVERIFY(recorder.isLoaded(WindowId::Anfm0) && recorder.window(WindowId::Anfm0)->isVisible());
+        QVERIFY(recorder.isLoaded(WindowId::Sr) && recorder.window(WindowId::Sr)->isVisible());
+        QVERIFY(recorder.isLoaded(WindowId::Qc) && !recorder.window(WindowId::Qc)->isVisible());
+        QVERIFY(recorder.isLoaded(WindowId::Mn) && !recorder.window(WindowId::Mn)->isVisible());
+        for (WindowId later : {WindowId::zMn, WindowId::bl8, WindowId::Max, WindowId::ZHlp})
+            QVERIFY2(!recorder.isLoaded(later), "loaded only on demand");
+
+        // No pictures, no captions, an empty footer.
+        for (int r = 1; r <= kRows; ++r) {
+            for (int c = 1; c <= kColumns; ++c) {
+                const CellView cell = cellView(state.road, state.ViewFlags, r, c);
+                QCOMPARE(cell.picture, -1);
+                QCOMPARE(cell.caption, 0);
+                QCOMPARE(cell.background, kWhite);
+            }
+        }
+        for (int c = 1; c <= kColumns; ++c)
+            QCOMPARE(footerView(state.road, c).caption, 0);
+
+        QCOMPARE(BoardWindow::cellRect(1, 1).topLeft(), QPoint(7, 6));
+        QCOMPARE(BoardWindow::cellRect(46, 11).topLeft(), QPoint(216, 681));
+        QCOMPARE(BoardWindow::footerRect(5).topLeft(), QPoint(91, 697));
+    }
+
+    void placesFollowTheScreenWidth_data()
+    {
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<int>("boardLeft");
+        QTest::newRow("1024") << 1024 << 724;
+        QTest::newRow("1280") << 1280 << 980;
+        QTest::newRow("1920") << 1920 << 1620;
+        QTest::newRow("800") << 800 << 500;
+    }
+    void placesFollowTheScreenWidth()
+    {
+        QFETCH(int, screenWidth);
+        QFETCH(int, boardLeft);
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(environment(&scripted, screenWidth));
+        QVERIFY(recorder.Form_Load());
+        QCOMPARE(recorder.state().BoardLeft, boardLeft);
+        QCOMPARE(recorder.Bl().geometry(), QRect(boardLeft + 18, 0, 242, 749));
+        QCOMPARE(recorder.window(WindowId::Sr)->geometry(), QRect(boardLeft - 360, 650, 374, 67));
+        QCOMPARE(recorder.window(WindowId::Anfm0)->pos(), QPoint(boardLeft + 260, 60));
+    }
+
+    void boardLeftDefaultsToThePrimaryScreen()
+    {
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(environment(&scripted, 0));
+        QVERIFY(recorder.Form_Load());
+        QCOMPARE(recorder.state().BoardLeft, QGuiApplication::primaryScreen()->geometry().width() - 300);
+    }
+
+    void chromeOfEveryWindow_data()
+    {
+        QTest::addColumn<WindowId>("id");
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<bool>("topmost");
+        QTest::addColumn<DragTrigger>("drag");
+        QTest::newRow("Bl") << WindowId::Bl << true << true << DragTrigger::MoveWithButtonHeld;
+        QTest::newRow("Anfm0") << WindowId::Anfm0 << true << true << DragTrigger::None;
+        QTest::newRow("Sr") << WindowId::Sr << true << true << DragTrigger::PressOnSurface;
+        QTest::newRow("Qc") << WindowId::Qc << true << true << DragTrigger::None;
+        QTest::newRow("zMn") << WindowId::zMn << true << true << DragTrigger::MoveWithButtonHeld;
+        QTest::newRow("bl8") << WindowId::bl8 << true << true << DragTrigger::None;
+        QTest::newRow("ZHlp") << WindowId::ZHlp << false << true << DragTrigger::None;
+        QTest::newRow("Max") << WindowId::Max << false << false << DragTrigger::None;
+        QTest::newRow("Mn") << WindowId::Mn << false << false << DragTrigger::None;
+    }
+    void chromeOfEveryWindow()
+    {
+        QFETCH(WindowId, id);
+        QFETCH(bool, keyed);
+        QFETCH(bool, topmost);
+        QFETCH(DragTrigger, drag);
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(environment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        PictureWindow* w = nullptr;
+        switch (id) {
+        case WindowId::zMn: w = static_cast<PictureWindow*>(&recorder.zMn()); break;
+        case WindowId::bl8: w = static_cast<PictureWindow*>(&recorder.bl8()); break;
+        case WindowId::ZHlp: w = static_cast<PictureWindow*>(&recorder.ZHlp()); break;
+        case WindowId::Max: w = static_cast<PictureWindow*>(&recorder.Max()); break;
+        default: w = recorder.window(id); break;
+        }
+        QVERIFY(w);
+        QCOMPARE(recorder.window(id), w);
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+        QCOMPARE(w->chrome().drag, drag);
+        QCOMPARE(w->backColour() == QColor::fromRgb(ColourKey), keyed);
+        QCOMPARE(!w->mask().isEmpty(), keyed);
+        if (keyed) {
+            QVERIFY(!w->mask().contains(QPoint(-1, -1)));
+            QVERIFY((w->mask() ^ PictureWindow::regionOfNonKeyPixels(w->composedImage())).isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,181 @@
+#include <QtTest>
+
+#include <QImage>
+
+#include "app/recorder.h"
+#include "road/board_window.h"
+#include "road/cell_view.h"
+#include "road_text.h"
+
+using namespace rr;
+using namespace rr::test;
+
+namespace {
+
+QString describe(const QPoint& p, QRgb got, QRgb want)
+{
+    return QStringLiteral("at (%1,%2): %3, expected %4")
+        .arg(p.x())
+        .arg(p.y())
+        .arg(got & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+        .arg(want & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+RecorderEnvironment testEnvironment(RandomSource* random)
+{
+    RecorderEnvironment env;
+    env.screenWidth = 1024;
+    env.random = random;
+    env.singleInstance = false;
+    return env;
+}
+
+} // namespace
+
+// The board's paint, read back from a grab and compared with what the pure
+// cell view says each cell shows.
+class TestBoardWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void geometryOfCells_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("first cell") << BoardWindow::cellRect(1, 1) << QRect(7, 6, 19, 14);
+        QTest::newRow("last cell") << BoardWindow::cellRect(46, 11) << QRect(216, 681, 19, 14);
+        QTest::newRow("after the light bar") << BoardWindow::cellRect(2, 5) << QRect(91, 21, 19, 14);
+        QTest::newRow("after the dark bar") << BoardWindow::cellRect(3, 9) << QRect(176, 36, 19, 14);
+        QTest::newRow("footer column 5") << BoardWindow::footerRect(5) << QRect(91, 697, 19, 14);
+        QTest::newRow("footer column 11") << BoardWindow::footerRect(11) << QRect(216, 697, 19, 14);
+    }
+    void geometryOfCells()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(QRect, expected);
+        QCOMPARE(rect, expected);
+    }
+
+    void cellsAsPainted_data()
+    {
+        QTest::addColumn<QString>("outcomes");
+        QTest::addColumn<int>("bits"); // colour 1, icon 2, omission 4
+        QTest::addColumn<QPoint>("cell"); // (row, column)
+
+        QTest::newRow("peacock picture") << "3" << 0 << QPoint(1, 3);
+        QTest::newRow("birds tile") << "3" << 0 << QPoint(1, 9);
+        QTest::newRow("tinted marked cell") << "3" << 1 << QPoint(1, 3);
+        QTest::newRow("tinted empty cell") << "3" << 1 << QPoint(1, 1);
+        QTest::newRow("untinted group column") << "3" << 1 << QPoint(1, 9);
+        QTest::newRow("tick mark") << "3" << 2 << QPoint(1, 3);
+        QTest::newRow("tick on a tint") << "2 7" << 3 << QPoint(2, 7);
+        QTest::newRow("shark tile in icon mode") << "10" << 2 << QPoint(1, 10);
+        QTest::newRow("beasts tile tinted row") << "6" << 3 << QPoint(1, 11);
+        QTest::newRow("empty cell") << "3" << 7 << QPoint(2, 3);
+        QTest::newRow("scrolled row 46") << repeat("1 5 2 10", 47) << 1 << QPoint(46, 2);
+    }
+    void cellsAsPainted()
+    {
+        QFETCH(QString, outcomes);
+        QFETCH(int, bits);
+        QFETCH(QPoint, cell);
+
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        recorder.state().ViewFlags[view::Colour] = (bits & 1) ? 1 : 0;
+        recorder.state().ViewFlags[view::Icon] = (bits & 2) ? 1 : 0;
+        recorder.state().ViewFlags[view::Omission] = (bits & 4) ? 1 : 0;
+        for (ResultKind k : kinds(outcomes))
+            recorder.RecordResult(k);
+
+        BoardWindow& board = recorder.Bl();
+        const QImage image = board.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(242, 749));
+
+        const CellView view = cellView(recorder.road(), recorder.state().ViewFlags, cell.x(), cell.y());
+        const QRect rect = BoardWindow::cellRect(cell.x(), cell.y());
+        const QImage picture = view.picture >= 0
+            ? board.Pc(view.picture).toImage().convertToFormat(QImage::Format_ARGB32)
+            : QImage();
+        QVERIFY(view.caption == 0); // captions are checked below, by their ink
+        int pictureIn = 0;
+        for (int y = 0; y < rect.height(); ++y) {
+            for (int x = 0; x < rect.width(); ++x) {
+                QRgb want = view.background | 0xFF000000u;
+                if (!picture.isNull() && x < picture.width() && y < picture.height()
+                    && qAlpha(picture.pixel(x, y)) == 255) {
+                    want = picture.pixel(x, y);
+                    ++pictureIn;
+                }
+                const QPoint at = rect.topLeft() + QPoint(x, y);
+                const QRgb got = image.pixel(at);
+                QVERIFY2((got & 0xFFFFFF) == (want & 0xFFFFFF), qPrintable(describe(at, got, want)));
+            }
+        }
+        QCOMPARE(pictureIn > 0, view.picture >= 0);
+    }
+
+    void captionsAndFooterHaveInk()
+    {
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        recorder.state().ViewFlags[view::Omission] = 1;
+        for (ResultKind k : kinds(repeat("3", 11) + " 5"))
+            recorder.RecordResult(k);
+
+        const QImage image = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto countPixels = [&](const QRect& rect, auto&& predicate) {
+            int n = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    n += predicate(QColor(image.pixel(x, y))) ? 1 : 0;
+            return n;
+        };
+        const auto notWhite = [](const QColor& c) { return c.rgb() != QColor(Qt::white).rgb(); };
+        const auto reddish = [](const QColor& c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; };
+        const auto bluish = [](const QColor& c) { return c.blue() > 60 && c.red() < 100 && c.green() < 100; };
+
+        // Cell (12, 1) shows the miss count 12; cell (12, 2) has nothing to show.
+        QCOMPARE(cellView(recorder.road(), recorder.state().ViewFlags, 12, 1).caption, 12);
+        QVERIFY(countPixels(BoardWindow::cellRect(12, 1), notWhite) > 0);
+        QCOMPARE(countPixels(BoardWindow::cellRect(13, 2), notWhite), 0);
+        // Footer: 11 peacocks in red, one lion in navy, nothing under column 1.
+        QVERIFY(countPixels(BoardWindow::footerRect(3), reddish) > 0);
+        QCOMPARE(countPixels(BoardWindow::footerRect(3), bluish), 0);
+        QVERIFY(countPixels(BoardWindow::footerRect(5), bluish) > 0);
+        QCOMPARE(countPixels(BoardWindow::footerRect(5), reddish), 0);
+        QCOMPARE(countPixels(BoardWindow::footerRect(1), notWhite), 0);
+
+        recorder.ReplayRoad(0); // what a view switch on an empty log does: Qing0 and nothing else
+        const QImage blank = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int c = 1; c <= kColumns; ++c) {
+            const QRect rect = BoardWindow::footerRect(c);
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    QCOMPARE(blank.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu);
+        }
+    }
+
+    void cellAtMapsPointsToCells_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QPoint>("cell");
+        QTest::newRow("first cell corner") << QPoint(7, 6) << QPoint(1, 1);
+        QTest::newRow("last cell corner") << QPoint(234, 694) << QPoint(46, 11);
+        QTest::newRow("grid line between rows") << QPoint(10, 20) << QPoint();
+        QTest::newRow("light bar") << QPoint(88, 30) << QPoint();
+        QTest::newRow("rim") << QPoint(1, 300) << QPoint();
+        QTest::newRow("footer is no cell") << QPoint(95, 700) << QPoint();
+    }
+    void cellAtMapsPointsToCells()
+    {
+        QFETCH(QPoint, pos);
+        QTEST(BoardWindow::cellAt(pos), "cell");
+    }
+};
+
+QTEST_MAIN(TestBoardWindow)
+#include "test_board_window.moc"
