@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/hover_buttons.h"
+#include "app/image_control.h"
 #include "app/recorder.h"
 #include "panels/toolbar_window.h"
 #include "road/board_window.h"
@@ -19,8 +20,8 @@ namespace {
 
 using namespace rr;
 
-// A started recorder with a full board and the simulator running (its timer
-// stopped again, so only the benchmark ticks it).
+// A started recorder with a full board and the simulator past its first
+// outcome (its timer stopped again, so only the benchmark ticks it).
 struct Fixture
 {
     Fixture()
@@ -35,7 +36,8 @@ struct Fixture
             recorder->RecordResult(recorder->DrawWeightedKind());
         QTest::mousePress(recorder->Anfm0().buttons().An(4), Qt::LeftButton);
         sim().setTimerEnabled(false);
-        sim().TimSan_Timer();
+        for (int i = 0; i < kSimOutcomeStep; ++i)
+            sim().TimSan_Timer(); // steady state: ImXs visible from the first outcome on
         settle();
     }
 
@@ -63,13 +65,16 @@ void BM_SimulatorStep(benchmark::State& state)
 }
 BENCHMARK(BM_SimulatorStep);
 
-// Ticks 1-9 of a cycle: a new random tile in ImXs and the indicator switched.
+// Ticks 1-9 of a cycle: a new random tile in the visible ImXs and the
+// indicator switched on or off, as in the steady cycle.
 void BM_SimulatorFlickerTick(benchmark::State& state)
 {
     Fixture f;
+    int step = 3;
     for (auto _ : state) {
-        f.recorder->simCounters().SimStep = 3;
+        f.recorder->simCounters().SimStep = step;
         f.sim().TimSan_Timer();
+        step = step == 3 ? 4 : 3;
     }
 }
 BENCHMARK(BM_SimulatorFlickerTick);
