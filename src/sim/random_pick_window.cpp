@@ -1,7 +1,9 @@
 #include "sim/random_pick_window.h"
 
+#include "app/image_control.h"
 #include "app/platform.h"
 #include "app/recorder.h"
+#include "sim/pick_step.h"
 
 namespace rr {
 
@@ -10,6 +12,7 @@ RandomPickWindow::RandomPickWindow(Recorder& recorder)
       m_recorder(recorder)
 {
     m_TimZP.setTimerType(Qt::PreciseTimer);
+    connect(&m_TimZP, &QTimer::timeout, this, &RandomPickWindow::TimZP_Timer);
 }
 
 void RandomPickWindow::Form_Load()
@@ -20,6 +23,52 @@ void RandomPickWindow::Form_Load()
     setBackground(platform::asset(QStringLiteral("pick/background.gif")));
     m_TimZP.stop();
     m_TimZP.setInterval(100);
+
+    for (ResultKind k = kind::Swallow; k <= kind::Rabbit; ++k)
+        m_PcXs[k] = platform::asset(QStringLiteral("pick/tile%1.gif").arg(k));
+    // No shark in the game's store; a picked shark shows a tile of its own.
+    m_PcXs[kind::Shark] = platform::asset(QStringLiteral("pick/tile10.gif"));
+    for (int i = 1; i <= kReelFrames; ++i)
+        m_Pc_Z[i] = platform::asset(QStringLiteral("pick/reel%1.gif").arg(i));
+
+    m_Imzp = addImage(QRect(55, 32, 35, 35), QPixmap(), false);
+    JiXuanLoop();
+}
+
+QPixmap RandomPickWindow::PcXs(ResultKind k) const
+{
+    if (k < 0 || k >= static_cast<ResultKind>(m_PcXs.size()))
+        return {};
+    return m_PcXs[static_cast<std::size_t>(k)];
+}
+
+QPixmap RandomPickWindow::Pc_Z(int i) const
+{
+    if (i < 1 || i > kReelFrames)
+        return {};
+    return m_Pc_Z[static_cast<std::size_t>(i)];
+}
+
+void RandomPickWindow::JiXuanLoop()
+{
+    startPick(m_recorder.pickCounters(), m_recorder.random());
+    m_Imzp->setVisible(false);
+    m_TimZP.start();
+}
+
+void RandomPickWindow::TimZP_Timer()
+{
+    const PickTickResult tick = pickTick(m_recorder.pickCounters(), m_recorder.random());
+    if (tick.frame != 0) {
+        m_Imzp->setPicture(Pc_Z(tick.frame));
+        m_Imzp->setVisible(true);
+    }
+    if (tick.outcome != kind::None)
+        m_Imzp->setPicture(PcXs(tick.outcome));
+    if (tick.close) {
+        m_TimZP.stop();
+        m_recorder.unload(WindowId::bl8); // goes once this tick is done
+    }
 }
 
 } // namespace rr
