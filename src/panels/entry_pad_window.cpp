@@ -34,8 +34,9 @@ void EntryPadWindow::Form_Load()
         const QRect rect(kAnimalX[static_cast<std::size_t>(i)], 7, 25, 25);
         m_buttons.add(i, rect, platform::asset(QStringLiteral("pad/hover%1.gif").arg(i)));
     }
-    m_buttons.add(kUndo, QRect(312, 9, 36, 20), QRect(312, 9, 39, 22), platform::asset(QStringLiteral("pad/hover9.gif")),
-                  QStringLiteral("悔一步"));
+    // The undo plate is larger than its hotspot.
+    m_buttons.add(kUndo, QRect(312, 9, 36, 20), QRect(312, 9, 39, 22),
+                  platform::asset(QStringLiteral("pad/hover9.gif")), QStringLiteral("悔一步"));
     m_buttons.add(kSharkButton, QRect(167, 41, 35, 25), platform::asset(QStringLiteral("pad/hover10.gif")));
     m_buttons.hideAllPlates();
     m_ImSan = addImage(QRect(184, 4, 4, 32), platform::asset(QStringLiteral("pad/marker.gif")), true);

@@ -19,7 +19,7 @@ QByteArray content(int page)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray data = file.readAll();
-    data.replace("@PROJECT_VERSION@", QCoreApplication::applicationVersion().toUtf8());
+    data.replace("@PROJECT_VERSION@", RR_VERSION);
     return data;
 }
 
@@ -31,7 +31,7 @@ QUrl url(int page)
     if (QFile::exists(installed))
         return QUrl::fromLocalFile(QDir::cleanPath(installed));
 
-    // Not installed (a build tree): write the page out once per start.
+    // Not installed (a build tree): write the page out from the resources.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder + QStringLiteral("/pages")))
         return {};
