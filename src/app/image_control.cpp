@@ -15,6 +15,7 @@ ImageControl::ImageControl(PictureWindow* window) : QWidget(window), m_window(wi
 void ImageControl::setPicture(const QPixmap& picture)
 {
     m_picture = picture;
+    m_opaqueSize = {};
     update();
     if (!isHidden())
         m_window->controlVisibilityChanged();
@@ -27,6 +28,20 @@ void ImageControl::setVisible(bool visible)
     // A picture over a keyed area changes the window's shape.
     if (changed && m_window && !m_picture.isNull())
         m_window->controlVisibilityChanged();
+}
+
+const QRegion& ImageControl::opaqueRegion() const
+{
+    if (m_opaqueSize != size()) {
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(ColourKey));
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, m_picture);
+        painter.end();
+        m_opaque = PictureWindow::regionOfNonKeyPixels(image);
+        m_opaqueSize = size();
+    }
+    return m_opaque;
 }
 
 void ImageControl::paintEvent(QPaintEvent*)

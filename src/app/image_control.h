@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 namespace rr {
@@ -20,6 +21,8 @@ public:
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return m_picture; }
     void setVisible(bool visible) override;
+    /* Pixels of the picture that show, in the control's coordinates. */
+    const QRegion& opaqueRegion() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,8 @@ protected:
 private:
     PictureWindow* m_window;
     QPixmap m_picture;
+    mutable QRegion m_opaque;
+    mutable QSize m_opaqueSize; // the size m_opaque was worked out for; empty: not yet
 };
 
 // An invisible hotspot (An): no picture, receives the mouse over a button drawn

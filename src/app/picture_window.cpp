@@ -27,6 +27,7 @@ PictureWindow::~PictureWindow() = default;
 void PictureWindow::setBackground(const QPixmap& picture)
 {
     m_background = picture;
+    m_backgroundShapeSize = {};
     updateShape();
     update();
 }
@@ -34,6 +35,7 @@ void PictureWindow::setBackground(const QPixmap& picture)
 void PictureWindow::setBackColour(const QColor& colour)
 {
     m_backColour = colour;
+    m_backgroundShapeSize = {};
     updateShape();
     update();
 }
@@ -41,6 +43,7 @@ void PictureWindow::setBackColour(const QColor& colour)
 void PictureWindow::ApplyColourKey()
 {
     m_backColour = QColor::fromRgb(ColourKey);
+    m_backgroundShapeSize = {};
     m_colourKeyed = true;
     updateShape();
 }
@@ -90,17 +93,19 @@ QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
     const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
         ? source
         : source.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    const int height = image.height();
     std::vector<QRect> runs;
-    runs.reserve(static_cast<std::size_t>(image.height()) * 2);
+    runs.reserve(static_cast<std::size_t>(height) * 2);
     const QRgb key = ColourKey & 0x00FFFFFF;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && (line[x] & 0x00FFFFFF) == key)
+        while (x < width) {
+            while (x < width && (line[x] & 0x00FFFFFF) == key)
                 ++x;
             const int start = x;
-            while (x < image.width() && (line[x] & 0x00FFFFFF) != key)
+            while (x < width && (line[x] & 0x00FFFFFF) != key)
                 ++x;
             if (x > start)
                 runs.emplace_back(start, y, x - start, 1);
@@ -113,9 +118,26 @@ QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
 
 void PictureWindow::updateShape()
 {
-    if (!m_colourKeyed || size().isEmpty())
-        return;
-    const QRegion shape = regionOfNonKeyPixels(composedImage());
+    if (!m_colourKeyed || size().isEmpty() || m_background.isNull())
+        return; // the load handler has not given the window its picture yet
+    if (m_backgroundShapeSize != size()) {
+        QImage ground(size(), QImage::Format_RGB32);
+        ground.fill(m_backColour);
+        QPainter painter(&ground);
+        painter.drawPixmap(0, 0, m_background);
+        painter.end();
+        m_backgroundShape = regionOfNonKeyPixels(ground);
+        m_backgroundShapeSize = size();
+    }
+    // Pictures of controls never hold the key colour, so their opaque pixels
+    // simply add to the ground's shape.
+    QRegion shape = m_backgroundShape;
+    for (const QObject* child : children()) {
+        const auto* control = qobject_cast<const ImageControl*>(child);
+        if (control && !control->isHidden() && !control->picture().isNull())
+            shape += control->opaqueRegion().translated(control->pos());
+    }
+    shape &= rect();
     if (!mask().isEmpty() && (shape ^ mask()).isEmpty())
         return;
     setMask(shape);
@@ -165,9 +187,12 @@ void PictureWindow::paintEvent(QPaintEvent*)
 void PictureWindow::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    // A press on the bare surface arms the drag; the first move with the button
+    // still held starts it. Starting on the press itself lets a quick click
+    // leave the window stuck to the pointer under a window manager.
+    m_dragArmed = m_chrome.drag != DragTrigger::None;
     m_systemMoveStarted = false;
-    if (m_chrome.drag == DragTrigger::PressOnSurface)
-        BeginWindowDrag(event->globalPosition().toPoint());
+    m_pressGlobal = event->globalPosition().toPoint();
     Form_MouseDown(event);
 }
 
@@ -181,28 +206,32 @@ void PictureWindow::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     const QPoint global = event->globalPosition().toPoint();
-    if (m_manualDrag) {
-        if (event->buttons() == Qt::NoButton)
-            m_manualDrag = false;
-        else {
+    if (event->buttons() == Qt::NoButton) {
+        m_manualDrag = false;
+        m_dragArmed = false;
+    } else if (m_manualDrag) {
+        move(global - m_dragOffset);
+        return;
+    } else if (m_dragArmed && !m_systemMoveStarted) {
+        // One move per press: moves queued before the window manager took the
+        // pointer must not ask again, or the window sticks after the release.
+        m_dragArmed = false;
+        BeginWindowDrag(m_pressGlobal);
+        if (m_manualDrag) {
             move(global - m_dragOffset);
             return;
         }
     }
-    // Moves queued before the window manager took the pointer must not ask for
-    // a second move: arriving after the release, it would stick to the pointer.
-    if (event->buttons() == Qt::NoButton)
-        m_systemMoveStarted = false;
-    else if (m_chrome.drag == DragTrigger::MoveWithButtonHeld && !m_systemMoveStarted)
-        BeginWindowDrag(global);
     Form_MouseMove(event);
 }
 
 void PictureWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->buttons() == Qt::NoButton)
+    if (event->buttons() == Qt::NoButton) {
         m_manualDrag = false;
+        m_dragArmed = false;
+    }
 }
 
 void PictureWindow::showEvent(QShowEvent* event)

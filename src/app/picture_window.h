@@ -17,8 +17,10 @@ inline constexpr QRgb ColourKey = 0xFFFF00FF; // #FF00FF, the one transparent co
 
 enum class DragTrigger {
     None,
-    PressOnSurface,        // a press with any button on the bare surface
-    MoveWithButtonHeld,    // pointer moved over the bare surface while a button is held
+    // Both start once per press on the bare surface, at the first move with the
+    // button still held, so a plain click never moves the window.
+    PressOnSurface,        // the press is what the user aims at (the entry pad)
+    MoveWithButtonHeld,    // the move is (the board, the simulator)
 };
 
 enum class WindowBand {
@@ -71,6 +73,7 @@ public:
     void updateShape();
 
     bool manualDragActive() const { return m_manualDrag; }
+    bool dragArmed() const { return m_dragArmed; }
     // Tests force the fallback path that follows the pointer by hand.
     void setSystemMoveAllowed(bool allowed) { m_systemMoveAllowed = allowed; }
 
@@ -110,7 +113,10 @@ private:
     bool m_manualDrag{false};
     bool m_systemMoveStarted{false}; // one system move per press
     QPoint m_dragOffset;
-    bool m_settingUp{true};
+    bool m_dragArmed{false};     // pressed on the bare surface, not yet moved
+    QPoint m_pressGlobal;
+    QRegion m_backgroundShape;   // shape of the ground alone, for m_backgroundShapeSize
+    QSize m_backgroundShapeSize;
 };
 
 } // namespace rr

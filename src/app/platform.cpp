@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QWidget>
@@ -25,8 +27,9 @@ namespace rr::platform {
 int primaryScreenWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    constexpr int kFallbackWidth = 1024;
-    return screen ? screen->geometry().width() : kFallbackWidth;
+    if (!screen)
+        return 1024; // no screen at all: the common width
+    return screen->geometry().width();
 }
 
 #if defined(RR_HAVE_XCB)
@@ -136,7 +139,10 @@ QPixmap asset(const QString& name)
     const QString path = QStringLiteral(":/") + name;
     QPixmap pixmap;
     if (!QPixmapCache::find(path, &pixmap)) {
-        pixmap.load(path);
+        // Naming the format spares Qt from probing every image plug-in.
+        QImageReader reader(path, QFileInfo(name).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        pixmap = QPixmap::fromImage(reader.read());
         QPixmapCache::insert(path, pixmap);
     }
     return pixmap;

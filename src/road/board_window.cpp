@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 #include "app/platform.h"
 #include "app/recorder.h"
 #include "road/cell_view.h"
@@ -85,7 +87,7 @@ void BoardWindow::paintContent(QPainter& painter)
             if (cell.caption != 0) {
                 painter.setFont(cell.fontSize == 9 ? m_lastRowFont : m_cellFont);
                 painter.setPen(rgb(cell.textColour));
-                painter.drawText(rect, Qt::AlignCenter, QString::number(cell.caption));
+                drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
             }
             if (cell.picture >= 0) {
                 // Pictures are drawn unscaled from the cell's corner and clipped to it.
@@ -103,9 +105,27 @@ void BoardWindow::paintContent(QPainter& painter)
         const FooterView footer = footerView(road, column);
         if (footer.caption != 0) {
             painter.setPen(rgb(footer.textColour));
-            painter.drawText(rect, Qt::AlignCenter, QString::number(footer.caption));
+            drawCaption(painter, rect, footer.caption, m_footerCaptions);
         }
     }
+}
+
+void BoardWindow::drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache)
+{
+    // Laid-out numbers are kept: laying out text is most of a repaint's cost.
+    if (number < 0 || number >= static_cast<int>(cache.size())) {
+        painter.drawText(rect, Qt::AlignCenter, QString::number(number));
+        return;
+    }
+    QStaticText& text = cache[static_cast<std::size_t>(number)];
+    if (text.text().isEmpty()) {
+        text.setText(QString::number(number));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), painter.font());
+    }
+    const QSizeF size = text.size();
+    const QPointF corner(rect.x() + (rect.width() - size.width()) / 2.0, rect.y() + (rect.height() - size.height()) / 2.0);
+    painter.drawStaticText(QPointF(std::round(corner.x()), std::round(corner.y())), text);
 }
 
 void BoardWindow::L1_MouseMove()
@@ -115,8 +135,8 @@ void BoardWindow::L1_MouseMove()
 
 void BoardWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (manualDragActive()) {
-        PictureWindow::mouseMoveEvent(event);
+    if (manualDragActive() || (dragArmed() && event->buttons() != Qt::NoButton)) {
+        PictureWindow::mouseMoveEvent(event); // a drag from the frame may cross the cells
         return;
     }
     const QPoint pos = event->position().toPoint();

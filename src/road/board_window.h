@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QRect>
+#include <QStaticText>
 
 #include <array>
 
@@ -51,7 +52,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
     void L1_MouseMove();
+    static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
 
     Recorder& m_recorder;
     std::array<QPixmap, 12> m_store;
@@ -59,6 +62,9 @@ private:
     QFont m_lastRowFont;
     QFont m_footerFont;
     int m_paintCount{0};
+    CaptionCache m_cellCaptions;
+    CaptionCache m_lastRowCaptions;
+    CaptionCache m_footerCaptions;
 };
 
 } // namespace rr

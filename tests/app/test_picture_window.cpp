@@ -213,7 +213,7 @@ private slots:
         const QPoint grip(20, 20); // the 移动 end plate: bare surface
         const QPoint pressedAt = pad.mapToGlobal(grip);
         QTest::mousePress(&pad, button, {}, grip);
-        QVERIFY(pad.manualDragActive());
+        QVERIFY(pad.dragArmed()); // a plain click must not move it: the drag starts with the first move
         QCOMPARE(pad.pos(), home);
         const QPoint steps[] = {{5, 0}, {-40, -100}, {-300, -600}, {17, 3}};
         for (const QPoint& d : steps) {
@@ -267,12 +267,14 @@ private slots:
         QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(12, 12));
         QCOMPARE(board.pos(), home);
 
-        // Held over the rim: the first move picks the window up, later moves carry it.
+        // Pressed on the rim: the first move picks the window up at the press
+        // point, and the window follows the pointer exactly from there.
         QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(1, 300));
         QCOMPARE(board.pos(), home);
-        const QPoint start = board.mapToGlobal(QPoint(1, 301));
+        const QPoint start = board.mapToGlobal(QPoint(1, 300));
         QTest::mouseMove(&board, QPoint(1, 301));
         QVERIFY(board.manualDragActive());
+        QCOMPARE(board.pos(), home + QPoint(0, 1));
         for (const QPoint& d : {QPoint(-100, 0), QPoint(-250, 40), QPoint(-7, 3)}) {
             moveTo(&board, start + d);
             QCOMPARE(board.pos(), home + d);

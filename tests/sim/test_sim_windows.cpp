@@ -329,6 +329,9 @@ private slots:
             QMouseEvent e(QEvent::MouseMove, local, sim->mapToGlobal(local), Qt::NoButton, held, Qt::NoModifier);
             QApplication::sendEvent(sim, &e);
         };
+        // The press on the bare surface arms the drag; moves without it never drag.
+        if (held != Qt::NoButton)
+            QTest::mousePress(sim, Qt::MouseButton(held.toInt()), {}, QPoint(10, 10));
         moveTo(QPoint(10, 10));
         moveTo(QPoint(10, 10) + QPoint(-40, 25));
         QCOMPARE(sim->pos() - start, moved);
