@@ -16,8 +16,8 @@ namespace {
 class BareWindow : public QWidget
 {
 public:
-    explicit BareWindow(bool quitAfterFirstFrame)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_quit(quitAfterFirstFrame)
+    explicit BareWindow(bool quitAfterFirstFrame) :
+        QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_quit(quitAfterFirstFrame)
     {
         m_picture = QPixmap(QStringLiteral(":/board/background.gif"));
         setFixedSize(242, 749);

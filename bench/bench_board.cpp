@@ -57,8 +57,8 @@ struct Fixture
 // Paints per timed iteration: must be exactly 1.
 void reportPaints(benchmark::State& state, int paintsBefore, int paintsAfter)
 {
-    state.counters["paints_per_iter"] = benchmark::Counter(
-        static_cast<double>(paintsAfter - paintsBefore) / static_cast<double>(state.iterations()));
+    state.counters["paints_per_iter"]
+        = benchmark::Counter(static_cast<double>(paintsAfter - paintsBefore) / static_cast<double>(state.iterations()));
 }
 
 void BM_RecordUntilPainted(benchmark::State& state)

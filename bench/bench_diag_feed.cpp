@@ -37,13 +37,13 @@ long residentKiB()
 rr::RecorderEnvironment environment(rr::RandomSource* random)
 {
     return {.screenWidth = 1024,
-            .random = random,
-            .alreadyRunningPrompt = {},
-            .singleInstance = false,
-            .lockDirectory = {},
-            .openUrl = [](const QUrl&) { return true; },
-            .releaseMode = 0,
-            .diagnosticsFolder = QStringLiteral("/nonexistent-samples/")};
+        .random = random,
+        .alreadyRunningPrompt = {},
+        .singleInstance = false,
+        .lockDirectory = {},
+        .openUrl = [](const QUrl&) { return true; },
+        .releaseMode = 0,
+        .diagnosticsFolder = QStringLiteral("/nonexistent-samples/")};
 }
 
 /* The road the same draws give when recorded straight into the model. */
@@ -86,11 +86,17 @@ void feed(benchmark::State& state, bool paintEveryTick)
 }
 
 // The tick alone, as the soak asks: draw, record, ask for a repaint.
-void BM_DiagFeedSoak(benchmark::State& state) { feed(state, false); }
+void BM_DiagFeedSoak(benchmark::State& state)
+{
+    feed(state, false);
+}
 BENCHMARK(BM_DiagFeedSoak)->Iterations(kSoakOutcomes)->Unit(benchmark::kMicrosecond);
 
 // The tick with the board painted after every record, as on screen.
-void BM_DiagFeedPainted(benchmark::State& state) { feed(state, true); }
+void BM_DiagFeedPainted(benchmark::State& state)
+{
+    feed(state, true);
+}
 BENCHMARK(BM_DiagFeedPainted)->Iterations(kPaintedOutcomes)->Unit(benchmark::kMicrosecond);
 
 // The model alone, for scale.

@@ -109,10 +109,16 @@ void cellState(benchmark::State& state, const ViewFlagArray& flags)
     }
 }
 
-void BM_CellState_Standard(benchmark::State& state) { cellState(state, ViewFlagArray{}); }
+void BM_CellState_Standard(benchmark::State& state)
+{
+    cellState(state, ViewFlagArray{});
+}
 BENCHMARK(BM_CellState_Standard);
 
-void BM_CellState_AllViews(benchmark::State& state) { cellState(state, ViewFlagArray{0, 1, 1, 1, 1, 0}); }
+void BM_CellState_AllViews(benchmark::State& state)
+{
+    cellState(state, ViewFlagArray{0, 1, 1, 1, 1, 0});
+}
 BENCHMARK(BM_CellState_AllViews);
 
 // A record on a full board followed by the cell state the paint reads.

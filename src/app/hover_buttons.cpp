@@ -7,8 +7,8 @@
 
 namespace rr {
 
-void HoverButtons::add(int index, const QRect& hotspot, const QRect& plate, const QPixmap& platePicture,
-                       const QString& tooltip)
+void HoverButtons::add(
+    int index, const QRect& hotspot, const QRect& plate, const QPixmap& platePicture, const QString& tooltip)
 {
     Q_ASSERT(!contains(index));
     Button button;

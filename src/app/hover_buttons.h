@@ -18,11 +18,11 @@ class Hotspot;
 class HoverButtons
 {
 public:
-    explicit HoverButtons(PictureWindow* window) : m_window(window) {}
+    explicit HoverButtons(PictureWindow* window) : m_window(window) { }
 
     /* The plate rectangle may differ from the hotspot's (the pad's undo plate is larger). */
-    void add(int index, const QRect& hotspot, const QRect& plate, const QPixmap& platePicture,
-             const QString& tooltip = {});
+    void add(
+        int index, const QRect& hotspot, const QRect& plate, const QPixmap& platePicture, const QString& tooltip = {});
     void add(int index, const QRect& rect, const QPixmap& platePicture, const QString& tooltip = {})
     {
         add(index, rect, rect, platePicture, tooltip);

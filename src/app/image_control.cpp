@@ -53,10 +53,22 @@ void ImageControl::paintEvent(QPaintEvent*)
 }
 
 // Image controls without handlers still take the mouse over their rectangle.
-void ImageControl::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void ImageControl::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void ImageControl::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void ImageControl::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ImageControl::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ImageControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ImageControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 Hotspot::Hotspot(PictureWindow* window, int index) : QWidget(window), m_window(window), m_index(index)
 {
@@ -82,6 +94,9 @@ void Hotspot::mouseMoveEvent(QMouseEvent* event)
     m_window->An_MouseMove(m_index);
 }
 
-void Hotspot::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void Hotspot::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 } // namespace rr

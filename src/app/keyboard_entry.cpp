@@ -19,7 +19,7 @@ constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::Al
 
 } // namespace
 
-KeyboardEntry::KeyboardEntry(Recorder& recorder, QObject* parent) : QObject(parent), m_recorder(recorder) {}
+KeyboardEntry::KeyboardEntry(Recorder& recorder, QObject* parent) : QObject(parent), m_recorder(recorder) { }
 
 int KeyboardEntry::padButtonForKey(int key, Qt::KeyboardModifiers modifiers)
 {

@@ -17,11 +17,14 @@ struct ModuleState
     ViewFlagArray ViewFlags{};
     std::int32_t CurrentResult{0};
     std::int32_t ReleaseMode{1};
-    std::int32_t BoardLeft{0};   // screen width in pixels minus 300
+    std::int32_t BoardLeft{0}; // screen width in pixels minus 300
     QString DiagnosticsFolder;
 };
 
 /* The anchor of every window: screen width in pixels minus 300. */
-constexpr std::int32_t boardLeftFor(std::int32_t screenWidth) { return screenWidth - 300; }
+constexpr std::int32_t boardLeftFor(std::int32_t screenWidth)
+{
+    return screenWidth - 300;
+}
 
 } // namespace rr

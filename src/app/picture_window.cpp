@@ -9,8 +9,7 @@
 
 namespace rr {
 
-PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent)
-    : QWidget(parent), m_chrome(chrome)
+PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent) : QWidget(parent), m_chrome(chrome)
 {
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_chrome.role == WindowRole::Main ? Qt::Window : Qt::Tool;
@@ -161,15 +160,15 @@ Hotspot* PictureWindow::addHotspot(int index, const QRect& rect)
     return hotspot;
 }
 
-void PictureWindow::An_MouseDown(int, Qt::MouseButton) {}
+void PictureWindow::An_MouseDown(int, Qt::MouseButton) { }
 
-void PictureWindow::An_MouseMove(int) {}
+void PictureWindow::An_MouseMove(int) { }
 
-void PictureWindow::Form_MouseMove(QMouseEvent*) {}
+void PictureWindow::Form_MouseMove(QMouseEvent*) { }
 
-void PictureWindow::Form_MouseDown(QMouseEvent*) {}
+void PictureWindow::Form_MouseDown(QMouseEvent*) { }
 
-void PictureWindow::paintContent(QPainter&) {}
+void PictureWindow::paintContent(QPainter&) { }
 
 void PictureWindow::controlVisibilityChanged()
 {

@@ -19,17 +19,17 @@ enum class DragTrigger {
     None,
     // Both start once per press on the bare surface, at the first move with the
     // button still held, so a plain click never moves the window.
-    PressOnSurface,        // the press is what the user aims at (the entry pad)
-    MoveWithButtonHeld,    // the move is (the board, the simulator)
+    PressOnSurface, // the press is what the user aims at (the entry pad)
+    MoveWithButtonHeld, // the move is (the board, the simulator)
 };
 
 enum class WindowBand {
-    Topmost,   // kept above ordinary windows
+    Topmost, // kept above ordinary windows
     Ordinary,
 };
 
 enum class WindowRole {
-    Main,      // has a task-bar entry and may take focus
+    Main, // has a task-bar entry and may take focus
     Companion, // no task-bar entry; never takes focus when shown
 };
 
@@ -113,9 +113,9 @@ private:
     bool m_manualDrag{false};
     bool m_systemMoveStarted{false}; // one system move per press
     QPoint m_dragOffset;
-    bool m_dragArmed{false};     // pressed on the bare surface, not yet moved
+    bool m_dragArmed{false}; // pressed on the bare surface, not yet moved
     QPoint m_pressGlobal;
-    QRegion m_backgroundShape;   // shape of the ground alone, for m_backgroundShapeSize
+    QRegion m_backgroundShape; // shape of the ground alone, for m_backgroundShapeSize
     QSize m_backgroundShapeSize;
 };
 

@@ -33,14 +33,17 @@ void showAlreadyRunning(const QString& text)
     box.exec();
 }
 
-int index(WindowId id) { return static_cast<int>(id); }
+int index(WindowId id)
+{
+    return static_cast<int>(id);
+}
 
 constexpr const char* kWindowNames[kWindowCount] = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn"};
 
 } // namespace
 
-Recorder::Recorder(RecorderEnvironment environment)
-    : m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(*this))
+Recorder::Recorder(RecorderEnvironment environment) :
+    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(*this))
 {
     if (m_env.random) {
         m_random = m_env.random;
@@ -252,15 +255,42 @@ template <class W> W& Recorder::load(WindowId id)
     return static_cast<W&>(*slot.data());
 }
 
-BoardWindow& Recorder::Bl() { return load<BoardWindow>(WindowId::Bl); }
-ToolbarWindow& Recorder::Anfm0() { return load<ToolbarWindow>(WindowId::Anfm0); }
-EntryPadWindow& Recorder::Sr() { return load<EntryPadWindow>(WindowId::Sr); }
-ClearConfirmWindow& Recorder::Qc() { return load<ClearConfirmWindow>(WindowId::Qc); }
-SimulatorWindow& Recorder::zMn() { return load<SimulatorWindow>(WindowId::zMn); }
-RandomPickWindow& Recorder::bl8() { return load<RandomPickWindow>(WindowId::bl8); }
-BadgeWindow& Recorder::Max() { return load<BadgeWindow>(WindowId::Max); }
-HelpWindow& Recorder::ZHlp() { return load<HelpWindow>(WindowId::ZHlp); }
-DiagnosticsWindow& Recorder::Mn() { return load<DiagnosticsWindow>(WindowId::Mn); }
+BoardWindow& Recorder::Bl()
+{
+    return load<BoardWindow>(WindowId::Bl);
+}
+ToolbarWindow& Recorder::Anfm0()
+{
+    return load<ToolbarWindow>(WindowId::Anfm0);
+}
+EntryPadWindow& Recorder::Sr()
+{
+    return load<EntryPadWindow>(WindowId::Sr);
+}
+ClearConfirmWindow& Recorder::Qc()
+{
+    return load<ClearConfirmWindow>(WindowId::Qc);
+}
+SimulatorWindow& Recorder::zMn()
+{
+    return load<SimulatorWindow>(WindowId::zMn);
+}
+RandomPickWindow& Recorder::bl8()
+{
+    return load<RandomPickWindow>(WindowId::bl8);
+}
+BadgeWindow& Recorder::Max()
+{
+    return load<BadgeWindow>(WindowId::Max);
+}
+HelpWindow& Recorder::ZHlp()
+{
+    return load<HelpWindow>(WindowId::ZHlp);
+}
+DiagnosticsWindow& Recorder::Mn()
+{
+    return load<DiagnosticsWindow>(WindowId::Mn);
+}
 
 void Recorder::attachKeys(PictureWindow& w)
 {

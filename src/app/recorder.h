@@ -36,18 +36,18 @@ inline constexpr int kWindowCount = 9;
 // What the outside world gives the recorder; tests replace each piece.
 struct RecorderEnvironment
 {
-    int screenWidth{0};                      // 0: the primary screen's width
-    RandomSource* random{nullptr};           // nullptr: reseeded from the clock per draw
+    int screenWidth{0}; // 0: the primary screen's width
+    RandomSource* random{nullptr}; // nullptr: reseeded from the clock per draw
     std::function<void(const QString&)> alreadyRunningPrompt; // empty: a message box
     bool singleInstance{true};
-    QString lockDirectory;                   // empty: the user's runtime folder
+    QString lockDirectory; // empty: the user's runtime folder
     std::function<bool(const QUrl&)> openUrl; // empty: the desktop's default handler
 #if defined(RR_DEVELOPER_BUILD)
     int releaseMode{0};
 #else
     int releaseMode{1};
 #endif
-    QString diagnosticsFolder;               // empty: the built-in sample folder
+    QString diagnosticsFolder; // empty: the built-in sample folder
 };
 
 // The program: module state, the shared operations and the nine windows, each
@@ -90,7 +90,7 @@ public:
     void RefreshToolbarHighlights(int hovered);
 
     // Toolbar actions that reach several windows.
-    void toggleView(int flag);     /* flag 1-4 */
+    void toggleView(int flag); /* flag 1-4 */
     void hideRecorder();
     void restoreRecorder();
     void toggleSimulator();

@@ -39,8 +39,8 @@ int nextSampleIndex(int index, int count)
 
 qint64 bitmapRequiredSize(const QByteArray& header)
 {
-    constexpr qsizetype kCoreHeaderEnd = 26;  // file header + OS/2 core header
-    constexpr qsizetype kInfoHeaderEnd = 54;  // file header + BITMAPINFOHEADER
+    constexpr qsizetype kCoreHeaderEnd = 26; // file header + OS/2 core header
+    constexpr qsizetype kInfoHeaderEnd = 54; // file header + BITMAPINFOHEADER
     if (header.size() < kCoreHeaderEnd || !header.startsWith("BM"))
         return -1;
     const auto* d = reinterpret_cast<const uchar*>(header.constData());

@@ -103,14 +103,12 @@ void DiagLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked(m_index);
 }
 
-DiagnosticsWindow::DiagnosticsWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = false,
-                     .band = WindowBand::Ordinary,
-                     .drag = DragTrigger::None,
-                     .role = WindowRole::Main}),
-      m_recorder(recorder),
-      m_probe{.cursor = [] { return platform::cursorPosition(); },
-              .pixel = [](const QPoint& p) { return platform::screenPixel(p); }}
+DiagnosticsWindow::DiagnosticsWindow(Recorder& recorder) :
+    PictureWindow(
+        {.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None, .role = WindowRole::Main}),
+    m_recorder(recorder),
+    m_probe{.cursor = [] { return platform::cursorPosition(); },
+        .pixel = [](const QPoint& p) { return platform::screenPixel(p); }}
 {
     setWindowIcon(QIcon(platform::asset(QStringLiteral("icons/diag.png"))));
     m_TimZj.setTimerType(Qt::PreciseTimer);
@@ -184,8 +182,8 @@ void DiagnosticsWindow::Form_Load()
         readout->setBackColour(QColor::fromRgb(kPanelWhite));
         x += 50 + (c == 2 || c == 4 ? 2 : 0) + (c == 6 ? 5 : 0);
     }
-    constexpr std::array<QRgb, kLcorCount + 1> kReadoutColours{0, kPanelOrange, kPanelOrange, kPanelGreen, kPanelGreen,
-                                                               kPanelLavender, kPanelLavender};
+    constexpr std::array<QRgb, kLcorCount + 1> kReadoutColours{
+        0, kPanelOrange, kPanelOrange, kPanelGreen, kPanelGreen, kPanelLavender, kPanelLavender};
     for (int c = 1; c <= 6; ++c)
         Lcor6(c)->setBackColour(QColor::fromRgb(kReadoutColours[static_cast<std::size_t>(c)]));
 

@@ -42,7 +42,7 @@ private:
 // Where the colour probe reads the screen; tests replace both.
 struct ScreenProbe
 {
-    std::function<QPoint()> cursor;          // the pointer's screen position
+    std::function<QPoint()> cursor; // the pointer's screen position
     std::function<quint32(const QPoint&)> pixel; // 0x00BBGGRR, 0xFFFFFFFF when unreadable
 };
 

@@ -7,9 +7,8 @@
 
 namespace rr {
 
-BadgeWindow::BadgeWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None}),
-      m_recorder(recorder)
+BadgeWindow::BadgeWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None}), m_recorder(recorder)
 {
     connect(&m_TimDeng, &QTimer::timeout, this, &BadgeWindow::TimDeng_Timer);
 }

@@ -9,11 +9,9 @@ constexpr int kYes = 0;
 constexpr int kNo = 1;
 } // namespace
 
-ClearConfirmWindow::ClearConfirmWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
-      m_recorder(recorder)
-{
-}
+ClearConfirmWindow::ClearConfirmWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{ }
 
 void ClearConfirmWindow::Form_Load()
 {
@@ -21,10 +19,10 @@ void ClearConfirmWindow::Form_Load()
     MakeTopmost();
     setGeometry(m_recorder.state().BoardLeft - 160, 234, 154, 110);
     setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
-    m_buttons.add(kYes, QRect(8, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover0.gif")),
-                  QStringLiteral("清除记录"));
+    m_buttons.add(
+        kYes, QRect(8, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));
     m_buttons.add(kNo, QRect(40, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover1.gif")),
-                  QStringLiteral("不清除记录"));
+        QStringLiteral("不清除记录"));
     m_buttons.hideAllPlates();
 }
 

@@ -15,9 +15,9 @@ constexpr int kSharkButton = 10;
 
 } // namespace
 
-EntryPadWindow::EntryPadWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::PressOnSurface}),
-      m_recorder(recorder)
+EntryPadWindow::EntryPadWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::PressOnSurface}),
+    m_recorder(recorder)
 {
     m_TimSan.setTimerType(Qt::PreciseTimer);
     connect(&m_TimSan, &QTimer::timeout, this, &EntryPadWindow::TimSan_Timer);
@@ -36,7 +36,7 @@ void EntryPadWindow::Form_Load()
     }
     // The undo plate is larger than its hotspot.
     m_buttons.add(kUndo, QRect(312, 9, 36, 20), QRect(312, 9, 39, 22),
-                  platform::asset(QStringLiteral("pad/hover9.gif")), QStringLiteral("悔一步"));
+        platform::asset(QStringLiteral("pad/hover9.gif")), QStringLiteral("悔一步"));
     m_buttons.add(kSharkButton, QRect(167, 41, 35, 25), platform::asset(QStringLiteral("pad/hover10.gif")));
     m_buttons.hideAllPlates();
     m_ImSan = addImage(QRect(184, 4, 4, 32), platform::asset(QStringLiteral("pad/marker.gif")), true);

@@ -5,11 +5,9 @@
 
 namespace rr {
 
-HelpWindow::HelpWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = false, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
-      m_recorder(recorder)
-{
-}
+HelpWindow::HelpWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = false, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{ }
 
 void HelpWindow::Form_Load()
 {

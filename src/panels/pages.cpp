@@ -26,8 +26,8 @@ QByteArray content(int page)
 QUrl url(int page)
 {
     const QString name = fileName(page);
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/road-recorder/pages/") + name);
+    const QString installed
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/road-recorder/pages/") + name);
     if (QFile::exists(installed))
         return QUrl::fromLocalFile(QDir::cleanPath(installed));
 

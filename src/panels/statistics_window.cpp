@@ -22,9 +22,13 @@ constexpr int kHeaderHeight = 18;
 constexpr int kRowHeight = 16;
 constexpr QRect kTitle{6, 6, 484, 22};
 
-constexpr const char* kHeaders[kStats] = {"出现", "理论", "偏差", "当前遗漏", "最大遗漏", "平均遗漏", "当前连出", "最大连出"};
+constexpr const char* kHeaders[kStats]
+    = {"出现", "理论", "偏差", "当前遗漏", "最大遗漏", "平均遗漏", "当前连出", "最大连出"};
 
-QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
+QString oneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
 
 QString signedDecimal(double value)
 {
@@ -36,9 +40,8 @@ QString signedDecimal(double value)
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
-      m_recorder(recorder)
+StatisticsWindow::StatisticsWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
 {
     for (int i = 1; i <= kColumns; ++i)
         m_tiles[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
@@ -49,7 +52,10 @@ StatisticsWindow::StatisticsWindow(Recorder& recorder)
     m_titleFont.setBold(true);
 }
 
-QPoint StatisticsWindow::homePosition(int boardLeft) { return {std::max(0, boardLeft - 700), 40}; }
+QPoint StatisticsWindow::homePosition(int boardLeft)
+{
+    return {std::max(0, boardLeft - 700), 40};
+}
 
 void StatisticsWindow::Form_Load()
 {
@@ -124,7 +130,7 @@ void StatisticsWindow::paintContent(QPainter& painter)
         painter.setFont(m_titleFont);
         painter.setPen(Qt::white);
         painter.drawText(QRect(kTableLeft + 8, top, right - kTableLeft - 16, kScopeHeight),
-                         Qt::AlignVCenter | Qt::AlignLeft, scopeTitle(scope));
+            Qt::AlignVCenter | Qt::AlignLeft, scopeTitle(scope));
         painter.setFont(m_font);
         painter.setPen(QColor(40, 30, 60));
         const int headerTop = top + kScopeHeight;
@@ -137,8 +143,8 @@ void StatisticsWindow::paintContent(QPainter& painter)
             const QPixmap& tile = m_tiles[static_cast<std::size_t>(column)];
             painter.drawPixmap(kTableLeft + 3, y + 1, tile, 0, 0, 19, 14);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(kTableLeft + 24, y, kNameWidth - 26, kRowHeight - 1), Qt::AlignCenter,
-                             kindName(column));
+            painter.drawText(
+                QRect(kTableLeft + 24, y, kNameWidth - 26, kRowHeight - 1), Qt::AlignCenter, kindName(column));
             const ColumnStats& s = stats.column(column);
             for (int i = 0; i < kStats; ++i) {
                 QColor colour(Qt::black);

@@ -36,13 +36,14 @@ constexpr std::array<std::pair<int, int>, 5> kStatePlates{{{1, 6}, {2, 7}, {3, 8
 
 } // namespace
 
-ToolbarWindow::ToolbarWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
-      m_recorder(recorder)
-{
-}
+ToolbarWindow::ToolbarWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{ }
 
-int ToolbarWindow::buttonTop(int index) { return kTops[static_cast<std::size_t>(index)]; }
+int ToolbarWindow::buttonTop(int index)
+{
+    return kTops[static_cast<std::size_t>(index)];
+}
 
 void ToolbarWindow::Form_Load()
 {
@@ -52,7 +53,7 @@ void ToolbarWindow::Form_Load()
     setBackground(platform::asset(QStringLiteral("toolbar/background.gif")));
     for (int i = 1; i <= 10; ++i) {
         m_buttons.add(i, QRect(0, buttonTop(i), 32, 22), platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)),
-                      tooltipFor(i));
+            tooltipFor(i));
     }
     m_buttons.hideAllPlates();
 }

@@ -14,16 +14,19 @@ namespace {
 
 constexpr std::array<int, 12> kColumnX{0, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216};
 
-QColor rgb(std::uint32_t value) { return QColor::fromRgb(static_cast<QRgb>(value | 0xFF000000u)); }
+QColor rgb(std::uint32_t value)
+{
+    return QColor::fromRgb(static_cast<QRgb>(value | 0xFF000000u));
+}
 
 } // namespace
 
-BoardWindow::BoardWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true,
-                     .band = WindowBand::Topmost,
-                     .drag = DragTrigger::MoveWithButtonHeld,
-                     .role = WindowRole::Main}),
-      m_recorder(recorder)
+BoardWindow::BoardWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true,
+        .band = WindowBand::Topmost,
+        .drag = DragTrigger::MoveWithButtonHeld,
+        .role = WindowRole::Main}),
+    m_recorder(recorder)
 {
     for (int i = 0; i <= 11; ++i)
         m_store[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
@@ -42,13 +45,25 @@ void BoardWindow::Form_Load()
     setBackground(platform::asset(QStringLiteral("board/background.gif")));
 }
 
-int BoardWindow::ColumnX(int column) { return kColumnX[static_cast<std::size_t>(column)]; }
+int BoardWindow::ColumnX(int column)
+{
+    return kColumnX[static_cast<std::size_t>(column)];
+}
 
-int BoardWindow::RowY(int row) { return 6 + 15 * (row - 1); }
+int BoardWindow::RowY(int row)
+{
+    return 6 + 15 * (row - 1);
+}
 
-QRect BoardWindow::cellRect(int row, int column) { return {QPoint(ColumnX(column), RowY(row)), kCellSize}; }
+QRect BoardWindow::cellRect(int row, int column)
+{
+    return {QPoint(ColumnX(column), RowY(row)), kCellSize};
+}
 
-QRect BoardWindow::footerRect(int column) { return {QPoint(ColumnX(column), kFooterY), kCellSize}; }
+QRect BoardWindow::footerRect(int column)
+{
+    return {QPoint(ColumnX(column), kFooterY), kCellSize};
+}
 
 QPoint BoardWindow::cellAt(const QPoint& pos)
 {
@@ -124,7 +139,8 @@ void BoardWindow::drawCaption(QPainter& painter, const QRect& rect, int number, 
         text.prepare(QTransform(), painter.font());
     }
     const QSizeF size = text.size();
-    const QPointF corner(rect.x() + (rect.width() - size.width()) / 2.0, rect.y() + (rect.height() - size.height()) / 2.0);
+    const QPointF corner(
+        rect.x() + (rect.width() - size.width()) / 2.0, rect.y() + (rect.height() - size.height()) / 2.0);
     painter.drawStaticText(QPointF(std::round(corner.x()), std::round(corner.y())), text);
 }
 
@@ -167,6 +183,6 @@ void BoardWindow::mousePressEvent(QMouseEvent* event)
     PictureWindow::mousePressEvent(event);
 }
 
-void BoardWindow::Form_MouseMove(QMouseEvent*) {}
+void BoardWindow::Form_MouseMove(QMouseEvent*) { }
 
 } // namespace rr

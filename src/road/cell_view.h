@@ -27,9 +27,9 @@ inline constexpr std::uint32_t kFooterTextHigh = 0xFF0000;
 // What one board cell shows. Colours are 0xRRGGBB.
 struct CellView
 {
-    int picture{-1};                 // index into the board store Pc, -1 for none
+    int picture{-1}; // index into the board store Pc, -1 for none
     std::uint32_t background{kWhite};
-    std::int32_t caption{0};         // miss count shown, 0 for an empty caption
+    std::int32_t caption{0}; // miss count shown, 0 for an empty caption
     std::uint32_t textColour{kMissText};
     int fontSize{8};
 

@@ -23,11 +23,23 @@ inline constexpr ResultKind Shark = 10;
 inline constexpr ResultKind Beasts = 11;
 } // namespace kind
 
-constexpr bool isAnimal(ResultKind k) { return k >= 1 && k <= 8; }
-constexpr bool isBird(ResultKind k) { return k >= 1 && k <= 4; }
-constexpr bool isBeast(ResultKind k) { return k >= 5 && k <= 8; }
+constexpr bool isAnimal(ResultKind k)
+{
+    return k >= 1 && k <= 8;
+}
+constexpr bool isBird(ResultKind k)
+{
+    return k >= 1 && k <= 4;
+}
+constexpr bool isBeast(ResultKind k)
+{
+    return k >= 5 && k <= 8;
+}
 /* Kinds that leave marks on the board: the animals and the shark. */
-constexpr bool isOutcome(ResultKind k) { return isAnimal(k) || k == kind::Shark; }
+constexpr bool isOutcome(ResultKind k)
+{
+    return isAnimal(k) || k == kind::Shark;
+}
 
 /* The game's 48 equally likely slots. 1 <= n <= 48. */
 ResultKind kindForSlot(int n);

@@ -7,7 +7,7 @@
 
 namespace rr {
 
-inline constexpr int kRows = 46;    // rows on the board
+inline constexpr int kRows = 46; // rows on the board
 inline constexpr int kColumns = 11; // 8 animals, birds, shark, beasts
 inline constexpr int kLogSize = 7001;
 
@@ -18,14 +18,14 @@ using Grid = std::array<std::array<std::int32_t, 19>, kRows + 1>;
 // The road: what the board holds and the log it is replayed from.
 struct Road
 {
-    Grid RowKindGrid{};  // the row's kind in columns 1-8, for row colouring
-    Grid HitGrid{};      // the marks: value c in a marked cell of column c
-    Grid MissGrid{};     // animal columns: rows without a mark since the top row
+    Grid RowKindGrid{}; // the row's kind in columns 1-8, for row colouring
+    Grid HitGrid{}; // the marks: value c in a marked cell of column c
+    Grid MissGrid{}; // animal columns: rows without a mark since the top row
     std::array<std::int32_t, 47> HitTotals{}; // columns 1-11: marked rows
     std::array<std::int32_t, kLogSize> ResultLog{}; // 1-46: the kind of each board row
     std::int32_t RecordCount{0}; // rows in use; an undo on an empty board takes it below 0
-    std::int32_t GridRow{1};     // the row the next record fills; 47+ once scrolling
-    bool painted{false};         // false after Qing0 until the next record repaints
+    std::int32_t GridRow{1}; // the row the next record fills; 47+ once scrolling
+    bool painted{false}; // false after Qing0 until the next record repaints
 
     friend bool operator==(const Road&, const Road&) = default;
 };

@@ -141,8 +141,8 @@ RoadStatistics SessionLog::statistics() const
 
 QString kindName(ResultKind k)
 {
-    static const char* const names[] = {"", "燕子", "鸽子", "孔雀", "老鹰", "狮子", "猴子",
-                                        "熊猫", "兔子", "飞禽", "鲨鱼", "走兽"};
+    static const char* const names[]
+        = {"", "燕子", "鸽子", "孔雀", "老鹰", "狮子", "猴子", "熊猫", "兔子", "飞禽", "鲨鱼", "走兽"};
     if (k < 1 || k > kind::Beasts)
         return {};
     return QString::fromUtf8(names[k]);

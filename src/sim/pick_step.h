@@ -13,7 +13,7 @@ struct PickSchedule
 {
     int lastFrameTick; // reel frames on PickTick 0..lastFrameTick
     int outcomeTick;
-    int closeTick;     // the window closes on the first tick with PickTick >= closeTick
+    int closeTick; // the window closes on the first tick with PickTick >= closeTick
 };
 
 /* 1 <= length <= 3 */
@@ -22,7 +22,7 @@ PickSchedule pickSchedule(int length);
 // What the random-pick window does after one tick of TimZP.
 struct PickTickResult
 {
-    int frame{0};                   // reel frame to show (1-6), 0: none this tick
+    int frame{0}; // reel frame to show (1-6), 0: none this tick
     ResultKind outcome{kind::None}; // picked kind to show, None: none this tick
     bool close{false};
 

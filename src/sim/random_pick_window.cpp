@@ -7,9 +7,8 @@
 
 namespace rr {
 
-RandomPickWindow::RandomPickWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
-      m_recorder(recorder)
+RandomPickWindow::RandomPickWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
 {
     m_TimZP.setTimerType(Qt::PreciseTimer);
     connect(&m_TimZP, &QTimer::timeout, this, &RandomPickWindow::TimZP_Timer);

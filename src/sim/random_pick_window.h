@@ -38,7 +38,7 @@ private:
     QTimer m_TimZP;
     ImageControl* m_Imzp{nullptr};
     std::array<QPixmap, 11> m_PcXs{}; // indexed by kind; the shark's tile at 10
-    std::array<QPixmap, 7> m_Pc_Z{};  // element 0 stays empty
+    std::array<QPixmap, 7> m_Pc_Z{}; // element 0 stays empty
 };
 
 } // namespace rr

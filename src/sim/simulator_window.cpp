@@ -9,9 +9,9 @@
 
 namespace rr {
 
-SimulatorWindow::SimulatorWindow(Recorder& recorder)
-    : PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}),
-      m_recorder(recorder)
+SimulatorWindow::SimulatorWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}),
+    m_recorder(recorder)
 {
     m_TimSan.setTimerType(Qt::PreciseTimer); // the 1.7 s pace is visible
     connect(&m_TimSan, &QTimer::timeout, this, &SimulatorWindow::TimSan_Timer);

@@ -5,8 +5,8 @@
 
 #include "app/hover_buttons.h"
 #include "app/image_control.h"
-#include "panels/clear_confirm_window.h"
 #include "app/recorder.h"
+#include "panels/clear_confirm_window.h"
 #include "panels/entry_pad_window.h"
 #include "panels/statistics_window.h"
 #include "panels/toolbar_window.h"
@@ -20,10 +20,10 @@ namespace {
 struct Program
 {
     ScriptedRandom scripted{{0.5}};
-    Recorder recorder{RecorderEnvironment{.screenWidth = 1024,
-                                          .random = &scripted,
-                                          .singleInstance = false,
-                                          .openUrl = [](const QUrl&) { return true; }}};
+    Recorder recorder{RecorderEnvironment{
+        .screenWidth = 1024, .random = &scripted, .singleInstance = false, .openUrl = [](const QUrl&) {
+            return true;
+        }}};
     Program() { QVERIFY(recorder.Form_Load()); }
 
     PictureWindow& windowNamed(const QString& name)
@@ -43,10 +43,7 @@ struct Program
             recorder.RecordResult(k);
     }
 
-    void pressFooter()
-    {
-        QTest::mousePress(&recorder.Bl(), Qt::RightButton, {}, BoardWindow::footerRect(1).center());
-    }
+    void pressFooter() { QTest::mousePress(&recorder.Bl(), Qt::RightButton, {}, BoardWindow::footerRect(1).center()); }
 };
 
 // "3 0 ^Z BS" -> key presses; ^ holds Ctrl.
@@ -88,13 +85,27 @@ void TestKeysAndStatistics::keysEnterThroughThePad_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("road");
 
-    QTest::newRow("pad: animals in pad order") << "Sr" << "1 2 3 4 5 6 7 8" << "1 2 3 4 5 6 7 8";
-    QTest::newRow("board: zero is the shark") << "Bl" << "3 0" << "3 10";
-    QTest::newRow("toolbar: backspace undoes") << "Anfm0" << "5 6 BS" << "5";
-    QTest::newRow("board: ctrl+z undoes") << "Bl" << "7 8 ^Z" << "7";
-    QTest::newRow("confirmation: keys act while hidden-loaded") << "Qc" << "2" << "2";
-    QTest::newRow("ctrl+digit and letters do nothing") << "Sr" << "^3 a 9 z" << "";
-    QTest::newRow("undo on an empty board, then a spin") << "Sr" << "BS 4" << "4";
+    QTest::newRow("pad: animals in pad order") << "Sr"
+                                               << "1 2 3 4 5 6 7 8"
+                                               << "1 2 3 4 5 6 7 8";
+    QTest::newRow("board: zero is the shark") << "Bl"
+                                              << "3 0"
+                                              << "3 10";
+    QTest::newRow("toolbar: backspace undoes") << "Anfm0"
+                                               << "5 6 BS"
+                                               << "5";
+    QTest::newRow("board: ctrl+z undoes") << "Bl"
+                                          << "7 8 ^Z"
+                                          << "7";
+    QTest::newRow("confirmation: keys act while hidden-loaded") << "Qc"
+                                                                << "2"
+                                                                << "2";
+    QTest::newRow("ctrl+digit and letters do nothing") << "Sr"
+                                                       << "^3 a 9 z"
+                                                       << "";
+    QTest::newRow("undo on an empty board, then a spin") << "Sr"
+                                                         << "BS 4"
+                                                         << "4";
 }
 
 void TestKeysAndStatistics::keysEnterThroughThePad()
@@ -137,8 +148,8 @@ void TestKeysAndStatistics::heldKeyEntersOnce()
 void TestKeysAndStatistics::windowsTakeFocusOnlyWhenPressed()
 {
     Program p;
-    for (PictureWindow* w : {static_cast<PictureWindow*>(&p.recorder.Bl()), static_cast<PictureWindow*>(&p.recorder.Sr()),
-                             static_cast<PictureWindow*>(&p.recorder.Anfm0())}) {
+    for (PictureWindow* w : {static_cast<PictureWindow*>(&p.recorder.Bl()),
+             static_cast<PictureWindow*>(&p.recorder.Sr()), static_cast<PictureWindow*>(&p.recorder.Anfm0())}) {
         QCOMPARE(w->focusPolicy(), Qt::ClickFocus);
         if (w->chrome().role == WindowRole::Companion)
             QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -198,7 +209,7 @@ void TestKeysAndStatistics::sessionFollowsRecordUndoReplayAndClear()
         r.undoLastSpin();
     QCOMPARE(r.road().RecordCount, 0);
     QCOMPARE(r.session().size(), 4); // the spins that scrolled off stay
-    r.undoLastSpin();                // nothing on the board to take back
+    r.undoLastSpin(); // nothing on the board to take back
     QCOMPARE(r.road().RecordCount, -1);
     QCOMPARE(r.session().size(), 4);
 
@@ -223,10 +234,11 @@ void TestKeysAndStatistics::footerOpensAndClosesTheWindow()
     StatisticsWindow* stats = p.recorder.statisticsWindow();
     QVERIFY(stats && stats->isVisible());
     // Clear of every other window's home place on a 1024 x 768 screen.
-    const QRect homes[] = {{742, 0, 242, 749},  {984, 60, 37, 633},  {364, 650, 374, 67},
-                           {564, 234, 154, 110}, {534, 500, 183, 120}, {560, 350, 144, 98}};
+    const QRect homes[] = {{742, 0, 242, 749}, {984, 60, 37, 633}, {364, 650, 374, 67}, {564, 234, 154, 110},
+        {534, 500, 183, 120}, {560, 350, 144, 98}};
     for (const QRect& home : homes)
-        QVERIFY2(!stats->geometry().intersects(home), qPrintable(QStringLiteral("covers %1,%2").arg(home.x()).arg(home.y())));
+        QVERIFY2(!stats->geometry().intersects(home),
+            qPrintable(QStringLiteral("covers %1,%2").arg(home.x()).arg(home.y())));
     QVERIFY(QRect(0, 0, 1024, 768).contains(stats->geometry()));
 
     QTest::mousePress(stats, Qt::MiddleButton, {}, QPoint(200, 200));
@@ -256,9 +268,9 @@ void TestKeysAndStatistics::windowShowsBothScopes()
     QCOMPARE(stats->scopeTitle(1), QStringLiteral("全场 · 共 48 局"));
     // Peacock: hits, expected 9/48 a spin, deviation, current miss, longest miss, average, streaks.
     const QStringList board{QStringLiteral("1"), QStringLiteral("8.6"), QStringLiteral("-7.6"), QStringLiteral("0"),
-                            QStringLiteral("45"), QStringLiteral("45.0"), QStringLiteral("1"), QStringLiteral("1")};
+        QStringLiteral("45"), QStringLiteral("45.0"), QStringLiteral("1"), QStringLiteral("1")};
     const QStringList session{QStringLiteral("2"), QStringLiteral("9.0"), QStringLiteral("-7.0"), QStringLiteral("0"),
-                              QStringLiteral("46"), QStringLiteral("23.0"), QStringLiteral("1"), QStringLiteral("1")};
+        QStringLiteral("46"), QStringLiteral("23.0"), QStringLiteral("1"), QStringLiteral("1")};
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(stats->cellText(0, kind::Peacock, i), board[i]);
         QCOMPARE(stats->cellText(1, kind::Peacock, i), session[i]);

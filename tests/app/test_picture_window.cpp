@@ -61,8 +61,8 @@ void sameRegion(const QRegion& got, const QRegion& want)
 }
 
 // A mouse event straight to a widget, with the buttons held stated outright.
-void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+void sendMouse(
+    QWidget* widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -99,7 +99,7 @@ private slots:
         window.ApplyColourKey();
         QCOMPARE(window.backColour().rgb(), kKey);
         sameRegion(window.mask(), fixtureShape());
-        QVERIFY(window.mask().contains(QPoint(8, 8)));  // #FE00FF stays
+        QVERIFY(window.mask().contains(QPoint(8, 8))); // #FE00FF stays
         QVERIFY(window.mask().contains(QPoint(3, 2)));
         QVERIFY(!window.mask().contains(QPoint(2, 1))); // #FF00FF goes
         QVERIFY(!window.mask().contains(QPoint(12, 7))); // transparent: painted in the key

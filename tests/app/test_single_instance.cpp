@@ -20,8 +20,8 @@ QString startHolder(QProcess& process, const QString& dir)
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
-RecorderEnvironment lockedEnvironment(RandomSource* random, const QString& dir,
-                                      std::function<void(const QString&)> prompt = {})
+RecorderEnvironment lockedEnvironment(
+    RandomSource* random, const QString& dir, std::function<void(const QString&)> prompt = {})
 {
     RecorderEnvironment env;
     env.screenWidth = 1024;

@@ -7,10 +7,10 @@
 #include "app/recorder.h"
 #include "panels/badge_window.h"
 #include "panels/help_window.h"
-#include "sim/random_pick_window.h"
-#include "sim/simulator_window.h"
 #include "road/board_window.h"
 #include "road/cell_view.h"
+#include "sim/random_pick_window.h"
+#include "sim/simulator_window.h"
 
 using namespace rr;
 
@@ -134,11 +134,21 @@ private slots:
         QVERIFY(recorder.Form_Load());
         PictureWindow* w = nullptr;
         switch (id) {
-        case WindowId::zMn: w = static_cast<PictureWindow*>(&recorder.zMn()); break;
-        case WindowId::bl8: w = static_cast<PictureWindow*>(&recorder.bl8()); break;
-        case WindowId::ZHlp: w = static_cast<PictureWindow*>(&recorder.ZHlp()); break;
-        case WindowId::Max: w = static_cast<PictureWindow*>(&recorder.Max()); break;
-        default: w = recorder.window(id); break;
+        case WindowId::zMn:
+            w = static_cast<PictureWindow*>(&recorder.zMn());
+            break;
+        case WindowId::bl8:
+            w = static_cast<PictureWindow*>(&recorder.bl8());
+            break;
+        case WindowId::ZHlp:
+            w = static_cast<PictureWindow*>(&recorder.ZHlp());
+            break;
+        case WindowId::Max:
+            w = static_cast<PictureWindow*>(&recorder.Max());
+            break;
+        default:
+            w = recorder.window(id);
+            break;
         }
         QVERIFY(w);
         QCOMPARE(recorder.window(id), w);

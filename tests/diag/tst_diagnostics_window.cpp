@@ -43,8 +43,12 @@ struct Program
             .diagnosticsFolder = folder(),
         });
         QVERIFY(recorder->Form_Load());
-        panel().setScreenProbe({.cursor = [this] { ++probeCalls; return QPoint(12, 34); },
-                                .pixel = [](const QPoint&) { return quint32{0x123456}; }});
+        panel().setScreenProbe({.cursor =
+                                    [this] {
+                                        ++probeCalls;
+                                        return QPoint(12, 34);
+                                    },
+            .pixel = [](const QPoint&) { return quint32{0x123456}; }});
     }
 
     DiagnosticsWindow& panel() { return recorder->Mn(); }
@@ -143,19 +147,18 @@ void TestDiagnosticsWindow::loadLayout_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QColor>("back");   // invalid: the default
+    QTest::addColumn<QColor>("back"); // invalid: the default
     QTest::addColumn<int>("pointSize"); // 0: the default
 
     const QColor none;
     const int comX[] = {400, 450, 502, 552, 602, 654, 704, 754, 804, 854};
     const QString comCaption[] = {"连续", "单步", "end", "", "4", "开始-1", "开始-2", "", "", ""};
     for (int i = 1; i <= 10; ++i) {
-        QTest::addRow("Com(%d)", i) << "Com" << i << QRect(comX[i - 1], 720, 48, 18) << comCaption[i - 1] << none
-                                    << 0;
+        QTest::addRow("Com(%d)", i) << "Com" << i << QRect(comX[i - 1], 720, 48, 18) << comCaption[i - 1] << none << 0;
     }
     const int lcorX[] = {400, 450, 502, 552, 604, 654, 709, 759};
-    const QColor lcorBack[] = {QColor(0xFF8000), QColor(0xFF8000), QColor(0x80FF80), QColor(0x80FF80),
-                               QColor(0xC0C0FF), QColor(0xC0C0FF), QColor(0xFFFFFF), QColor(0xFFFFFF)};
+    const QColor lcorBack[] = {QColor(0xFF8000), QColor(0xFF8000), QColor(0x80FF80), QColor(0x80FF80), QColor(0xC0C0FF),
+        QColor(0xC0C0FF), QColor(0xFFFFFF), QColor(0xFFFFFF)};
     for (int c = 1; c <= 8; ++c) {
         QTest::addRow("Lcor6(%d)", c) << "Lcor6" << c << QRect(lcorX[c - 1], 740, 49, 13) << QString::number(c)
                                       << lcorBack[c - 1] << 9;
@@ -180,9 +183,9 @@ void TestDiagnosticsWindow::loadLayout()
         writeBmp(program.sample(n), {4, 4}, Qt::blue);
     program.start(0);
     const DiagnosticsWindow& panel = program.panel();
-    const DiagLabel* label = array == "Com"   ? panel.Com(index)
-                           : array == "Lcor6" ? panel.Lcor6(index)
-                                              : panel.Lm(index);
+    const DiagLabel* label = array == "Com" ? panel.Com(index)
+        : array == "Lcor6"                  ? panel.Lcor6(index)
+                                            : panel.Lm(index);
 
     QCOMPARE(label->geometry(), rect);
     QCOMPARE(label->text(), caption);
@@ -447,15 +450,15 @@ void TestDiagnosticsWindow::probe_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QList<int>>("colours");
 
-    QTest::newRow("0x00123456 at (12, 34)") << QPoint(12, 34) << quint32{0x123456}
-                                            << QStringList{"86", "86", "52", "52", "18", "18", "x= 12", "y= 34"}
-                                            << QList<int>{86, 86, 52, 52, 18, 18};
-    QTest::newRow("panel grey at the origin") << QPoint(0, 0) << quint32{0x404040}
-                                              << QStringList{"64", "64", "64", "64", "64", "64", "x= 0", "y= 0"}
-                                              << QList<int>{64, 64, 64, 64, 64, 64};
-    QTest::newRow("failed read off screen") << QPoint(-5, 2000) << quint32{0xFFFFFFFF}
-                                            << QStringList{"-1", "-1", "0", "0", "0", "0", "x= -5", "y= 2000"}
-                                            << QList<int>{-1, -1, 0, 0, 0, 0};
+    QTest::newRow("0x00123456 at (12, 34)")
+        << QPoint(12, 34) << quint32{0x123456} << QStringList{"86", "86", "52", "52", "18", "18", "x= 12", "y= 34"}
+        << QList<int>{86, 86, 52, 52, 18, 18};
+    QTest::newRow("panel grey at the origin")
+        << QPoint(0, 0) << quint32{0x404040} << QStringList{"64", "64", "64", "64", "64", "64", "x= 0", "y= 0"}
+        << QList<int>{64, 64, 64, 64, 64, 64};
+    QTest::newRow("failed read off screen")
+        << QPoint(-5, 2000) << quint32{0xFFFFFFFF} << QStringList{"-1", "-1", "0", "0", "0", "0", "x= -5", "y= 2000"}
+        << QList<int>{-1, -1, 0, 0, 0, 0};
 }
 
 void TestDiagnosticsWindow::probe()
@@ -470,7 +473,11 @@ void TestDiagnosticsWindow::probe()
     DiagnosticsWindow& panel = program.panel();
     QPoint asked{-999, -999};
     panel.setScreenProbe({.cursor = [&] { return cursor; },
-                          .pixel = [&](const QPoint& p) { asked = p; return pixel; }});
+        .pixel =
+            [&](const QPoint& p) {
+                asked = p;
+                return pixel;
+            }});
 
     moveOver(&panel, {100, 100}); // where the event says matters not: the pointer is asked
     QCOMPARE(asked, cursor);

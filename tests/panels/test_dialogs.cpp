@@ -43,7 +43,10 @@ protected:
     }
 };
 
-QList<Qt::MouseButton> allButtons() { return {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}; }
+QList<Qt::MouseButton> allButtons()
+{
+    return {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+}
 
 void addButtonRows()
 {
@@ -275,7 +278,7 @@ void DialogsTest::badgeRestores()
     press(rec.Anfm0().buttons().An(2));
     ShowOrder order;
     for (QWidget* w : {static_cast<QWidget*>(&rec.Bl()), static_cast<QWidget*>(&rec.Sr()),
-                       static_cast<QWidget*>(&rec.Anfm0()), static_cast<QWidget*>(&rec.ZHlp())})
+             static_cast<QWidget*>(&rec.Anfm0()), static_cast<QWidget*>(&rec.ZHlp())})
         w->installEventFilter(&order);
     BadgeWindow& badge = rec.Max();
 

@@ -31,7 +31,10 @@ QImage shownCell(BoardWindow& board, int row, int column)
     return board.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(BoardWindow::cellRect(row, column));
 }
 
-ResultKind spin(int i) { return i % 9 == 8 ? kind::Shark : i % 9 + 1; }
+ResultKind spin(int i)
+{
+    return i % 9 == 8 ? kind::Shark : i % 9 + 1;
+}
 
 } // namespace
 
@@ -99,8 +102,8 @@ void EntryPadTest::pressRecords_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("currentResult");
-    const std::pair<Qt::MouseButton, const char*> buttons[] = {
-        {Qt::LeftButton, "left"}, {Qt::RightButton, "right"}, {Qt::MiddleButton, "middle"}};
+    const std::pair<Qt::MouseButton, const char*> buttons[]
+        = {{Qt::LeftButton, "left"}, {Qt::RightButton, "right"}, {Qt::MiddleButton, "middle"}};
     for (const auto& [button, name] : buttons) {
         for (int i = 1; i <= 8; ++i)
             QTest::addRow("animal %d, %s", i, name) << i << button << i << i;

@@ -96,9 +96,8 @@ private slots:
 
         const CellView view = cellView(recorder.road(), recorder.state().ViewFlags, cell.x(), cell.y());
         const QRect rect = BoardWindow::cellRect(cell.x(), cell.y());
-        const QImage picture = view.picture >= 0
-            ? board.Pc(view.picture).toImage().convertToFormat(QImage::Format_ARGB32)
-            : QImage();
+        const QImage picture
+            = view.picture >= 0 ? board.Pc(view.picture).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
         QVERIFY(view.caption == 0); // captions are checked below, by their ink
         int pictureIn = 0;
         for (int y = 0; y < rect.height(); ++y) {

@@ -23,12 +23,12 @@ struct Scenario
     QString outcomes;
     int row;
     int column;
-    int picture;      // plain view; -1 none
-    int iconPicture;  // icon mode
-    quint32 tint;     // background in colour mode
-    int missCaption;  // caption in omission mode
+    int picture; // plain view; -1 none
+    int iconPicture; // icon mode
+    quint32 tint; // background in colour mode
+    int missCaption; // caption in omission mode
     quint32 missText; // text colour in omission mode
-    int missFont;     // font size in omission mode
+    int missFont; // font size in omission mode
 };
 
 } // namespace
@@ -147,19 +147,22 @@ private slots:
         QTest::addColumn<QString>("outcomes");
         QTest::addColumn<bool>("qing0"); // Qing0 after the records
         QTest::addColumn<QString>("captions"); // footer 1..11, 0 for empty
-        QTest::addColumn<QString>("red");      // 1 where the text is red
+        QTest::addColumn<QString>("red"); // 1 where the text is red
 
-        QTest::newRow("empty board") << "" << false << "0 0 0 0 0 0 0 0 0 0 0" << "0 0 0 0 0 0 0 0 0 0 0";
-        QTest::newRow("one peacock") << "3" << false << "0 0 1 0 0 0 0 0 1 0 0" << "0 0 0 0 0 0 0 0 0 0 0";
+        QTest::newRow("empty board") << "" << false << "0 0 0 0 0 0 0 0 0 0 0"
+                                     << "0 0 0 0 0 0 0 0 0 0 0";
+        QTest::newRow("one peacock") << "3" << false << "0 0 1 0 0 0 0 0 1 0 0"
+                                     << "0 0 0 0 0 0 0 0 0 0 0";
         QTest::newRow("ten peacocks navy") << repeat("3", 10) << false << "0 0 10 0 0 0 0 0 10 0 0"
                                            << "0 0 0 0 0 0 0 0 0 0 0";
         QTest::newRow("eleven peacocks red") << repeat("3", 11) << false << "0 0 11 0 0 0 0 0 11 0 0"
                                              << "0 0 1 0 0 0 0 0 1 0 0";
-        QTest::newRow("11 of 46 red") << repeat("3", 11) + " " + repeat("10", 35) << false
-                                      << "0 0 11 0 0 0 0 0 11 35 0" << "0 0 1 0 0 0 0 0 1 1 0";
+        QTest::newRow("11 of 46 red") << repeat("3", 11) + " " + repeat("10", 35) << false << "0 0 11 0 0 0 0 0 11 35 0"
+                                      << "0 0 1 0 0 0 0 0 1 1 0";
         // The 47th record scrolls the first peacock away: 10, navy again.
-        QTest::newRow("back to navy after a scroll") << repeat("3", 11) + " " + repeat("10", 36) << false
-                                                     << "0 0 10 0 0 0 0 0 10 36 0" << "0 0 0 0 0 0 0 0 0 1 0";
+        QTest::newRow("back to navy after a scroll")
+            << repeat("3", 11) + " " + repeat("10", 36) << false << "0 0 10 0 0 0 0 0 10 36 0"
+            << "0 0 0 0 0 0 0 0 0 1 0";
         QTest::newRow("empty after Qing0") << repeat("3", 11) << true << "0 0 0 0 0 0 0 0 0 0 0"
                                            << "0 0 0 0 0 0 0 0 0 0 0";
     }

@@ -13,7 +13,16 @@ namespace {
 
 // The game's 48 slots, written out: slot n is character n of this list
 // (A stands for the shark, 10).
-constexpr const char* kSlots = "2222222" "333333333" "11111" "44" "A" "66666666" "77777777" "55555" "88" "A";
+constexpr const char* kSlots = "2222222"
+                               "333333333"
+                               "11111"
+                               "44"
+                               "A"
+                               "66666666"
+                               "77777777"
+                               "55555"
+                               "88"
+                               "A";
 
 ResultKind expectedForSlot(int n)
 {
@@ -52,7 +61,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("weight");
         const std::pair<int, int> table[] = {{1, 5}, {2, 7}, {3, 9}, {4, 2}, {5, 5}, {6, 8}, {7, 8}, {8, 2}, {10, 2},
-                                             {0, 0}, {9, 0}, {11, 0}, {-1, 0}, {12, 0}};
+            {0, 0}, {9, 0}, {11, 0}, {-1, 0}, {12, 0}};
         for (auto [k, w] : table)
             QTest::addRow("kind %d", k) << k << w;
     }
@@ -120,7 +129,7 @@ private slots:
             chiSquare += (count - expected) * (count - expected) / expected;
             // Within 2 % of the expected count (a slot is 2.1 % of all draws).
             QVERIFY2(std::abs(count - expected) < 0.02 * expected,
-                     qPrintable(QStringLiteral("kind %1: %2 of %3 expected").arg(k).arg(count).arg(expected)));
+                qPrintable(QStringLiteral("kind %1: %2 of %3 expected").arg(k).arg(count).arg(expected)));
         }
         QCOMPARE(counts.size(), outcomes.size());
         // 8 degrees of freedom: 37.3 is the 1-in-a-million tail.

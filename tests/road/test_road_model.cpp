@@ -11,7 +11,10 @@ namespace {
 
 // Outcomes 1..n, each a different value from a fixed cycle, so that a shifted
 // row shows: outcome i is kinds(sequence(n))[i-1].
-QString sequence(int n) { return repeat(QStringLiteral("1 2 3 4 5 6 7 8 10 3 6 2"), n); }
+QString sequence(int n)
+{
+    return repeat(QStringLiteral("1 2 3 4 5 6 7 8 10 3 6 2"), n);
+}
 
 // "from from+1 ... to"
 QString counting(int from, int to)
@@ -45,20 +48,27 @@ private slots:
         QTest::addColumn<int>("gridRow");
         QTest::addColumn<QString>("totals"); // HitTotals(1..11)
 
-        QTest::newRow("empty board") << "" << "" << 0 << 1 << "0 0 0 0 0 0 0 0 0 0 0";
-        QTest::newRow("one peacock") << "3" << "3" << 1 << 2 << "0 0 1 0 0 0 0 0 1 0 0";
-        QTest::newRow("eagle marks 4 and 9") << "4" << "4" << 1 << 2 << "0 0 0 1 0 0 0 0 1 0 0";
-        QTest::newRow("rabbit marks 8 and 11") << "8" << "8" << 1 << 2 << "0 0 0 0 0 0 0 1 0 0 1";
-        QTest::newRow("shark marks 10 only") << "10" << "10" << 1 << 2 << "0 0 0 0 0 0 0 0 0 1 0";
-        QTest::newRow("worked example") << "2 3 6 6 1" << "2 3 6 6 1" << 5 << 6 << "1 1 1 0 0 2 0 0 3 0 2";
-        QTest::newRow("code 0 takes a row, no hit") << "3 0 5" << "3 0 5" << 3 << 4 << "0 0 1 0 1 0 0 0 1 0 1";
+        QTest::newRow("empty board") << ""
+                                     << "" << 0 << 1 << "0 0 0 0 0 0 0 0 0 0 0";
+        QTest::newRow("one peacock") << "3"
+                                     << "3" << 1 << 2 << "0 0 1 0 0 0 0 0 1 0 0";
+        QTest::newRow("eagle marks 4 and 9") << "4"
+                                             << "4" << 1 << 2 << "0 0 0 1 0 0 0 0 1 0 0";
+        QTest::newRow("rabbit marks 8 and 11") << "8"
+                                               << "8" << 1 << 2 << "0 0 0 0 0 0 0 1 0 0 1";
+        QTest::newRow("shark marks 10 only") << "10"
+                                             << "10" << 1 << 2 << "0 0 0 0 0 0 0 0 0 1 0";
+        QTest::newRow("worked example") << "2 3 6 6 1"
+                                        << "2 3 6 6 1" << 5 << 6 << "1 1 1 0 0 2 0 0 3 0 2";
+        QTest::newRow("code 0 takes a row, no hit") << "3 0 5"
+                                                    << "3 0 5" << 3 << 4 << "0 0 1 0 1 0 0 0 1 0 1";
         QTest::newRow("46th fills row 46") << sequence(46) << sequence(46) << 46 << 47 << "4 7 8 4 4 7 4 4 23 4 19";
         QTest::newRow("47th scrolls") << sequence(47) << slice(sequence(47), 2, 47) << 46 << 48
                                       << "3 7 8 4 4 8 4 4 22 4 20";
-        QTest::newRow("50 records keep the last 46") << sequence(50) << slice(sequence(50), 5, 50) << 46 << 51
-                                                     << "4 8 7 3 4 8 4 4 22 4 20";
-        QTest::newRow("scroll drops a shark row") << "10 " + repeat("1", 46) << repeat("1", 46) << 46 << 48
-                                                  << "46 0 0 0 0 0 0 0 46 0 0";
+        QTest::newRow("50 records keep the last 46")
+            << sequence(50) << slice(sequence(50), 5, 50) << 46 << 51 << "4 8 7 3 4 8 4 4 22 4 20";
+        QTest::newRow("scroll drops a shark row")
+            << "10 " + repeat("1", 46) << repeat("1", 46) << 46 << 48 << "46 0 0 0 0 0 0 0 46 0 0";
     }
     void record()
     {
@@ -80,18 +90,25 @@ private slots:
     void marksOfOneRow_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("hits");     // HitGrid(1, 1..11)
+        QTest::addColumn<QString>("hits"); // HitGrid(1, 1..11)
         QTest::addColumn<QString>("rowKinds"); // RowKindGrid(1, 1..11)
-        QTest::addColumn<int>("log");          // ResultLog(1) afterwards, from 77 before
+        QTest::addColumn<int>("log"); // ResultLog(1) afterwards, from 77 before
 
-        QTest::newRow("swallow") << 1 << "1 0 0 0 0 0 0 0 9 0 0" << "1 1 1 1 1 1 1 1 0 0 0" << 1;
-        QTest::newRow("eagle") << 4 << "0 0 0 4 0 0 0 0 9 0 0" << "4 4 4 4 4 4 4 4 0 0 0" << 4;
-        QTest::newRow("lion") << 5 << "0 0 0 0 5 0 0 0 0 0 11" << "5 5 5 5 5 5 5 5 0 0 0" << 5;
-        QTest::newRow("rabbit") << 8 << "0 0 0 0 0 0 0 8 0 0 11" << "8 8 8 8 8 8 8 8 0 0 0" << 8;
-        QTest::newRow("shark") << 10 << "0 0 0 0 0 0 0 0 0 10 0" << "10 10 10 10 10 10 10 10 0 0 0" << 10;
+        QTest::newRow("swallow") << 1 << "1 0 0 0 0 0 0 0 9 0 0"
+                                 << "1 1 1 1 1 1 1 1 0 0 0" << 1;
+        QTest::newRow("eagle") << 4 << "0 0 0 4 0 0 0 0 9 0 0"
+                               << "4 4 4 4 4 4 4 4 0 0 0" << 4;
+        QTest::newRow("lion") << 5 << "0 0 0 0 5 0 0 0 0 0 11"
+                              << "5 5 5 5 5 5 5 5 0 0 0" << 5;
+        QTest::newRow("rabbit") << 8 << "0 0 0 0 0 0 0 8 0 0 11"
+                                << "8 8 8 8 8 8 8 8 0 0 0" << 8;
+        QTest::newRow("shark") << 10 << "0 0 0 0 0 0 0 0 0 10 0"
+                               << "10 10 10 10 10 10 10 10 0 0 0" << 10;
         // No mark: the log entry keeps what it held.
-        QTest::newRow("code 0") << 0 << "0 0 0 0 0 0 0 0 0 0 0" << "0 0 0 0 0 0 0 0 0 0 0" << 77;
-        QTest::newRow("code 9 is no outcome") << 9 << "0 0 0 0 0 0 0 0 0 0 0" << "9 9 9 9 9 9 9 9 0 0 0" << 77;
+        QTest::newRow("code 0") << 0 << "0 0 0 0 0 0 0 0 0 0 0"
+                                << "0 0 0 0 0 0 0 0 0 0 0" << 77;
+        QTest::newRow("code 9 is no outcome") << 9 << "0 0 0 0 0 0 0 0 0 0 0"
+                                              << "9 9 9 9 9 9 9 9 0 0 0" << 77;
     }
     void marksOfOneRow()
     {
@@ -133,8 +150,7 @@ private slots:
         QTest::newRow("46 rows, column 3") << "3 " + repeat("1", 45) << 3 << counting(0, 45);
         // The peacock of row 1 scrolls away: the count restarts at the top row.
         QTest::newRow("after a scroll counts restart") << "3 " + repeat("1", 46) << 3 << counting(1, 46);
-        QTest::newRow("after a scroll, marks move up") << "1 1 7 " + repeat("1", 44) << 7
-                                                       << "1 0 " + counting(1, 44);
+        QTest::newRow("after a scroll, marks move up") << "1 1 7 " + repeat("1", 44) << 7 << "1 0 " + counting(1, 44);
     }
     void missCounts()
     {
@@ -193,9 +209,9 @@ private slots:
         const QString outcomes = sequence(50);
         const std::vector<ResultKind> all = kinds(outcomes);
         const Road road = roadOf(outcomes);
-        QCOMPARE(road.ResultLog[1], all[4]);   // the 5th outcome
+        QCOMPARE(road.ResultLog[1], all[4]); // the 5th outcome
         QCOMPARE(road.ResultLog[46], all[49]); // the 50th
-        QCOMPARE(road.ResultLog[47], 0);       // nothing beyond the board is written
+        QCOMPARE(road.ResultLog[47], 0); // nothing beyond the board is written
     }
 
     void recordReadsItsArgumentFirst()
@@ -215,17 +231,22 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("recordCount");
         QTest::addColumn<int>("gridRow");
-        QTest::addColumn<QString>("then");      // recorded after the undos
+        QTest::addColumn<QString>("then"); // recorded after the undos
         QTest::addColumn<QString>("rowsAfter"); // rows once those are recorded
 
-        QTest::newRow("one row") << "3" << 1 << "" << 0 << 1 << "5" << "5";
-        QTest::newRow("empty board") << "" << 1 << "" << -1 << 1 << "5" << "5";
-        QTest::newRow("empty board twice") << "" << 2 << "" << -2 << 1 << "7 8" << "7 8";
-        QTest::newRow("undo past the first row") << "4" << 2 << "" << -1 << 1 << "2" << "2";
-        QTest::newRow("two undos") << "1 2 3 4" << 2 << "1 2" << 2 << 3 << "10" << "1 2 10";
-        QTest::newRow("shark row") << "6 10" << 1 << "6" << 1 << 2 << "" << "6";
-        QTest::newRow("full board") << sequence(46) << 1 << sequence(45) << 45 << 46 << "7"
-                                    << sequence(45) + " 7";
+        QTest::newRow("one row") << "3" << 1 << "" << 0 << 1 << "5"
+                                 << "5";
+        QTest::newRow("empty board") << "" << 1 << "" << -1 << 1 << "5"
+                                     << "5";
+        QTest::newRow("empty board twice") << "" << 2 << "" << -2 << 1 << "7 8"
+                                           << "7 8";
+        QTest::newRow("undo past the first row") << "4" << 2 << "" << -1 << 1 << "2"
+                                                 << "2";
+        QTest::newRow("two undos") << "1 2 3 4" << 2 << "1 2" << 2 << 3 << "10"
+                                   << "1 2 10";
+        QTest::newRow("shark row") << "6 10" << 1 << "6" << 1 << 2 << ""
+                                   << "6";
+        QTest::newRow("full board") << sequence(46) << 1 << sequence(45) << 45 << 46 << "7" << sequence(45) + " 7";
         // Results 5 to 49 in rows 1 to 45; the next fills row 46, the one after scrolls.
         QTest::newRow("after 50") << sequence(50) << 1 << slice(sequence(50), 5, 49) << 45 << 46 << "7"
                                   << slice(sequence(50), 5, 49) + " 7";

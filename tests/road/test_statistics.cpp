@@ -165,7 +165,8 @@ void TestStatistics::roadTextListsRowsOldestFirst()
     QCOMPARE(roadText(road), QString());
     for (ResultKind k : spinsOf(QStringLiteral("3 10 1 2 4 5 6 7 8")))
         TimZj_Loop1(road, k);
-    QCOMPARE(roadText(road), QStringLiteral("3 孔雀\n10 鲨鱼\n1 燕子\n2 鸽子\n4 老鹰\n5 狮子\n6 猴子\n7 熊猫\n8 兔子\n"));
+    QCOMPARE(
+        roadText(road), QStringLiteral("3 孔雀\n10 鲨鱼\n1 燕子\n2 鸽子\n4 老鹰\n5 狮子\n6 猴子\n7 熊猫\n8 兔子\n"));
     undoLastSpin(road);
     QVERIFY(roadText(road).endsWith(QStringLiteral("7 熊猫\n")));
 }

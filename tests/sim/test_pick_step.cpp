@@ -22,7 +22,7 @@ double uniformFor(ResultKind k)
 struct PickTrace
 {
     QString steps;
-    QString frames;     // the reel frames shown, as digits
+    QString frames; // the reel frames shown, as digits
     QList<ResultKind> outcomes;
 };
 

@@ -73,13 +73,16 @@ private slots:
         QTest::addColumn<QString>("draws");
         QTest::addColumn<QString>("dang");
         QTest::addColumn<int>("endStep");
-        QTest::newRow("fresh process, 28 ticks")
-            << 0 << "-FFFFFFFFFO-------FFFFFFFFFO" << "0101010101010101001010101010" << 11;
-        QTest::newRow("steady cycle from 1") << 1 << "FFFFFFFFFO-------" << "10101010101010100" << 1;
-        QTest::newRow("resumed at 5") << 5 << "FFFFFO-------FFFF" << "10101010101001010" << 5;
-        QTest::newRow("resumed right after the outcome")
-            << 11 << "-------FFFFFFFFFO" << "10101001010101010" << 11;
-        QTest::newRow("resumed at the last step") << 17 << "-FFFFFFFFFO------" << "01010101010101010" << 17;
+        QTest::newRow("fresh process, 28 ticks") << 0 << "-FFFFFFFFFO-------FFFFFFFFFO"
+                                                 << "0101010101010101001010101010" << 11;
+        QTest::newRow("steady cycle from 1") << 1 << "FFFFFFFFFO-------"
+                                             << "10101010101010100" << 1;
+        QTest::newRow("resumed at 5") << 5 << "FFFFFO-------FFFF"
+                                      << "10101010101001010" << 5;
+        QTest::newRow("resumed right after the outcome") << 11 << "-------FFFFFFFFFO"
+                                                         << "10101001010101010" << 11;
+        QTest::newRow("resumed at the last step") << 17 << "-FFFFFFFFFO------"
+                                                  << "01010101010101010" << 17;
     }
 
     void cycleFromStep()

@@ -32,7 +32,10 @@ double uniformFor(ResultKind k)
 }
 
 // A length class for the pick's first draw.
-double uniformForLength(int length) { return (length - 0.5) / 3.0; }
+double uniformForLength(int length)
+{
+    return (length - 0.5) / 3.0;
+}
 
 bool samePicture(const QPixmap& a, const QPixmap& b)
 {
@@ -52,9 +55,7 @@ RecorderEnvironment testEnvironment(RandomSource* random)
 // The recorder started on a 1024-wide screen with a scripted random source.
 struct Rig
 {
-    explicit Rig(std::vector<double> script)
-        : random(std::move(script)),
-          recorder(testEnvironment(&random))
+    explicit Rig(std::vector<double> script) : random(std::move(script)), recorder(testEnvironment(&random))
     {
         started = recorder.Form_Load();
     }
@@ -87,7 +88,10 @@ struct Rig
     bool started{false};
 };
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 
@@ -505,7 +509,7 @@ private slots:
         const QPoint local = target->mapFrom(pick, at);
         QTest::mousePress(target, button, {}, local);
         QMouseEvent drag(QEvent::MouseMove, local + QPoint(-30, 20), target->mapToGlobal(local + QPoint(-30, 20)),
-                         Qt::NoButton, button, Qt::NoModifier);
+            Qt::NoButton, button, Qt::NoModifier);
         QApplication::sendEvent(target, &drag);
         QTest::mouseRelease(target, button, {}, local + QPoint(-30, 20));
         QVERIFY(rig.recorder.isLoaded(WindowId::bl8));
