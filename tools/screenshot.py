@@ -39,9 +39,16 @@ def main() -> int:
             time.sleep(0.2)
         e.click(toolbar_x, 60 + 393 + 11)  # simulator
         time.sleep(2.5)
+        e.move(pad_x + 20, pad_y + 20)  # the pad's bare end darkens its plates
         e.move(board_left - 200, 300)
         time.sleep(1.2)
         e.screenshot().save(os.path.join(out_dir, "screenshot.png"))
+        e.click(toolbar_x, 60 + 393 + 11)  # stop the simulator
+        e.click(board_left + 18 + 7 + 9, 697 + 7)  # the footer opens the statistics
+        time.sleep(0.5)
+        e.move(board_left - 200, 700)
+        time.sleep(0.3)
+        e.screenshot().save(os.path.join(out_dir, "statistics.png"))
     finally:
         app.stop()
     return 0
