@@ -97,7 +97,12 @@ QString StatisticsWindow::scopeTitle(int scope) const
 
 QString StatisticsWindow::cellText(int scope, int column, int stat) const
 {
-    const ColumnStats& s = statisticsFor(scope).column(column);
+    const RoadStatistics stats = statisticsFor(scope); // kept alive while its column is read
+    return figureText(stats.column(column), stat);
+}
+
+QString StatisticsWindow::figureText(const ColumnStats& s, int stat)
+{
     switch (stat) {
     case 0:
         return QString::number(s.hits);
@@ -152,7 +157,7 @@ void StatisticsWindow::paintContent(QPainter& painter)
                     colour = s.deviation > 0 ? QColor(176, 20, 20) : QColor(20, 70, 170);
                 painter.setPen(colour);
                 const QRect cell(kTableLeft + kNameWidth + i * kStatWidth, y, kStatWidth - 1, kRowHeight - 1);
-                painter.drawText(cell, Qt::AlignCenter, cellText(scope, column, i));
+                painter.drawText(cell, Qt::AlignCenter, figureText(s, i));
             }
         }
     }

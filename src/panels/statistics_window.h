@@ -42,12 +42,12 @@ protected:
 
 private:
     RoadStatistics statisticsFor(int scope) const;
+    static QString figureText(const ColumnStats& stats, int stat);
 
     Recorder& m_recorder;
     std::array<QPixmap, 12> m_tiles;
     QFont m_font;
     QFont m_titleFont;
-    std::array<RoadStatistics, 2> m_shown{};
 };
 
 } // namespace rr
