@@ -563,7 +563,7 @@ public:
             {Action::Hide, up ? 1 : 0},
             {Action::Restore, ref.hidden ? 12 : 0},
             {Action::SimToggle, up ? 2 : 0},
-            {Action::SimTick, running ? 60 : 0},
+            {Action::SimTick, running ? 120 : 0},
             {Action::SimExit, running ? 1 : 0},
             {Action::PickOpen, up ? 1 : 0},
             {Action::PickTick, ref.pickOpen ? 20 : 0},
