@@ -28,8 +28,8 @@ std::int64_t residentKb()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // Files in /proc report no size, so read them whole rather than up to atEnd().
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
@@ -118,7 +118,11 @@ void BM_FourHourSession(benchmark::State& state)
         if (!problem.isEmpty())
             state.SkipWithError(qPrintable(QStringLiteral("board differs from the reference: ") + problem));
         else if (after - before >= kMaxGrowthKb)
-            state.SkipWithError("resident memory grew by 1 MB or more over the session");
+            state.SkipWithError(qPrintable(QStringLiteral("resident memory grew by %1 kB over the session (%2 kB from "
+                                                          "start-up, %3 kB at start)")
+                                               .arg(after - before)
+                                               .arg(after - atStart)
+                                               .arg(atStart)));
     }
 }
 BENCHMARK(BM_FourHourSession)->Iterations(1)->Unit(benchmark::kMillisecond);

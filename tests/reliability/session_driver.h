@@ -298,7 +298,10 @@ public:
             m_ref.showStatePlates();
             break;
         }
-        // Unloaded windows go now, as they would once the handler returns.
+        // What the event loop would deliver once the handler returns (never the
+        // timers): the controls' posted updates, then the unloaded windows.
+        // Left undelivered, the updates pile up by the thousand.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return true;
     }
