@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   fonts-dejavu-core
   # tests and benchmarks
-  xvfb xauth xdotool imagemagick openbox python3 python3-pil
+  xvfb xauth xdotool imagemagick openbox python3 python3-pil desktop-file-utils
   libbenchmark-dev hyperfine
 )
 if [ "${RR_SETUP_ART:-0}" = 1 ]; then

@@ -36,7 +36,7 @@ const QRegion& ImageControl::opaqueRegion() const
         QImage image(size(), QImage::Format_RGB32);
         image.fill(QColor::fromRgb(ColourKey));
         QPainter painter(&image);
-        painter.drawPixmap(0, 0, m_picture);
+        painter.drawImage(0, 0, PictureWindow::logicalPixels(m_picture));
         painter.end();
         m_opaque = PictureWindow::regionOfNonKeyPixels(image);
         m_opaqueSize = size();

@@ -69,19 +69,36 @@ bool PictureWindow::BeginWindowDrag(const QPoint& globalPos)
     return true;
 }
 
+QImage PictureWindow::logicalPixels(const QPixmap& picture)
+{
+    const QImage device = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1.0)
+        return device;
+    const QSize size = picture.deviceIndependentSize().toSize();
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(device.constScanLine(qMin(device.height() - 1, int(y * ratio))));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = in[qMin(device.width() - 1, int(x * ratio))];
+    }
+    return out;
+}
+
 QImage PictureWindow::composedImage() const
 {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(m_backColour);
     QPainter painter(&image);
-    painter.drawPixmap(0, 0, m_background);
+    painter.drawImage(0, 0, logicalPixels(m_background));
     for (const QObject* child : children()) {
         const auto* control = qobject_cast<const ImageControl*>(child);
         if (!control || control->isHidden() || control->picture().isNull())
             continue;
         painter.save();
         painter.setClipRect(control->geometry());
-        painter.drawPixmap(control->pos(), control->picture());
+        painter.drawImage(control->pos(), logicalPixels(control->picture()));
         painter.restore();
     }
     return image;
@@ -123,7 +140,7 @@ void PictureWindow::updateShape()
         QImage ground(size(), QImage::Format_RGB32);
         ground.fill(m_backColour);
         QPainter painter(&ground);
-        painter.drawPixmap(0, 0, m_background);
+        painter.drawImage(0, 0, logicalPixels(m_background)); // the shape is kept in device-independent pixels
         painter.end();
         m_backgroundShape = regionOfNonKeyPixels(ground);
         m_backgroundShapeSize = size();

@@ -70,6 +70,10 @@ public:
     QImage composedImage() const;
     // Exact shape: runs of pixels that are not the colour key.
     static QRegion regionOfNonKeyPixels(const QImage& image);
+    /* A picture with one pixel per device-independent pixel (the top-left device
+       pixel of each): a 2x twin's pixels come in opaque or transparent 2 x 2
+       blocks, so this keeps its footprint exactly. */
+    static QImage logicalPixels(const QPixmap& picture);
     void updateShape();
 
     bool manualDragActive() const { return m_manualDrag; }

@@ -137,13 +137,35 @@ void quitOnTerminationSignals()
 
 QPixmap asset(const QString& name)
 {
-    const QString path = QStringLiteral(":/") + name;
+    qreal ratio = 1.0;
+    if (qGuiApp)
+        ratio = qGuiApp->devicePixelRatio(); // the highest of all screens
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ratio = screen->devicePixelRatio();
+    return asset(name, ratio);
+}
+
+QPixmap asset(const QString& name, qreal deviceRatio)
+{
+    const QFileInfo info(name);
+    QString path = QStringLiteral(":/") + name;
+    qreal pictureRatio = 1.0;
+    if (deviceRatio > 1.0) {
+        const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+        const QString twin
+            = QStringLiteral(":/") + dir + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        if (QFileInfo::exists(twin)) {
+            path = twin;
+            pictureRatio = 2.0;
+        }
+    }
     QPixmap pixmap;
     if (!QPixmapCache::find(path, &pixmap)) {
         // Naming the format spares Qt from probing every image plug-in.
-        QImageReader reader(path, QFileInfo(name).suffix().toLatin1());
+        QImageReader reader(path, info.suffix().toLatin1());
         reader.setAutoDetectImageFormat(false);
         pixmap = QPixmap::fromImage(reader.read());
+        pixmap.setDevicePixelRatio(pictureRatio);
         QPixmapCache::insert(path, pixmap);
     }
     return pixmap;

@@ -31,7 +31,13 @@ quint32 screenPixel(const QPoint& globalPos);
    normal way and frees its single-instance lock. No-op where there are none. */
 void quitOnTerminationSignals();
 
-/* A picture of the program's resources, e.g. "board/background.gif". */
+/* A picture of the program's resources, e.g. "board/background.gif". On a screen
+   with more than one device pixel per pixel it is the double-size twin
+   ("board/background@2x.gif") where there is one, with a device pixel ratio of 2,
+   so its size in device-independent pixels stays that of the plain picture. */
 QPixmap asset(const QString& name);
+
+/* The same for a given device pixel ratio. */
+QPixmap asset(const QString& name, qreal deviceRatio);
 
 } // namespace rr::platform

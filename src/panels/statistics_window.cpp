@@ -146,7 +146,9 @@ void StatisticsWindow::paintContent(QPainter& painter)
         for (int column = 1; column <= kColumns; ++column) {
             const int y = headerTop + kHeaderHeight + (column - 1) * kRowHeight;
             const QPixmap& tile = m_tiles[static_cast<std::size_t>(column)];
-            painter.drawPixmap(kTableLeft + 3, y + 1, tile, 0, 0, 19, 14);
+            // The source rectangle counts device pixels: a 2x tile has twice as many.
+            const qreal ratio = tile.devicePixelRatio();
+            painter.drawPixmap(QRectF(kTableLeft + 3, y + 1, 19, 14), tile, QRectF(0, 0, 19 * ratio, 14 * ratio));
             painter.setPen(Qt::black);
             painter.drawText(
                 QRect(kTableLeft + 24, y, kNameWidth - 26, kRowHeight - 1), Qt::AlignCenter, kindName(column));

@@ -37,6 +37,14 @@ QPixmap fixturePicture()
     return QPixmap::fromImage(image);
 }
 
+// The same picture as a 2x twin: each pixel a 2 x 2 block, device pixel ratio 2.
+QPixmap doubled(const QPixmap& picture)
+{
+    QPixmap twin = picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    twin.setDevicePixelRatio(2.0);
+    return twin;
+}
+
 QRegion fixtureShape()
 {
     QRegion shape(0, 0, 24, 12);
@@ -103,6 +111,27 @@ private slots:
         QVERIFY(window.mask().contains(QPoint(3, 2)));
         QVERIFY(!window.mask().contains(QPoint(2, 1))); // #FF00FF goes
         QVERIFY(!window.mask().contains(QPoint(12, 7))); // transparent: painted in the key
+    }
+
+    // With 2x pictures the shape stays in device-independent pixels: the same
+    // region as with the plain pictures, ground and shown plates alike.
+    void doubleSizePicturesKeepTheShape()
+    {
+        PictureWindow window(Chrome{});
+        window.resize(24, 12);
+        window.setBackground(doubled(fixturePicture()));
+        window.ApplyColourKey();
+        sameRegion(window.mask(), fixtureShape());
+        QCOMPARE(window.composedImage().size(), QSize(24, 12));
+        sameRegion(PictureWindow::regionOfNonKeyPixels(window.composedImage()), fixtureShape());
+
+        QImage plateImage(4, 3, QImage::Format_ARGB32);
+        plateImage.fill(0xFF3050C0);
+        plateImage.setPixel(3, 2, qRgba(255, 255, 255, 0));
+        ImageControl* plate = window.addImage(QRect(2, 1, 4, 3), doubled(QPixmap::fromImage(plateImage)), true);
+        sameRegion(plate->opaqueRegion(), QRegion(0, 0, 4, 3) - QRegion(3, 2, 1, 1));
+        sameRegion(window.mask(), fixtureShape() + QRegion(2, 1, 4, 3) - QRegion(5, 3, 1, 1));
+        sameRegion(window.mask(), PictureWindow::regionOfNonKeyPixels(window.composedImage()));
     }
 
     void uncoveredAreaIsOutsideTheShape()

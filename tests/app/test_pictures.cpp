@@ -3,6 +3,11 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QPixmapCache>
+
+#include "app/picture_window.h"
+#include "app/platform.h"
 
 #include <map>
 
@@ -17,6 +22,11 @@ struct Expected
     QSize size;
     Alpha alpha;
 };
+
+QString twinOf(const QString& path)
+{
+    return path.chopped(4) + u"@2x.gif"_s;
+}
 
 // Every picture the program ships, with its size and where it must have
 // transparent pixels or none at all.
@@ -62,6 +72,13 @@ std::map<QString, Expected> expectedPictures()
     add(u"pick/background.gif"_s, {144, 98}, Alpha::Opaque);
     for (int i = 1; i <= 6; ++i)
         add(u"pick/reel%1.gif"_s.arg(i), {35, 35});
+    // Every GIF has a double-size twin for high-DPI screens.
+    std::map<QString, Expected> twins;
+    for (const auto& [path, e] : out) {
+        if (path.endsWith(u".gif"_s))
+            twins[twinOf(path)] = {e.size * 2, e.alpha};
+    }
+    out.merge(twins);
     return out;
 }
 
@@ -135,6 +152,71 @@ private slots:
             QVERIFY2(transparent > 0, "transparency expected");
         if (alpha == static_cast<int>(Alpha::Opaque))
             QCOMPARE(transparent, 0);
+    }
+
+    // A window's shape is kept in device-independent pixels: a twin must be
+    // opaque exactly where its plain picture is, in whole 2 x 2 blocks.
+    void twinKeepsTheFootprint_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const auto& [path, e] : expectedPictures()) {
+            if (path.endsWith(u".gif"_s) && !path.contains(u"@2x"_s))
+                QTest::newRow(qPrintable(path.mid(2))) << path;
+        }
+    }
+    void twinKeepsTheFootprint()
+    {
+        QFETCH(QString, path);
+        const QImage plain = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        const QImage twin = QImage(twinOf(path)).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(twin.size(), plain.size() * 2);
+        int wrong = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < twin.height(); ++y) {
+            for (int x = 0; x < twin.width(); ++x) {
+                if ((qAlpha(twin.pixel(x, y)) == 0) != (qAlpha(plain.pixel(x / 2, y / 2)) == 0)) {
+                    if (wrong++ == 0)
+                        first = {x, y};
+                }
+            }
+        }
+        QVERIFY2(
+            wrong == 0, qPrintable(u"%1 pixels differ, first at %2,%3"_s.arg(wrong).arg(first.x()).arg(first.y())));
+    }
+
+    // The loader picks the twin above a device pixel ratio of 1 and keeps the
+    // size in device-independent pixels; the shape worked out from it is the plain one's.
+    void loaderPicksTheTwin_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qreal>("pictureRatio");
+        QTest::newRow("board at 1") << u"board/background.gif"_s << 1.0 << 1.0;
+        QTest::newRow("board at 2") << u"board/background.gif"_s << 2.0 << 2.0;
+        QTest::newRow("board at 1.5") << u"board/background.gif"_s << 1.5 << 2.0;
+        QTest::newRow("pad shark at 2") << u"pad/hover10.gif"_s << 2.0 << 2.0;
+        QTest::newRow("birds tile at 2") << u"board/pc9.gif"_s << 2.0 << 2.0;
+        QTest::newRow("no twin: icon at 2") << u"icons/app.png"_s << 2.0 << 1.0;
+    }
+    void loaderPicksTheTwin()
+    {
+        QFETCH(QString, name);
+        QFETCH(qreal, ratio);
+        QFETCH(qreal, pictureRatio);
+        QPixmapCache::clear();
+        const QPixmap plain = rr::platform::asset(name, 1.0);
+        const QPixmap picked = rr::platform::asset(name, ratio);
+        QVERIFY(!picked.isNull());
+        QCOMPARE(picked.devicePixelRatio(), pictureRatio);
+        QCOMPARE(picked.deviceIndependentSize(), QSizeF(plain.size()));
+        QCOMPARE(picked.size(), plain.size() * pictureRatio);
+        const auto footprint = [](const QPixmap& p) {
+            QImage keyed(p.deviceIndependentSize().toSize(), QImage::Format_RGB32);
+            keyed.fill(0xFFFF00FF);
+            QPainter(&keyed).drawImage(0, 0, rr::PictureWindow::logicalPixels(p));
+            return rr::PictureWindow::regionOfNonKeyPixels(keyed);
+        };
+        QVERIFY((footprint(picked) ^ footprint(plain)).isEmpty());
     }
 
     // Where the transparent parts lie, for the pictures that shape windows.

@@ -11,6 +11,8 @@ from functools import lru_cache
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
+import hd
+
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 CJK_REGULAR = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
@@ -68,10 +70,15 @@ def emoji(kind: int, box_w: int, box_h: int, sharpen: bool = True, mirror: bool 
     scale = min(box_w / src.width, box_h / src.height)
     w = max(1, round(src.width * scale))
     h = max(1, round(src.height * scale))
-    out = src.resize((w, h), Image.Resampling.LANCZOS)
-    if sharpen:
-        out = out.filter(ImageFilter.UnsharpMask(radius=1, percent=60, threshold=1))
-    return out
+
+    def fit(fw: int, fh: int) -> Image.Image:
+        out = src.resize((fw, fh), Image.Resampling.LANCZOS)
+        if sharpen:
+            out = out.filter(ImageFilter.UnsharpMask(radius=1, percent=60, threshold=1))
+        return out
+
+    # The 2x figure comes from the source glyph too, not from the small one.
+    return hd.mark_figure(fit(w, h), lambda: fit(w * hd.SCALE, h * hd.SCALE))
 
 
 def paste_centered(dst: Image.Image, src: Image.Image, box: tuple[int, int, int, int]) -> None:
@@ -104,11 +111,24 @@ def vgradient(w: int, h: int, top, bottom) -> Image.Image:
 
 
 def save_gif(img: Image.Image, rel_path: str) -> str:
-    """Write img (RGBA) as a one-frame GIF with one transparent entry under assets/."""
-    img = img.convert("RGBA")
+    """Write img (RGBA) as a one-frame GIF with one transparent entry under assets/,
+    and its 2x twin as name@2x.gif with exactly the doubled 1x footprint."""
+    rgba = img.convert("RGBA")
+    alpha = rgba.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    path = _write_gif(rgba, alpha, rel_path)
+    big = hd.hd(img).convert("RGBA")
+    # Where the 2x drawing is thin over an opaque 1x pixel, the doubled pixel shows through.
+    filled = hd.doubled(rgba)
+    filled.putalpha(255)
+    hd._raw_alpha_composite(filled, big)
+    root, ext = os.path.splitext(rel_path)
+    _write_gif(filled, hd.doubled(alpha), f"{root}@2x{ext}")
+    return path
+
+
+def _write_gif(img: Image.Image, alpha: Image.Image, rel_path: str) -> str:
     path = os.path.join(ASSETS, rel_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    alpha = img.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
     rgb = Image.new("RGB", img.size, (255, 255, 255))
     rgb.paste(img.convert("RGB"), mask=alpha)
     q = rgb.quantize(255, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)

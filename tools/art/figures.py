@@ -9,6 +9,7 @@ import os
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
+import hd
 from common import emoji, new
 
 # Style table.
@@ -130,6 +131,10 @@ def animal_tile(kind: int, w: int, h: int, fig_box=None) -> Image.Image:
 
 
 def invert(img: Image.Image) -> Image.Image:
+    return hd.derive(_invert(img), img, _invert)
+
+
+def _invert(img: Image.Image) -> Image.Image:
     r, g, b, a = img.split()
     rgb = ImageChops.invert(Image.merge("RGB", (r, g, b)))
     out = rgb.convert("RGBA")

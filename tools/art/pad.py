@@ -3,6 +3,7 @@ from __future__ import annotations
 
 from PIL import Image, ImageDraw, ImageEnhance, ImageFilter, ImageOps
 
+import hd
 from common import cjk, new, save_gif, text_centered
 from figures import (BLACK, DARK_PROFILE, HOVER_GREEN, PURPLE_BOTTOM, PURPLE_TOP, WHITE,
                      animal_tile, figure, invert, metal_v, mix, opaque, outlined, paint_edge,
@@ -96,21 +97,27 @@ def hover_button(kind: int) -> Image.Image:
 def swimming_shark(box_w: int, box_h: int) -> Image.Image:
     """The shark glyph widened to fill the wide shark button (the glyph is square)."""
     src = emoji_source(10)
-    fig = src.resize((box_w, box_h), Image.Resampling.LANCZOS)
-    return fig.filter(ImageFilter.UnsharpMask(radius=1, percent=60, threshold=1))
+
+    def fit(w: int, h: int) -> Image.Image:
+        fig = src.resize((w, h), Image.Resampling.LANCZOS)
+        return fig.filter(ImageFilter.UnsharpMask(radius=1, percent=60, threshold=1))
+
+    return hd.mark_figure(fit(box_w, box_h), lambda: fit(box_w * hd.SCALE, box_h * hd.SCALE))
+
+
+def tint_shark(fig: Image.Image, grey: bool) -> Image.Image:
+    if not grey:
+        # The glyph is nearly grey already; more colour keeps the lit grey one distinct.
+        return ImageEnhance.Color(fig).enhance(2.2)
+    g = ImageOps.grayscale(fig.convert("RGB"))
+    g = g.point(lambda v: 96 + v * 140 // 255)
+    return Image.merge("RGBA", (g, g, g, fig.getchannel("A")))
 
 
 def shark(grey: bool) -> Image.Image:
     """The shark figure on transparent ground, in a 35 x 25 box anchored at the hotspot."""
     fig = swimming_shark(SHARK_BOX[0] - 2, SHARK_BOX[1] - 2)
-    if not grey:
-        # The glyph is nearly grey already; more colour keeps the lit grey one distinct.
-        fig = ImageEnhance.Color(fig).enhance(2.2)
-    if grey:
-        g = ImageOps.grayscale(fig.convert("RGB"))
-        g = g.point(lambda v: 96 + v * 140 // 255)
-        fig2 = Image.merge("RGBA", (g, g, g, fig.getchannel("A")))
-        fig = fig2
+    fig = hd.derive(tint_shark(fig, grey), fig, lambda f: tint_shark(f, grey))
     # A dark halo keeps the edge crisp over any desktop.
     fig = outlined(fig, (30, 34, 48))
     img = new(35, 25)
