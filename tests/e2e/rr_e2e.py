@@ -110,7 +110,8 @@ def windows_of(pid: int) -> list[str]:
 
 class PrivateDisplay:
     """An Xvfb of the test's own, for tests that change the screen or stop the
-    X server. While entered, DISPLAY (and so every helper here) points at it."""
+    X server. Its desktop is black. While entered, DISPLAY (and so every helper
+    here) points at it."""
 
     def __init__(self, size: str = "1024x768", window_manager: bool = True):
         self.size = size
@@ -123,7 +124,8 @@ class PrivateDisplay:
     def __enter__(self) -> "PrivateDisplay":
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-noreset", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-br", "-noreset", "-nolisten",
+             "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
