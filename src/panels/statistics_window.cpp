@@ -97,7 +97,9 @@ QString StatisticsWindow::scopeTitle(int scope) const
 
 QString StatisticsWindow::cellText(int scope, int column, int stat) const
 {
-    const ColumnStats& s = statisticsFor(scope).column(column);
+    // Keep the statistics alive: column() refers into them.
+    const RoadStatistics stats = statisticsFor(scope);
+    const ColumnStats& s = stats.column(column);
     switch (stat) {
     case 0:
         return QString::number(s.hits);

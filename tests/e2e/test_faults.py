@@ -98,7 +98,9 @@ class Faults(e.E2ETestCase):
             output = app.proc.stdout.read().decode(errors="replace")
             # Qt ends the process itself; what matters is no hang and no crash signal.
             self.assertGreaterEqual(app.proc.returncode, 0, output)
-            self.assertNotIn("AddressSanitizer", output)
+            # Under the sanitizers, leaks after such an exit are expected; memory errors are not.
+            self.assertNotIn("ERROR: AddressSanitizer", output)
+            self.assertNotIn("runtime error:", output)
         # Only the lost display is gone: the next start on the test's own server works.
         self.start_app()
 
