@@ -10,6 +10,8 @@ packages=(
   # tests and benchmarks
   xvfb xauth xdotool imagemagick openbox python3 python3-pil desktop-file-utils
   libbenchmark-dev hyperfine
+  # static checks
+  clang-format clang-tidy
 )
 if [ "${RR_SETUP_ART:-0}" = 1 ]; then
   # only to redraw the pictures

@@ -124,7 +124,9 @@ void quitOnTerminationSignals()
         notifier->setEnabled(false);
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(g_signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() does nothing outside the main loop, so a signal
+        // arriving while a message box runs its own loop at start-up was lost.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

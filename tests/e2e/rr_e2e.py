@@ -98,3 +98,65 @@ class E2ETestCase(unittest.TestCase):
         self.addCleanup(app.stop)
         app.wait_ready()
         return app
+
+
+def windows_of(pid: int) -> list[str]:
+    """The visible top-level windows of a process."""
+    try:
+        return xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
+    except subprocess.CalledProcessError:
+        return []
+
+
+class PrivateDisplay:
+    """An Xvfb of the test's own, for tests that change the screen or stop the
+    X server. Its desktop is black. While entered, DISPLAY (and so every helper
+    here) points at it."""
+
+    def __init__(self, size: str = "1024x768", window_manager: bool = True):
+        self.size = size
+        self.window_manager = window_manager
+        self.server: subprocess.Popen | None = None
+        self.wm: subprocess.Popen | None = None
+        self.name = ""
+        self._saved_display: str | None = None
+
+    def __enter__(self) -> "PrivateDisplay":
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-br", "-noreset", "-nolisten",
+             "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.server.kill()
+            raise AssertionError("Xvfb did not start")
+        self.name = f":{number}"
+        self._saved_display = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = self.name
+        if self.window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
+        return self
+
+    def kill_server(self) -> None:
+        if self.server and self.server.poll() is None:
+            self.server.kill()
+            self.server.wait()
+
+    def __exit__(self, *exc) -> None:
+        for proc in (self.wm, self.server):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        if self._saved_display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self._saved_display

@@ -1,0 +1,161 @@
+"""Start-up on screens of several sizes and scale factors: every window where
+BoardLeft puts it, its shape following its painted pixels, and no crash.
+
+Each case runs on an Xvfb of its own without a window manager, so positions are
+the program's own (a window manager may pull windows that reach below the
+screen back up). Geometry is read in physical pixels: logical * scale."""
+import time
+import unittest
+
+import rr_e2e as e
+
+DESKTOP = (0, 0, 0)
+WHITE = (255, 255, 255)
+# Logical sizes of the three windows shown at start-up.
+SIZES = {"board": (242, 749), "toolbar": (37, 633), "pad": (374, 67)}
+CASES = [  # (screen, QT_SCALE_FACTOR)
+    ("1024x768", None),  # first: it gives the reference pictures
+    ("800x600", None),
+    ("1920x1080", None),
+    ("2560x1440", None),
+    ("1024x768", "1.25"),
+    ("1024x768", "1.5"),
+    ("1024x768", "2"),
+]
+
+
+def expected_places(screen_width: int, scale: float) -> dict[str, tuple[int, int]]:
+    """Logical top-left corners from BoardLeft = logical screen width - 300."""
+    board_left = round(screen_width / scale) - 300
+    return {
+        "board": (board_left + 18, 0),
+        "toolbar": (board_left + 18 + 242, 60),
+        "pad": (board_left - 360, 650),
+    }
+
+
+def classify(pixel) -> str | None:
+    """'desktop', 'painted', or None for dark pixels that could be either."""
+    if pixel == DESKTOP:
+        return "desktop"
+    return "painted" if sum(pixel) >= 90 else None
+
+
+def reference_classes(picture) -> dict[tuple[int, int], str]:
+    """Sample points whose class is clear and the same all around them, so the
+    rounding of a scaled edge cannot flip them."""
+    w, h = picture.size
+    classes = {}
+    for y in range(2, h - 2, 3):
+        for x in range(2, w - 2, 3):
+            around = {classify(picture.getpixel((x + dx, y + dy))) for dx in (-2, 0, 2) for dy in (-2, 0, 2)}
+            if len(around) == 1 and None not in around:
+                classes[(x, y)] = around.pop()
+    return classes
+
+
+class Screens(unittest.TestCase):
+    def test_start_up_on_each_screen_and_scale(self):
+        references: dict[str, dict[tuple[int, int], str]] = {}
+        for screen, scale in CASES:
+            with self.subTest(screen=screen, scale=scale):
+                self.check_case(screen, scale, references)
+
+    def identify(self, pid: int, scale: float) -> dict[str, tuple[int, int, int, int]]:
+        found = {}
+        for wid in e.windows_of(pid):
+            x, y, w, h = e.window_geometry(wid)
+            for name, (lw, lh) in SIZES.items():
+                if abs(w - lw * scale) <= 1 and abs(h - lh * scale) <= 1:
+                    found[name] = (x, y, w, h)
+        return found
+
+    def check_case(self, screen: str, scale_text: str | None, references) -> None:
+        scale = float(scale_text or 1)
+        width, height = map(int, screen.split("x"))
+        with e.PrivateDisplay(screen, window_manager=False):
+            env = {"QT_SCALE_FACTOR": scale_text} if scale_text else {}
+            app = e.App(env)
+            self.addCleanup(app.stop)
+            windows = e.wait_until(lambda: (lambda f: f if len(f) == 3 else None)(self.identify(app.proc.pid, scale)),
+                                   timeout=15)
+            self.assertIsNotNone(windows, f"board, toolbar and pad are up: {self.identify(app.proc.pid, scale)}")
+            time.sleep(0.5)  # let the first paint land
+
+            for name, (lx, ly) in expected_places(width, scale).items():
+                x, y, _, _ = windows[name]
+                self.assertLessEqual(abs(x - lx * scale), 1, f"{name} x: {x} for logical {lx}")
+                self.assertLessEqual(abs(y - ly * scale), 1, f"{name} y: {y} for logical {ly}")
+            if (screen, scale_text) == ("800x600", None):
+                self.assertEqual(windows["pad"][0], 140)
+
+            img = e.screenshot()
+            self.assertEqual(img.size, (width, height))
+            bx, by, _, _ = windows["board"]
+
+            def at(lx: float, ly: float) -> tuple[int, int]:
+                return bx + int(lx * scale), by + int(ly * scale)
+
+            # The rounded corner and the strip below the panel show the desktop; the grid does not.
+            self.assertEqual(img.getpixel(at(0.5, 0.5)), DESKTOP, "board corner")
+            self.assertEqual(img.getpixel(at(12.5, 11.5)), WHITE, "first grid cell")
+            strip = at(20.5, 740.5)
+            if strip[1] < height:
+                self.assertEqual(img.getpixel(strip), DESKTOP, "strip under the panel")
+
+            # Every clear sample of the scale-1 picture keeps its class on this screen.
+            for name, (x, y, w, h) in windows.items():
+                if not references.get(name):
+                    self.assertEqual((screen, scale_text), CASES[0])
+                    references[name] = reference_classes(img.crop((x, y, x + w, y + h)))
+                    self.assertGreater(len(references[name]), 100)
+                    self.assertIn("desktop", references[name].values(), f"{name} has a shape")
+                    continue
+                wrong, seen = [], 0
+                for (rx, ry), expected in references[name].items():
+                    px, py = x + int((rx + 0.5) * scale), y + int((ry + 0.5) * scale)
+                    if not (0 <= px < width and 0 <= py < height):
+                        continue
+                    seen += 1
+                    got = classify(img.getpixel((px, py)))
+                    if got is not None and got != expected:
+                        wrong.append(((rx, ry), expected, got))
+                if y + 20 * scale >= height:
+                    continue  # below the screen here: its place was checked above
+                self.assertGreater(seen, 50, f"{name} is on the screen")
+                self.assertEqual(wrong[:10], [], f"{name}: {len(wrong)} of {seen} samples differ")
+
+            # A few clicks: a grid cell, an entry on the pad, the help button, where they are on the screen.
+            e.click(*at(17, 13))
+            px, py, _, _ = windows["pad"]
+            pad_button = (px + int((99 + 12) * scale), py + int((7 + 12) * scale))
+            if pad_button[1] < height:
+                e.click(*pad_button)
+                self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(at(27 + 9, 6 + 7)) != WHITE),
+                                "the entry marks the first row")
+            tx, ty, _, _ = windows["toolbar"]
+            help_button = (tx + int(16 * scale), ty + int((355 + 11) * scale))
+            if help_button[1] < height:
+                e.click(*help_button)
+                help_size = (round(242 * scale), round(713 * scale))
+
+                def help_window():
+                    for wid in e.windows_of(app.proc.pid):
+                        g = e.window_geometry(wid)
+                        if abs(g[2] - help_size[0]) <= 1 and abs(g[3] - help_size[1]) <= 1:
+                            return g
+                    return None
+
+                shown = e.wait_until(help_window)
+                self.assertIsNotNone(shown, "help opens")
+                self.assertLessEqual(abs(shown[0] - bx), 1)
+                self.assertEqual(shown[1], 0)
+            time.sleep(0.5)
+            self.assertIsNone(app.proc.poll(), app.proc.stdout.read().decode(errors="replace") if app.proc.poll()
+                              is not None else "")
+            app.stop()
+            self.assertEqual(app.proc.returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
