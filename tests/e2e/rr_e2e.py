@@ -110,8 +110,11 @@ def windows_of(pid: int) -> list[str]:
 
 class PrivateDisplay:
     """An Xvfb of the test's own, for tests that change the screen or stop the
-    X server. Its desktop is black. While entered, DISPLAY (and so every helper
-    here) points at it."""
+    X server. Its desktop has the colour DESKTOP, which no picture of the program
+    uses, so a screenshot tells the desktop from the windows. While entered,
+    DISPLAY (and so every helper here) points at it."""
+
+    DESKTOP = (0x12, 0x34, 0x56)
 
     def __init__(self, size: str = "1024x768", window_manager: bool = True):
         self.size = size
@@ -136,6 +139,9 @@ class PrivateDisplay:
         self.name = f":{number}"
         self._saved_display = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = self.name
+        # ImageMagick sets the root window's background and leaves; its exit code says nothing.
+        subprocess.run(["display", "-window", "root", "-size", "8x8", "xc:#%02x%02x%02x" % self.DESKTOP],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10, check=False)
         if self.window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)

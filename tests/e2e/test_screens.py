@@ -9,7 +9,7 @@ import unittest
 
 import rr_e2e as e
 
-DESKTOP = (0, 0, 0)
+DESKTOP = e.PrivateDisplay.DESKTOP
 WHITE = (255, 255, 255)
 # Logical sizes of the three windows shown at start-up.
 SIZES = {"board": (242, 749), "toolbar": (37, 633), "pad": (374, 67)}
