@@ -71,7 +71,7 @@ bool PictureWindow::BeginWindowDrag(const QPoint& globalPos)
 
 QImage PictureWindow::logicalPixels(const QPixmap& picture)
 {
-    const QImage device = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage device = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qreal ratio = picture.devicePixelRatio();
     if (ratio == 1.0)
         return device;
