@@ -17,7 +17,13 @@ def lock_path() -> str:
 
 
 def has_board(pid: int) -> bool:
-    return any(e.window_geometry(w)[2:] == BOARD_SIZE for w in e.windows_of(pid))
+    for w in e.windows_of(pid):
+        try:
+            if e.window_geometry(w)[2:] == BOARD_SIZE:
+                return True
+        except subprocess.CalledProcessError:
+            pass  # the window went away between the search and the question
+    return False
 
 
 def message_box_of(pid: int) -> str | None:
@@ -110,29 +116,34 @@ class Faults(e.E2ETestCase):
                 copies = [e.App(), e.App()]
                 for c in copies:
                     self.addCleanup(c.stop)
+                try:
+                    def settled():
+                        boards = [c for c in copies if has_board(c.proc.pid)]
+                        boxes = [c for c in copies if message_box_of(c.proc.pid)]
+                        return (boards, boxes) if len(boards) == 1 and len(boxes) == 1 else None
 
-                def settled():
-                    boards = [c for c in copies if has_board(c.proc.pid)]
-                    boxes = [c for c in copies if message_box_of(c.proc.pid)]
-                    return (boards, boxes) if len(boards) == 1 and len(boxes) == 1 else None
+                    state = e.wait_until(settled, timeout=15)
+                    self.assertIsNotNone(state, "one board and one message box")
+                    (winner,), (loser,) = state
+                    self.assertIsNot(winner, loser)
+                    box = message_box_of(loser.proc.pid)
+                    self.assertIn("记路器", e.xdotool("getwindowname", box))
 
-                state = e.wait_until(settled, timeout=15)
-                self.assertIsNotNone(state, "one board and one message box")
-                (winner,), (loser,) = state
-                self.assertIsNot(winner, loser)
-                box = message_box_of(loser.proc.pid)
-                self.assertIn("记路器", e.xdotool("getwindowname", box))
+                    e.xdotool("windowactivate", "--sync", box)
+                    e.key("Return")
+                    loser.proc.wait(10)
+                    self.assertEqual(loser.proc.returncode, 0)
+                    self.assertIsNone(winner.proc.poll())
+                    # A window search can miss while the other copy's windows go away: ask again.
+                    self.assertTrue(e.wait_until(lambda: has_board(winner.proc.pid), timeout=5))
 
-                e.xdotool("windowactivate", "--sync", box)
-                e.key("Return")
-                loser.proc.wait(10)
-                self.assertEqual(loser.proc.returncode, 0)
-                self.assertIsNone(winner.proc.poll())
-                self.assertTrue(has_board(winner.proc.pid))
-
-                winner.stop()
-                self.assertEqual(winner.proc.returncode, 0)
-                self.assertFalse(os.path.exists(lock_path()))
+                    winner.stop()
+                    self.assertEqual(winner.proc.returncode, 0)
+                    self.assertFalse(os.path.exists(lock_path()))
+                finally:
+                    # A failed round must not leave a copy behind for the next one.
+                    for c in copies:
+                        c.stop()
 
 
 if __name__ == "__main__":
