@@ -107,36 +107,35 @@ RoadStatistics boardStatistics(const Road& road)
 
 void SessionLog::record(ResultKind k)
 {
-    m_spins.push_back(k);
-    if (!m_stale)
-        m_running.add(k);
+    m_recent.push_back(k);
+    if (m_recent.size() > kUndoDepth) {
+        m_settled.add(m_recent.front());
+        ++m_settledSpins;
+        m_recent.pop_front();
+    }
 }
 
 bool SessionLog::undo()
 {
-    if (m_spins.empty())
+    if (m_recent.empty())
         return false;
-    m_spins.pop_back();
-    m_stale = true; // longest runs cannot be taken back one spin at a time
+    m_recent.pop_back();
     return true;
 }
 
 void SessionLog::clear()
 {
-    m_spins.clear();
-    m_running.reset();
-    m_stale = false;
+    m_settled.reset();
+    m_settledSpins = 0;
+    m_recent.clear();
 }
 
 RoadStatistics SessionLog::statistics() const
 {
-    if (m_stale) {
-        m_running.reset();
-        for (ResultKind k : m_spins)
-            m_running.add(k);
-        m_stale = false;
-    }
-    return m_running.result();
+    StatisticsAccumulator all = m_settled;
+    for (ResultKind k : m_recent)
+        all.add(k);
+    return all.result();
 }
 
 QString kindName(ResultKind k)

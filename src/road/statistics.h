@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -89,24 +90,26 @@ RoadStatistics statisticsOf(std::span<const ResultKind> spins);
 RoadStatistics boardStatistics(const Road& road);
 
 // Every spin since start or since the last confirmed clear, including those that
-// scrolled off the board. Recording keeps running counters; an undo marks them
-// stale and the next read counts the log again.
+// scrolled off the board. Only the spins still on the board can be taken back,
+// so only the newest 46 are kept one by one; older ones are folded into running
+// counters and the log takes the same memory after a million spins as after ten.
 class SessionLog
 {
 public:
+    static constexpr std::size_t kUndoDepth = kRows;
+
     void record(ResultKind k);
-    /* Takes back the newest spin; false when there is none. */
+    /* Takes back the newest spin; false when none of the newest 46 is left. */
     bool undo();
     void clear();
 
-    std::int32_t size() const { return static_cast<std::int32_t>(m_spins.size()); }
-    const std::vector<ResultKind>& spins() const { return m_spins; }
+    std::int32_t size() const { return m_settledSpins + static_cast<std::int32_t>(m_recent.size()); }
     RoadStatistics statistics() const;
 
 private:
-    std::vector<ResultKind> m_spins;
-    mutable StatisticsAccumulator m_running;
-    mutable bool m_stale{false};
+    StatisticsAccumulator m_settled; // every spin but the newest kUndoDepth
+    std::int32_t m_settledSpins{0};
+    std::deque<ResultKind> m_recent;
 };
 
 /* Chinese name of an outcome (1-8, 10) or group column (9, 11); empty otherwise. */

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "road/random_source.h"
 #include "road/road_model.h"
 #include "road/statistics.h"
 
@@ -32,6 +33,7 @@ private slots:
     void columnFigures();
     void boardScopeReadsTheRowsInUse();
     void sessionUndoRecountsTheLongestRuns();
+    void longSessionKeepsEveryFigureAndTheBoardsUndos();
     void roadTextListsRowsOldestFirst();
 };
 
@@ -134,6 +136,31 @@ void TestStatistics::boardScopeReadsTheRowsInUse()
     QCOMPARE(road.RecordCount, -1);
     QCOMPARE(boardStatistics(road).spins, 0);
     QCOMPARE(boardStatistics(road).column(9).currentMiss, 0);
+}
+
+// A long session folds its old spins into counters: the figures must still be
+// those of every spin, and the spins still on the board can all be taken back.
+void TestStatistics::longSessionKeepsEveryFigureAndTheBoardsUndos()
+{
+    SeededRandom random(11);
+    std::vector<ResultKind> all;
+    SessionLog session;
+    for (int i = 0; i < 5000; ++i) {
+        all.push_back(DrawWeightedKind(random));
+        session.record(all.back());
+    }
+    QCOMPARE(session.size(), 5000);
+    QCOMPARE(session.statistics(), statisticsOf(all));
+    for (std::size_t i = 0; i < SessionLog::kUndoDepth; ++i) {
+        QVERIFY(session.undo());
+        all.pop_back();
+        QCOMPARE(session.statistics(), statisticsOf(all));
+    }
+    QVERIFY(!session.undo()); // older spins left the board long ago
+    QCOMPARE(session.size(), 5000 - 46);
+    session.record(kind::Shark);
+    all.push_back(kind::Shark);
+    QCOMPARE(session.statistics(), statisticsOf(all));
 }
 
 void TestStatistics::sessionUndoRecountsTheLongestRuns()
