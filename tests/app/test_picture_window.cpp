@@ -10,7 +10,10 @@
 #include "panels/entry_pad_window.h"
 #include "road/board_window.h"
 
+#include "test_support.h"
+
 using namespace rr;
+using rr::test::testEnvironment;
 
 namespace {
 
@@ -80,15 +83,6 @@ void sendMouse(
 void moveTo(QWidget* widget, const QPoint& global)
 {
     QTest::mouseMove(widget, global - widget->pos());
-}
-
-RecorderEnvironment testEnvironment(RandomSource* random)
-{
-    RecorderEnvironment env;
-    env.screenWidth = 1024;
-    env.random = random;
-    env.singleInstance = false;
-    return env;
 }
 
 } // namespace

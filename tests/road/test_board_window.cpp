@@ -7,7 +7,10 @@
 #include "road/cell_view.h"
 #include "road_text.h"
 
+#include "test_support.h"
+
 using namespace rr;
+using rr::test::testEnvironment;
 using namespace rr::test;
 
 namespace {
@@ -19,15 +22,6 @@ QString describe(const QPoint& p, QRgb got, QRgb want)
         .arg(p.y())
         .arg(got & 0xFFFFFF, 6, 16, QLatin1Char('0'))
         .arg(want & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
-RecorderEnvironment testEnvironment(RandomSource* random)
-{
-    RecorderEnvironment env;
-    env.screenWidth = 1024;
-    env.random = random;
-    env.singleInstance = false;
-    return env;
 }
 
 } // namespace

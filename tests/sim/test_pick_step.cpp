@@ -4,18 +4,12 @@
 #include "road/random_source.h"
 #include "sim/pick_step.h"
 
+#include "test_support.h"
+
 using namespace rr;
+using rr::test::uniformFor;
 
 namespace {
-
-double uniformFor(ResultKind k)
-{
-    for (int n = 1; n <= 48; ++n) {
-        if (kindForSlot(n) == k)
-            return (n - 0.5) / 48.0;
-    }
-    return -1.0;
-}
 
 // Ticks until the pick closes (at most 40). One character per tick: R a reel
 // frame, A the picked animal, C close, - nothing, ? more than one at once.

@@ -4,19 +4,12 @@
 #include "road/random_source.h"
 #include "sim/sim_step.h"
 
+#include "test_support.h"
+
 using namespace rr;
+using rr::test::uniformFor;
 
 namespace {
-
-// A uniform number that the weighted draw turns into kind k.
-double uniformFor(ResultKind k)
-{
-    for (int n = 1; n <= 48; ++n) {
-        if (kindForSlot(n) == k)
-            return (n - 0.5) / 48.0;
-    }
-    return -1.0;
-}
 
 // Runs ticks and writes one character per tick: F a flicker, O a flicker and
 // the outcome, ! an outcome without flicker (never expected), - nothing;

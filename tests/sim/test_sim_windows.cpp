@@ -14,22 +14,17 @@
 #include "sim/sim_step.h"
 #include "sim/simulator_window.h"
 
+#include "test_support.h"
+
 using namespace rr;
+using rr::test::testEnvironment;
+using rr::test::uniformFor;
 
 namespace {
 
 constexpr int kSimulate = 4;
 constexpr int kHide = 2;
 constexpr int kRandomPick = 10;
-
-double uniformFor(ResultKind k)
-{
-    for (int n = 1; n <= 48; ++n) {
-        if (kindForSlot(n) == k)
-            return (n - 0.5) / 48.0;
-    }
-    return -1.0;
-}
 
 // A length class for the pick's first draw.
 double uniformForLength(int length)
@@ -40,16 +35,6 @@ double uniformForLength(int length)
 bool samePicture(const QPixmap& a, const QPixmap& b)
 {
     return !a.isNull() && !b.isNull() && a.toImage() == b.toImage();
-}
-
-RecorderEnvironment testEnvironment(RandomSource* random)
-{
-    RecorderEnvironment env;
-    env.screenWidth = 1024;
-    env.random = random;
-    env.singleInstance = false;
-    env.openUrl = [](const QUrl&) { return true; };
-    return env;
 }
 
 // The recorder started on a 1024-wide screen with a scripted random source.
