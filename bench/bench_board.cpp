@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
 #include "app/recorder.h"
-#include "panels/entry_pad_window.h"
-#include "road/board_window.h"
-#include "road/random_source.h"
+#include "logic/road/random_source.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/entry_pad_window.h"
 
 namespace {
 

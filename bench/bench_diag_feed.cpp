@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "app/recorder.h"
-#include "diag/diagnostics_window.h"
-#include "road/random_source.h"
-#include "road/road_model.h"
+#include "logic/road/random_source.h"
+#include "logic/road/road_model.h"
+#include "windows/diag/diagnostics_window.h"
 
 namespace {
 

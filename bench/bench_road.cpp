@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "road/cell_view.h"
-#include "road/random_source.h"
-#include "road/road_model.h"
+#include "logic/road/cell_view.h"
+#include "logic/road/random_source.h"
+#include "logic/road/road_model.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
 #include "app/recorder.h"
-#include "panels/toolbar_window.h"
-#include "road/board_window.h"
-#include "road/random_source.h"
-#include "sim/sim_step.h"
-#include "sim/simulator_window.h"
+#include "logic/road/random_source.h"
+#include "logic/sim/sim_step.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/toolbar_window.h"
+#include "windows/sim/simulator_window.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // board scope of 46 rows, a session spin, and the recount after an undo.
 #include <benchmark/benchmark.h>
 
-#include "road/random_source.h"
-#include "road/road_model.h"
-#include "road/statistics.h"
+#include "logic/road/random_source.h"
+#include "logic/road/road_model.h"
+#include "logic/road/statistics.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <ctime>
 
 #include "app/recorder.h"
-#include "panels/toolbar_window.h"
-#include "sim/simulator_window.h"
+#include "windows/panels/toolbar_window.h"
+#include "windows/sim/simulator_window.h"
 
 namespace {
 

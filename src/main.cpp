@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-#include "app/platform.h"
 #include "app/recorder.h"
+#include "ui/platform.h"
 
 int main(int argc, char* argv[])
 {

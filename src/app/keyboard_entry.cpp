@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 
 #include "app/recorder.h"
-#include "panels/entry_pad_window.h"
-#include "road/statistics.h"
+#include "logic/road/statistics.h"
+#include "windows/panels/entry_pad_window.h"
 
 namespace rr {
 namespace {

@@ -8,19 +8,19 @@
 #include <type_traits>
 
 #include "app/keyboard_entry.h"
-#include "app/platform.h"
 #include "app/single_instance.h"
-#include "diag/diagnostics_window.h"
-#include "panels/badge_window.h"
-#include "panels/clear_confirm_window.h"
-#include "panels/entry_pad_window.h"
-#include "panels/help_window.h"
-#include "panels/pages.h"
-#include "panels/statistics_window.h"
-#include "panels/toolbar_window.h"
-#include "road/board_window.h"
-#include "sim/random_pick_window.h"
-#include "sim/simulator_window.h"
+#include "ui/platform.h"
+#include "windows/board/board_window.h"
+#include "windows/diag/diagnostics_window.h"
+#include "windows/panels/badge_window.h"
+#include "windows/panels/clear_confirm_window.h"
+#include "windows/panels/entry_pad_window.h"
+#include "windows/panels/help_window.h"
+#include "windows/panels/pages.h"
+#include "windows/panels/statistics_window.h"
+#include "windows/panels/toolbar_window.h"
+#include "windows/sim/random_pick_window.h"
+#include "windows/sim/simulator_window.h"
 
 namespace rr {
 namespace {
@@ -45,6 +45,7 @@ constexpr const char* kWindowNames[kWindowCount] = {"Bl", "Anfm0", "Sr", "Qc", "
 Recorder::Recorder(RecorderEnvironment environment) :
     m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(*this))
 {
+    connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::repaintBoard);
     if (m_env.random) {
         m_random = m_env.random;
     } else {
@@ -76,13 +77,11 @@ bool Recorder::Form_Load()
     }
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
-    board.setGeometry(m_state.BoardLeft + 18, 0, 242, 749);
+    board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
     Anfm0().show();
     Sr().show();
     Qc(); // loaded, kept hidden until the clear button asks
-    Qing0(m_state.road);
-    for (int i = view::Standard; i <= view::Omission; ++i)
-        m_state.ViewFlags[i] = 0;
+    m_model.replayRoad(0); // Qing0: an empty board, views off
     board.show();
     board.update();
     return true;
@@ -90,13 +89,13 @@ bool Recorder::Form_Load()
 
 void Recorder::StartupInit()
 {
-    m_state.ReleaseMode = m_env.releaseMode;
-    m_state.DiagnosticsFolder = m_env.diagnosticsFolder.isEmpty()
-        ? QStringLiteral("d:\\111\\") + QString::number(159) + QStringLiteral("\\")
-        : m_env.diagnosticsFolder;
-    Mn().setVisible(m_state.ReleaseMode == 0);
+    m_model.setReleaseMode(m_env.releaseMode);
+    m_model.setDiagnosticsFolder(m_env.diagnosticsFolder.isEmpty()
+            ? QStringLiteral("d:\\111\\") + QString::number(159) + QStringLiteral("\\")
+            : m_env.diagnosticsFolder);
+    Mn().setVisible(m_model.state().ReleaseMode == 0);
     const int width = m_env.screenWidth > 0 ? m_env.screenWidth : platform::primaryScreenWidth();
-    m_state.BoardLeft = boardLeftFor(width);
+    m_model.setBoardLeft(boardLeftFor(width));
 }
 
 ResultKind Recorder::DrawWeightedKind()
@@ -111,33 +110,24 @@ void Recorder::repaintBoard()
     emit roadChanged();
 }
 
-void Recorder::RecordResult(ResultKind kind)
+void Recorder::RecordResult(ResultKind kind, SpinSource source)
 {
-    m_session.record(kind);
-    TimZj_Loop1(m_state.road, kind);
-    repaintBoard();
+    m_model.recordSpin(kind, source);
 }
 
 void Recorder::ReplayRoad(int n)
 {
-    rr::ReplayRoad(m_state.road, n);
-    repaintBoard();
+    m_model.replayRoad(n);
 }
 
 void Recorder::undoLastSpin()
 {
-    // An empty board has nothing to take back, whatever scrolled off it before.
-    if (m_state.road.RecordCount > 0)
-        m_session.undo();
-    rr::undoLastSpin(m_state.road);
-    repaintBoard();
+    m_model.undoLastSpin();
 }
 
 void Recorder::clearRecord()
 {
-    m_session.clear();
-    rr::clearRecord(m_state.road);
-    repaintBoard();
+    m_model.clearRecord();
 }
 
 void Recorder::ShowToolbarStates()
@@ -154,14 +144,7 @@ void Recorder::RefreshToolbarHighlights(int hovered)
 
 void Recorder::toggleView(int flag)
 {
-    Q_ASSERT(flag >= view::Standard && flag <= view::Omission);
-    auto& flags = m_state.ViewFlags;
-    flags[flag] = flags[flag] == 0 ? 1 : 0;
-    if (flag == view::Standard) {
-        for (int i = view::Colour; i <= view::Omission; ++i)
-            flags[i] = 0;
-    }
-    ReplayRoad(m_state.road.RecordCount);
+    m_model.toggleView(flag);
 }
 
 void Recorder::hideRecorder()
@@ -174,7 +157,7 @@ void Recorder::hideRecorder()
         m_statistics->hide();
     zMn().hide();
     zMn().setTimerEnabled(false);
-    m_state.ViewFlags[view::Simulating] = 0;
+    m_model.setSimulating(false);
     Max().show();
 }
 
@@ -190,13 +173,12 @@ void Recorder::restoreRecorder()
 
 void Recorder::toggleSimulator()
 {
-    auto& running = m_state.ViewFlags[view::Simulating];
-    if (running == 0) {
-        running = 1;
+    if (!m_model.simulating()) {
+        m_model.setSimulating(true);
         zMn().show();
         zMn().setTimerEnabled(true);
     } else {
-        running = 0;
+        m_model.setSimulating(false);
         zMn().hide();
         zMn().setTimerEnabled(false);
     }
@@ -204,7 +186,7 @@ void Recorder::toggleSimulator()
 
 void Recorder::stopSimulatorFromWindow()
 {
-    m_state.ViewFlags[view::Simulating] = 0;
+    m_model.setSimulating(false);
     if (auto* sim = static_cast<SimulatorWindow*>(window(WindowId::zMn)))
         sim->setTimerEnabled(false);
     unload(WindowId::zMn);
@@ -212,7 +194,7 @@ void Recorder::stopSimulatorFromWindow()
 
 void Recorder::showClearConfirmation()
 {
-    if (m_state.road.ResultLog[1] > 0)
+    if (m_model.road().ResultLog[1] > 0)
         Qc().show();
 }
 

@@ -9,10 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/module_state.h"
-#include "road/random_source.h"
-#include "road/statistics.h"
-#include "sim/sim_counters.h"
+#include "logic/model/module_state.h"
+#include "logic/model/recorder_model.h"
+#include "logic/road/random_source.h"
+#include "logic/road/statistics.h"
+#include "logic/sim/sim_counters.h"
 
 namespace rr {
 
@@ -63,14 +64,14 @@ public:
     /* The start-up. Returns false when another copy runs; then nothing stays open. */
     bool Form_Load();
 
-    ModuleState& state() { return m_state; }
-    const ModuleState& state() const { return m_state; }
-    const Road& road() const { return m_state.road; }
+    RecorderModel& model() { return m_model; }
+    const ModuleState& state() const { return m_model.state(); }
+    const Road& road() const { return m_model.road(); }
     RandomSource& random() { return *m_random; }
     ResultKind DrawWeightedKind();
 
     // The one entry point for a new outcome: record, then paint once.
-    void RecordResult(ResultKind kind);
+    void RecordResult(ResultKind kind, SpinSource source = SpinSource::Pad);
     // Empties the board and records ResultLog(1..n) again; one paint at the end.
     void ReplayRoad(int n);
     // The entry pad's undo: RecordCount lowered by one, then replayed.
@@ -79,7 +80,7 @@ public:
     void clearRecord();
 
     // Every spin since start or the last clear, beside the board's 46 rows.
-    const SessionLog& session() const { return m_session; }
+    const SessionLog& session() const { return m_model.session(); }
     // The statistics window beside the board, opened and closed by the footer.
     void toggleStatistics();
     StatisticsWindow* statisticsWindow() const;
@@ -122,8 +123,8 @@ public:
     void endNow();
 
     // Counters of window objects that outlive their windows.
-    SimCounters& simCounters() { return m_simCounters; }
-    PickCounters& pickCounters() { return m_pickCounters; }
+    SimCounters& simCounters() { return m_model.simCounters(); }
+    PickCounters& pickCounters() { return m_model.pickCounters(); }
 
     QUrl pageUrl(int page) const;
 
@@ -138,14 +139,11 @@ private:
     void attachKeys(PictureWindow& window);
 
     RecorderEnvironment m_env;
-    ModuleState m_state;
+    RecorderModel m_model;
     std::unique_ptr<RandomSource> m_ownRandom;
     RandomSource* m_random{nullptr};
     std::unique_ptr<SingleInstance> m_instance;
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
-    SimCounters m_simCounters;
-    PickCounters m_pickCounters;
-    SessionLog m_session;
     std::unique_ptr<KeyboardEntry> m_keys;
     QPointer<StatisticsWindow> m_statistics;
 };

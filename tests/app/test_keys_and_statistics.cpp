@@ -3,14 +3,14 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
 #include "app/recorder.h"
-#include "panels/clear_confirm_window.h"
-#include "panels/entry_pad_window.h"
-#include "panels/statistics_window.h"
-#include "panels/toolbar_window.h"
-#include "road/board_window.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/clear_confirm_window.h"
+#include "windows/panels/entry_pad_window.h"
+#include "windows/panels/statistics_window.h"
+#include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 

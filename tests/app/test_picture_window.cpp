@@ -3,12 +3,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
-#include "app/picture_window.h"
 #include "app/recorder.h"
-#include "panels/entry_pad_window.h"
-#include "road/board_window.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "ui/picture_window.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/entry_pad_window.h"
 
 #include "test_support.h"
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-#include "app/picture_window.h"
-#include "app/platform.h"
+#include "ui/picture_window.h"
+#include "ui/platform.h"
 
 #include <map>
 

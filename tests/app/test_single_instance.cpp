@@ -3,9 +3,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/picture_window.h"
 #include "app/recorder.h"
 #include "app/single_instance.h"
+#include "ui/picture_window.h"
 
 using namespace rr;
 

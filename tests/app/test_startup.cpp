@@ -3,14 +3,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/picture_window.h"
 #include "app/recorder.h"
-#include "panels/badge_window.h"
-#include "panels/help_window.h"
-#include "road/board_window.h"
-#include "road/cell_view.h"
-#include "sim/random_pick_window.h"
-#include "sim/simulator_window.h"
+#include "logic/road/cell_view.h"
+#include "ui/picture_window.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/badge_window.h"
+#include "windows/panels/help_window.h"
+#include "windows/sim/random_pick_window.h"
+#include "windows/sim/simulator_window.h"
 
 using namespace rr;
 

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-#include "diag/diagnostics_logic.h"
+#include "logic/diag/diagnostics_logic.h"
 
 using namespace rr;
 

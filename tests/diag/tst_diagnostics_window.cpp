@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "app/recorder.h"
-#include "diag/diagnostics_logic.h"
-#include "diag/diagnostics_window.h"
-#include "road/board_window.h"
+#include "logic/diag/diagnostics_logic.h"
+#include "windows/board/board_window.h"
+#include "windows/diag/diagnostics_window.h"
 
 using namespace rr;
 

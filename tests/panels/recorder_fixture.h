@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/recorder.h"
-#include "road/random_source.h"
+#include "logic/road/random_source.h"
 
 namespace rr::test {
 

@@ -3,16 +3,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
-#include "panels/badge_window.h"
-#include "panels/clear_confirm_window.h"
-#include "panels/entry_pad_window.h"
-#include "panels/help_window.h"
-#include "panels/pages.h"
-#include "panels/toolbar_window.h"
 #include "recorder_fixture.h"
-#include "road/board_window.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/badge_window.h"
+#include "windows/panels/clear_confirm_window.h"
+#include "windows/panels/entry_pad_window.h"
+#include "windows/panels/help_window.h"
+#include "windows/panels/pages.h"
+#include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 using rr::test::press;
@@ -120,11 +120,11 @@ void DialogsTest::yesClearsAndUnloads()
     const QImage emptyBoard = rec.Bl().grab().toImage();
     for (int k : {3, 10, 7, 7})
         rec.RecordResult(k);
-    rec.state().ViewFlags[view::Colour] = 1;
-    rec.state().ViewFlags[view::Omission] = 1;
-    rec.state().ViewFlags[view::Simulating] = 1;
-    rec.state().CurrentResult = 7;
-    rec.state().road.ResultLog[47] = 5; // never read, never cleared
+    rec.model().setViewFlag(view::Colour, 1);
+    rec.model().setViewFlag(view::Omission, 1);
+    rec.model().setViewFlag(view::Simulating, 1);
+    rec.model().setCurrentResult(7);
+    rec.model().stateForTest().road.ResultLog[47] = 5; // never read, never cleared
     ClearConfirmWindow& qc = openConfirmation(rec);
     QVERIFY(qc.isVisible());
 
@@ -274,7 +274,7 @@ void DialogsTest::badgeRestores()
     Recorder& rec = m_fx->start();
     rec.RecordResult(5);
     press(rec.Anfm0().buttons().An(3));
-    rec.state().ViewFlags[view::Simulating] = 1;
+    rec.model().setViewFlag(view::Simulating, 1);
     press(rec.Anfm0().buttons().An(2));
     ShowOrder order;
     for (QWidget* w : {static_cast<QWidget*>(&rec.Bl()), static_cast<QWidget*>(&rec.Sr()),

@@ -3,12 +3,12 @@
 #include <QPainter>
 #include <QTest>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
-#include "panels/entry_pad_window.h"
-#include "panels/toolbar_window.h"
 #include "recorder_fixture.h"
-#include "road/board_window.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/entry_pad_window.h"
+#include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 using rr::test::press;
@@ -339,13 +339,13 @@ void EntryPadTest::tickShowsToolbarStates()
         QVERIFY(!plates.plateVisible(i)); // nothing lit at load
 
     // A flag changed without the toolbar: the plate follows at the next tick.
-    rec.state().ViewFlags[static_cast<std::size_t>(flag)] = 1;
+    rec.model().setViewFlag(static_cast<std::size_t>(flag), 1);
     QVERIFY(!plates.plateVisible(plate));
     rec.Sr().TimSan_Timer();
     for (int i = 1; i <= 10; ++i)
         QCOMPARE(plates.plateVisible(i), i == plate);
 
-    rec.state().ViewFlags[static_cast<std::size_t>(flag)] = 0;
+    rec.model().setViewFlag(static_cast<std::size_t>(flag), 0);
     rec.Sr().TimSan_Timer();
     QVERIFY(!plates.plateVisible(plate));
 }

@@ -5,16 +5,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
-#include "panels/badge_window.h"
-#include "panels/clear_confirm_window.h"
-#include "panels/entry_pad_window.h"
-#include "panels/help_window.h"
-#include "panels/toolbar_window.h"
 #include "recorder_fixture.h"
-#include "road/board_window.h"
-#include "sim/simulator_window.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/badge_window.h"
+#include "windows/panels/clear_confirm_window.h"
+#include "windows/panels/entry_pad_window.h"
+#include "windows/panels/help_window.h"
+#include "windows/panels/toolbar_window.h"
+#include "windows/sim/simulator_window.h"
 
 using namespace rr;
 using rr::test::press;
@@ -130,7 +130,7 @@ void ToolbarTest::placementAndTooltips()
     test::hover(buttons.An(index));
     QCOMPARE(buttons.An(index)->toolTip(), tooltip);
     // The simulate tooltip does not change with the simulator's state.
-    rec.state().ViewFlags[view::Simulating] = 1;
+    rec.model().setViewFlag(view::Simulating, 1);
     test::hover(buttons.An(index));
     QCOMPARE(buttons.An(index)->toolTip(), tooltip);
 }
@@ -166,7 +166,7 @@ void ToolbarTest::highlights()
     Recorder& rec = m_fx->start();
     ToolbarWindow& toolbar = rec.Anfm0();
     for (int flag : flagsOn)
-        rec.state().ViewFlags[static_cast<std::size_t>(flag)] = 1;
+        rec.model().setViewFlag(static_cast<std::size_t>(flag), 1);
 
     test::hover(toolbar.buttons().An(2)); // a stale hover light to be replaced
     if (hovered == 0)
@@ -201,7 +201,7 @@ void ToolbarTest::viewButtonsToggleAndRedraw()
     Recorder& rec = m_fx->start();
     for (int k : {2, 5, 10, 2})
         rec.RecordResult(k);
-    rec.state().ViewFlags[view::Simulating] = 1; // not a view: left alone
+    rec.model().setViewFlag(view::Simulating, 1); // not a view: left alone
 
     for (int i : presses)
         press(rec.Anfm0().buttons().An(i), button);
@@ -326,8 +326,8 @@ void ToolbarTest::hideShowsTheBadgeAtTheBoard()
     rec.Bl().move(boardAt);
     press(rec.Anfm0().buttons().An(3)); // help open
     QVERIFY(rec.ZHlp().isVisible());
-    rec.state().ViewFlags[view::Simulating] = 1;
-    rec.state().ViewFlags[view::Colour] = 1;
+    rec.model().setViewFlag(view::Simulating, 1);
+    rec.model().setViewFlag(view::Colour, 1);
 
     press(rec.Anfm0().buttons().An(2), button);
 
@@ -365,8 +365,8 @@ void ToolbarTest::boardCellsLeaveOnlyStatePlates()
 {
     Recorder& rec = m_fx->start();
     HoverButtons& buttons = rec.Anfm0().buttons();
-    rec.state().ViewFlags[view::Icon] = 1;
-    rec.state().ViewFlags[view::Simulating] = 1;
+    rec.model().setViewFlag(view::Icon, 1);
+    rec.model().setViewFlag(view::Simulating, 1);
 
     // Off the toolbar elsewhere on the board (its rim), the hover light stays.
     test::hover(buttons.An(3));

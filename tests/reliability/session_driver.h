@@ -18,19 +18,19 @@
 #include <random>
 #include <vector>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
 #include "app/recorder.h"
-#include "panels/badge_window.h"
-#include "panels/clear_confirm_window.h"
-#include "panels/entry_pad_window.h"
-#include "panels/toolbar_window.h"
-#include "road/board_window.h"
-#include "road/cell_view.h"
-#include "road/random_source.h"
+#include "logic/road/cell_view.h"
+#include "logic/road/random_source.h"
 #include "road_reference.h"
-#include "sim/random_pick_window.h"
-#include "sim/simulator_window.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/badge_window.h"
+#include "windows/panels/clear_confirm_window.h"
+#include "windows/panels/entry_pad_window.h"
+#include "windows/panels/toolbar_window.h"
+#include "windows/sim/random_pick_window.h"
+#include "windows/sim/simulator_window.h"
 
 namespace rr::reliability {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "road/road_model.h"
+#include "logic/road/road_model.h"
 
 namespace rr::test {
 

@@ -3,9 +3,9 @@
 #include <QImage>
 
 #include "app/recorder.h"
-#include "road/board_window.h"
-#include "road/cell_view.h"
+#include "logic/road/cell_view.h"
 #include "road_text.h"
+#include "windows/board/board_window.h"
 
 #include "test_support.h"
 
@@ -78,9 +78,10 @@ private slots:
         ScriptedRandom scripted({0.5});
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
-        recorder.state().ViewFlags[view::Colour] = (bits & 1) ? 1 : 0;
-        recorder.state().ViewFlags[view::Icon] = (bits & 2) ? 1 : 0;
-        recorder.state().ViewFlags[view::Omission] = (bits & 4) ? 1 : 0;
+        for (const int flag : {view::Colour, view::Icon, view::Omission}) {
+            if (bits & (1 << (flag - view::Colour)))
+                recorder.toggleView(flag);
+        }
         for (ResultKind k : kinds(outcomes))
             recorder.RecordResult(k);
 
@@ -115,7 +116,7 @@ private slots:
         ScriptedRandom scripted({0.5});
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
-        recorder.state().ViewFlags[view::Omission] = 1;
+        recorder.toggleView(view::Omission);
         for (ResultKind k : kinds(repeat("3", 11) + " 5"))
             recorder.RecordResult(k);
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "road/cell_view.h"
+#include "logic/road/cell_view.h"
 #include "road_text.h"
 
 using namespace rr;

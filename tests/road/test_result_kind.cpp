@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "road/random_source.h"
-#include "road/result_kind.h"
+#include "logic/road/random_source.h"
+#include "logic/road/result_kind.h"
 
 using namespace rr;
 

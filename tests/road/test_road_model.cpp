@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "road/random_source.h"
-#include "road/road_model.h"
+#include "logic/road/random_source.h"
+#include "logic/road/road_model.h"
 #include "road_text.h"
 
 using namespace rr;

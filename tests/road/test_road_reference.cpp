@@ -4,8 +4,8 @@
 // both must hold exactly the same grids, totals, log and counters.
 #include <QTest>
 
-#include "road/random_source.h"
-#include "road/road_model.h"
+#include "logic/road/random_source.h"
+#include "logic/road/road_model.h"
 
 using namespace rr;
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "road/random_source.h"
-#include "road/road_model.h"
-#include "road/statistics.h"
+#include "logic/road/random_source.h"
+#include "logic/road/road_model.h"
+#include "logic/road/statistics.h"
 
 using namespace rr;
 

@@ -1,8 +1,8 @@
 // The random pick's start and tick, driven without a timer.
 #include <QTest>
 
-#include "road/random_source.h"
-#include "sim/pick_step.h"
+#include "logic/road/random_source.h"
+#include "logic/sim/pick_step.h"
 
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
 // The simulator's tick, driven without a timer.
 #include <QTest>
 
-#include "road/random_source.h"
-#include "sim/sim_step.h"
+#include "logic/road/random_source.h"
+#include "logic/sim/sim_step.h"
 
 #include "test_support.h"
 

@@ -4,15 +4,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/hover_buttons.h"
-#include "app/image_control.h"
 #include "app/recorder.h"
-#include "panels/toolbar_window.h"
-#include "road/random_source.h"
-#include "sim/pick_step.h"
-#include "sim/random_pick_window.h"
-#include "sim/sim_step.h"
-#include "sim/simulator_window.h"
+#include "logic/road/random_source.h"
+#include "logic/sim/pick_step.h"
+#include "logic/sim/sim_step.h"
+#include "ui/hover_buttons.h"
+#include "ui/image_control.h"
+#include "windows/panels/toolbar_window.h"
+#include "windows/sim/random_pick_window.h"
+#include "windows/sim/simulator_window.h"
 
 #include "test_support.h"
 
@@ -449,7 +449,7 @@ private slots:
         rig.press(kSimulate);
         rig.tickSim(4);
         rig.press(kSimulate); // stopped mid-cycle
-        rig.recorder.state().CurrentResult = kind::Monkey;
+        rig.recorder.model().setCurrentResult(kind::Monkey);
         const Road road = rig.recorder.road();
         const ViewFlagArray flags = rig.recorder.state().ViewFlags;
         const int simStep = rig.recorder.simCounters().SimStep;

@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "app/recorder.h"
-#include "road/result_kind.h"
+#include "logic/road/result_kind.h"
 
 namespace rr::test {
 

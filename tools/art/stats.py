@@ -7,7 +7,7 @@ from common import new, save_gif
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
                      round_mask, save_preview)
 
-# Shared with src/panels/statistics_window.cpp: keep the two in step.
+# Shared with src/windows/panels/statistics_window.cpp: keep the two in step.
 W, H = 496, 480
 TITLE = (6, 27)  # title strip rows, inclusive
 TABLE_LEFT, NAME_W, STAT_W, STATS = 10, 54, 52, 8

@@ -1,0 +1,106 @@
+#include "logic/model/recorder_model.h"
+
+namespace rr {
+
+QString sourceName(SpinSource source)
+{
+    switch (source) {
+    case SpinSource::Pad:
+        return QStringLiteral("pad");
+    case SpinSource::Key:
+        return QStringLiteral("key");
+    case SpinSource::GlobalKey:
+        return QStringLiteral("global-key");
+    case SpinSource::Simulator:
+        return QStringLiteral("simulator");
+    case SpinSource::Diagnostics:
+        return QStringLiteral("diagnostics");
+    case SpinSource::Auto:
+        return QStringLiteral("auto");
+    }
+    return {};
+}
+
+RecorderModel::RecorderModel(QObject* parent) : QObject(parent) { }
+
+void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
+{
+    Q_ASSERT(isOutcome(kind));
+    m_session.record(kind);
+    TimZj_Loop1(m_state.road, kind);
+    emit spinRecorded(kind, source);
+    emit roadChanged();
+}
+
+bool RecorderModel::undoLastSpin()
+{
+    // An empty board has nothing to take back, whatever scrolled off it before.
+    const bool hadRow = m_state.road.RecordCount > 0;
+    if (hadRow)
+        m_session.undo();
+    rr::undoLastSpin(m_state.road);
+    if (hadRow)
+        emit spinUndone();
+    emit roadChanged();
+    return hadRow;
+}
+
+void RecorderModel::clearRecord()
+{
+    m_session.clear();
+    rr::clearRecord(m_state.road);
+    emit recordCleared();
+    emit roadChanged();
+}
+
+void RecorderModel::replayRoad(int n)
+{
+    rr::ReplayRoad(m_state.road, n);
+    emit roadChanged();
+}
+
+void RecorderModel::toggleView(int flag)
+{
+    Q_ASSERT(flag >= view::Standard && flag <= view::Omission);
+    auto& flags = m_state.ViewFlags;
+    flags[flag] = flags[flag] == 0 ? 1 : 0;
+    if (flag == view::Standard) {
+        for (int i = view::Colour; i <= view::Omission; ++i)
+            flags[i] = 0;
+    }
+    // The cells are worked out again from the log, as a replay does.
+    rr::ReplayRoad(m_state.road, m_state.road.RecordCount);
+    emit viewChanged();
+    emit roadChanged();
+}
+
+void RecorderModel::setSimulating(bool on)
+{
+    setViewFlag(view::Simulating, on ? 1 : 0);
+}
+
+void RecorderModel::setViewFlag(int flag, std::int32_t value)
+{
+    Q_ASSERT(flag >= view::Standard && flag <= view::Simulating);
+    if (m_state.ViewFlags[flag] == value)
+        return;
+    m_state.ViewFlags[flag] = value;
+    emit viewChanged();
+}
+
+bool RecorderModel::restoreRun(std::span<const ResultKind> spins)
+{
+    if (m_state.road.RecordCount > 0)
+        return false;
+    for (ResultKind k : spins) {
+        if (!isOutcome(k))
+            continue;
+        m_session.record(k);
+        TimZj_Loop1(m_state.road, k);
+    }
+    emit runRestored(static_cast<int>(spins.size()));
+    emit roadChanged();
+    return true;
+}
+
+} // namespace rr

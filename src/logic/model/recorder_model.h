@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <span>
+
+#include "logic/model/module_state.h"
+#include "logic/road/result_kind.h"
+#include "logic/road/statistics.h"
+#include "logic/sim/sim_counters.h"
+
+namespace rr {
+
+// Where a spin came from; kept with the spin wherever it is stored.
+enum class SpinSource {
+    Pad, // the entry pad
+    Key, // a key while a recorder window has the focus
+    GlobalKey, // a key grabbed while another program has the focus
+    Simulator,
+    Diagnostics, // the diagnostics panel's feed
+    Auto, // recognised on the screen
+};
+
+/* "pad", "key", "global-key", "simulator", "diagnostics" or "auto". */
+QString sourceName(SpinSource source);
+
+// The state every window shares and the one place that changes it. Windows read
+// it as const and observe its signals; only the composition root calls the
+// mutators, in answer to the windows' requests.
+class RecorderModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RecorderModel(QObject* parent = nullptr);
+
+    const ModuleState& state() const { return m_state; }
+    const Road& road() const { return m_state.road; }
+    const ViewFlagArray& viewFlags() const { return m_state.ViewFlags; }
+    bool simulating() const { return m_state.ViewFlags[view::Simulating] != 0; }
+    // Every spin since start or the last clear, beside the board's 46 rows.
+    const SessionLog& session() const { return m_session; }
+
+    // Tests arrange states that no request reaches (a value past the board's rows).
+    ModuleState& stateForTest() { return m_state; }
+
+    // Counters of windows that are unloaded and loaded again.
+    SimCounters& simCounters() { return m_simCounters; }
+    PickCounters& pickCounters() { return m_pickCounters; }
+
+    // Start-up settings.
+    void setBoardLeft(int left) { m_state.BoardLeft = left; }
+    void setReleaseMode(int mode) { m_state.ReleaseMode = mode; }
+    void setDiagnosticsFolder(const QString& folder) { m_state.DiagnosticsFolder = folder; }
+
+    // The animal last chosen on the pad or shown by the simulator (not the shark).
+    void setCurrentResult(ResultKind kind) { m_state.CurrentResult = kind; }
+    /* kind: 1-8 or 10. Records onto the board and the session. */
+    void recordSpin(ResultKind kind, SpinSource source);
+    /* Takes back the newest row; false when the board had none. */
+    bool undoLastSpin();
+    // The confirmed clear: empty board and session.
+    void clearRecord();
+    // Empties the board and records ResultLog(1..n) again.
+    void replayRoad(int n);
+    /* flag 1-4: standard, colour, icon, omission. */
+    void toggleView(int flag);
+    void setSimulating(bool on);
+    /* flag 1-5, value 0 or 1: one flag as it is, nothing replayed. */
+    void setViewFlag(int flag, std::int32_t value);
+    /* Puts a run back on an empty board, oldest spin first (every spin of the
+       run: the board keeps the last 46, the session all). False, and nothing
+       changes, when the board is not empty. */
+    bool restoreRun(std::span<const ResultKind> spins);
+
+signals:
+    void spinRecorded(rr::ResultKind kind, rr::SpinSource source);
+    void spinUndone();
+    void recordCleared();
+    void runRestored(int spins);
+    // After every change of the road (records, undo, clear, replays, restore).
+    void roadChanged();
+    // After every change of the view flags or the simulator's flag.
+    void viewChanged();
+
+private:
+    ModuleState m_state;
+    SessionLog m_session;
+    SimCounters m_simCounters;
+    PickCounters m_pickCounters;
+};
+
+} // namespace rr

@@ -1,0 +1,102 @@
+#include "ui/image_control.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/picture_window.h"
+
+namespace rr {
+
+ImageControl::ImageControl(PictureWindow* window) : QWidget(window), m_window(window)
+{
+    setMouseTracking(true);
+}
+
+void ImageControl::setPicture(const QPixmap& picture)
+{
+    m_picture = picture;
+    m_opaqueSize = {};
+    update();
+    if (!isHidden())
+        m_window->controlVisibilityChanged();
+}
+
+void ImageControl::setVisible(bool visible)
+{
+    const bool changed = visible == isHidden();
+    QWidget::setVisible(visible);
+    // A picture over a keyed area changes the window's shape.
+    if (changed && m_window && !m_picture.isNull())
+        m_window->controlVisibilityChanged();
+}
+
+const QRegion& ImageControl::opaqueRegion() const
+{
+    if (m_opaqueSize != size()) {
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(ColourKey));
+        QPainter painter(&image);
+        painter.drawImage(0, 0, PictureWindow::logicalPixels(m_picture));
+        painter.end();
+        m_opaque = PictureWindow::regionOfNonKeyPixels(image);
+        m_opaqueSize = size();
+    }
+    return m_opaque;
+}
+
+void ImageControl::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+// Image controls without handlers still take the mouse over their rectangle.
+void ImageControl::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ImageControl::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ImageControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ImageControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+Hotspot::Hotspot(PictureWindow* window, int index) : QWidget(window), m_window(window), m_index(index)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Hotspot::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_window->An_MouseDown(m_index, event->button());
+}
+
+void Hotspot::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt reports the second of two quick presses as a double-click: it is a press too.
+    mousePressEvent(event);
+}
+
+void Hotspot::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_window->An_MouseMove(m_index);
+}
+
+void Hotspot::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace rr

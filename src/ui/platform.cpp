@@ -1,0 +1,176 @@
+#include "ui/platform.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmapCache>
+#include <QScreen>
+#include <QWidget>
+
+#if defined(Q_OS_UNIX)
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+#if defined(RR_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace rr::platform {
+
+int primaryScreenWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1024; // no screen at all: the common width
+    return screen->geometry().width();
+}
+
+#if defined(RR_HAVE_XCB)
+namespace {
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+    return atom;
+}
+} // namespace
+#endif
+
+void keepOffTaskbar([[maybe_unused]] QWidget* window)
+{
+#if defined(RR_HAVE_XCB)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted[]
+        = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    // Merge with what is there; Qt adds its own states (above) when it maps the window.
+    std::vector<xcb_atom_t> atoms;
+    const auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(data, data + xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t)));
+        free(reply);
+    }
+    for (const xcb_atom_t a : wanted) {
+        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+            atoms.push_back(a);
+    }
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(c);
+#endif
+}
+
+bool openUrl(const QUrl& url)
+{
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+QPoint cursorPosition()
+{
+    return QCursor::pos();
+}
+
+quint32 screenPixel(const QPoint& globalPos)
+{
+    constexpr quint32 kInvalid = 0xFFFFFFFFu;
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        return kInvalid;
+    const QPoint local = globalPos - screen->geometry().topLeft();
+    const QImage pixel = screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage();
+    if (pixel.isNull())
+        return kInvalid;
+    const QRgb rgb = pixel.pixel(0, 0);
+    return static_cast<quint32>(qRed(rgb)) | static_cast<quint32>(qGreen(rgb)) << 8
+        | static_cast<quint32>(qBlue(rgb)) << 16;
+}
+
+#if defined(Q_OS_UNIX)
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop does the rest.
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+}
+} // namespace
+#endif
+
+void quitOnTerminationSignals()
+{
+#if defined(Q_OS_UNIX)
+    if (g_signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        notifier->setEnabled(false);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(g_signalPipe[1], &byte, 1);
+        // exit(), not quit(): quit() does nothing outside the main loop, so a signal
+        // arriving while a message box runs its own loop at start-up was lost.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+#endif
+}
+
+QPixmap asset(const QString& name)
+{
+    qreal ratio = 1.0;
+    if (qGuiApp)
+        ratio = qGuiApp->devicePixelRatio(); // the highest of all screens
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ratio = screen->devicePixelRatio();
+    return asset(name, ratio);
+}
+
+QPixmap asset(const QString& name, qreal deviceRatio)
+{
+    const QFileInfo info(name);
+    QString path = QStringLiteral(":/") + name;
+    qreal pictureRatio = 1.0;
+    if (deviceRatio > 1.0) {
+        const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+        const QString twin
+            = QStringLiteral(":/") + dir + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        if (QFileInfo::exists(twin)) {
+            path = twin;
+            pictureRatio = 2.0;
+        }
+    }
+    QPixmap pixmap;
+    if (!QPixmapCache::find(path, &pixmap)) {
+        // Naming the format spares Qt from probing every image plug-in.
+        QImageReader reader(path, info.suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        pixmap = QPixmap::fromImage(reader.read());
+        pixmap.setDevicePixelRatio(pictureRatio);
+        QPixmapCache::insert(path, pixmap);
+    }
+    return pixmap;
+}
+
+} // namespace rr::platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QStaticText>
+
+#include <array>
+
+#include "ui/picture_window.h"
+
+namespace rr {
+
+class Recorder;
+
+// The road board Bl: 46 rows x 11 columns of cells and a footer of totals,
+// painted from the road model in the view modes that are on.
+class BoardWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit BoardWindow(Recorder& recorder);
+
+    void Form_Load();
+
+    /* 1 <= column <= 11 */
+    static int ColumnX(int column);
+    /* 1 <= row <= 46 */
+    static int RowY(int row);
+    static constexpr int kFooterY = 697;
+    static constexpr QSize kCellSize{19, 14};
+    static QRect cellRect(int row, int column);
+    static QRect footerRect(int column);
+    /* Cell under a point of the window as (row, column), or (0, 0) for none. */
+    static QPoint cellAt(const QPoint& pos);
+    /* Footer column under a point, 0 for none. */
+    static int footerAt(const QPoint& pos);
+
+    /* The board store Pc(0) to Pc(11). */
+    const QPixmap& Pc(int index) const { return m_store[static_cast<std::size_t>(index)]; }
+
+    int paintCount() const { return m_paintCount; }
+
+signals:
+    void footerPressed(Qt::MouseButton button);
+
+protected:
+    void paintContent(QPainter& painter) override;
+    void Form_MouseMove(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
+    void L1_MouseMove();
+    static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
+
+    Recorder& m_recorder;
+    std::array<QPixmap, 12> m_store;
+    QFont m_cellFont;
+    QFont m_lastRowFont;
+    QFont m_footerFont;
+    int m_paintCount{0};
+    CaptionCache m_cellCaptions;
+    CaptionCache m_lastRowCaptions;
+    CaptionCache m_footerCaptions;
+};
+
+} // namespace rr

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTimer>
+
+#include "ui/picture_window.h"
+
+namespace rr {
+
+class Recorder;
+class ImageControl;
+
+// The badge Max: stands in for the hidden recorder at the board's corner, its
+// lamp blinking; any press brings the recorder back.
+class BadgeWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit BadgeWindow(Recorder& recorder);
+
+    void Form_Load();
+    void TimDeng_Timer();
+    void setTimerEnabled(bool enabled);
+
+    ImageControl* Deng() const { return m_Deng; }
+    QTimer& TimDeng() { return m_TimDeng; }
+
+protected:
+    void Form_MouseDown(QMouseEvent* event) override;
+
+private:
+    Recorder& m_recorder;
+    ImageControl* m_Deng{nullptr};
+    QTimer m_TimDeng;
+};
+
+} // namespace rr

@@ -1,0 +1,47 @@
+#include "windows/panels/clear_confirm_window.h"
+
+#include "app/recorder.h"
+#include "ui/platform.h"
+
+namespace rr {
+namespace {
+constexpr int kYes = 0;
+constexpr int kNo = 1;
+} // namespace
+
+ClearConfirmWindow::ClearConfirmWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{ }
+
+void ClearConfirmWindow::Form_Load()
+{
+    ApplyColourKey();
+    MakeTopmost();
+    setGeometry(m_recorder.state().BoardLeft - 160, 234, 154, 110);
+    setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
+    m_buttons.add(
+        kYes, QRect(8, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));
+    m_buttons.add(kNo, QRect(40, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover1.gif")),
+        QStringLiteral("不清除记录"));
+    m_buttons.hideAllPlates();
+}
+
+void ClearConfirmWindow::An_MouseDown(int index, Qt::MouseButton)
+{
+    if (index == kYes)
+        m_recorder.clearRecord();
+    m_recorder.unload(WindowId::Qc);
+}
+
+void ClearConfirmWindow::An_MouseMove(int index)
+{
+    m_buttons.lightOnly(index);
+    m_buttons.assignTooltip(index);
+}
+
+void ClearConfirmWindow::Form_MouseMove(QMouseEvent*)
+{
+    m_buttons.hideAllPlates();
+}
+
+} // namespace rr

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/hover_buttons.h"
+#include "ui/picture_window.h"
+
+namespace rr {
+
+class Recorder;
+
+// The clear confirmation Qc: yes (是) empties the board and the log, no (否)
+// changes nothing; either choice closes the window.
+class ClearConfirmWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit ClearConfirmWindow(Recorder& recorder);
+
+    void Form_Load();
+    HoverButtons& buttons() { return m_buttons; }
+
+    void An_MouseDown(int index, Qt::MouseButton button) override;
+    void An_MouseMove(int index) override;
+
+protected:
+    void Form_MouseMove(QMouseEvent* event) override;
+
+private:
+    Recorder& m_recorder;
+    HoverButtons m_buttons{this};
+};
+
+} // namespace rr

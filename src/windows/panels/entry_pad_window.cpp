@@ -1,0 +1,76 @@
+#include "windows/panels/entry_pad_window.h"
+
+#include <array>
+
+#include "app/recorder.h"
+#include "ui/image_control.h"
+#include "ui/platform.h"
+
+namespace rr {
+namespace {
+
+constexpr std::array<int, 9> kAnimalX{0, 71, 99, 127, 155, 192, 220, 248, 276};
+constexpr int kUndo = 9;
+constexpr int kSharkButton = 10;
+
+} // namespace
+
+EntryPadWindow::EntryPadWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::PressOnSurface}),
+    m_recorder(recorder)
+{
+    m_TimSan.setTimerType(Qt::PreciseTimer);
+    connect(&m_TimSan, &QTimer::timeout, this, &EntryPadWindow::TimSan_Timer);
+}
+
+void EntryPadWindow::Form_Load()
+{
+    MakeTopmost();
+    ApplyColourKey();
+    setGeometry(m_recorder.state().BoardLeft - 360, 650, 374, 67);
+    setBackground(platform::asset(QStringLiteral("pad/background.gif")));
+    m_TimSan.setInterval(1000);
+    for (int i = 1; i <= 8; ++i) {
+        const QRect rect(kAnimalX[static_cast<std::size_t>(i)], 7, 25, 25);
+        m_buttons.add(i, rect, platform::asset(QStringLiteral("pad/hover%1.gif").arg(i)));
+    }
+    // The undo plate is larger than its hotspot.
+    m_buttons.add(kUndo, QRect(312, 9, 36, 20), QRect(312, 9, 39, 22),
+        platform::asset(QStringLiteral("pad/hover9.gif")), QStringLiteral("悔一步"));
+    m_buttons.add(kSharkButton, QRect(167, 41, 35, 25), platform::asset(QStringLiteral("pad/hover10.gif")));
+    m_buttons.hideAllPlates();
+    m_ImSan = addImage(QRect(184, 4, 4, 32), platform::asset(QStringLiteral("pad/marker.gif")), true);
+    m_TimSan.start();
+}
+
+void EntryPadWindow::An_MouseDown(int index, Qt::MouseButton)
+{
+    if (index >= 1 && index <= 8) {
+        m_recorder.model().setCurrentResult(index);
+        m_recorder.RecordResult(index, SpinSource::Pad);
+    } else if (index == kUndo) {
+        m_recorder.undoLastSpin();
+    } else if (index == kSharkButton) {
+        m_recorder.RecordResult(kind::Shark);
+    }
+}
+
+void EntryPadWindow::An_MouseMove(int index)
+{
+    m_buttons.lightOnly(index);
+    if (index == kUndo)
+        m_buttons.assignTooltip(kUndo);
+}
+
+void EntryPadWindow::Form_MouseMove(QMouseEvent*)
+{
+    m_buttons.hideAllPlates();
+}
+
+void EntryPadWindow::TimSan_Timer()
+{
+    m_ImSan->setVisible(m_ImSan->isHidden());
+    m_recorder.ShowToolbarStates();
+}
+
+} // namespace rr

@@ -1,0 +1,43 @@
+#include "windows/panels/help_window.h"
+
+#include "app/recorder.h"
+#include "ui/platform.h"
+
+namespace rr {
+
+HelpWindow::HelpWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = false, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{ }
+
+void HelpWindow::Form_Load()
+{
+    MakeTopmost();
+    setBackColour(QColor(0x80, 0x80, 0x80));
+    setGeometry(m_recorder.state().BoardLeft + 18, 0, 242, 713);
+    setBackground(platform::asset(QStringLiteral("help/background.gif")));
+    m_buttons.add(1, QRect(51, 595, 141, 22), platform::asset(QStringLiteral("help/link1.gif")));
+    m_buttons.add(2, QRect(51, 618, 141, 22), platform::asset(QStringLiteral("help/link2.gif")));
+    m_buttons.hideAllPlates();
+}
+
+void HelpWindow::An_MouseDown(int index, Qt::MouseButton)
+{
+    m_recorder.openPage(index);
+}
+
+void HelpWindow::An_MouseMove(int index)
+{
+    m_buttons.lightOnly(index);
+}
+
+void HelpWindow::Form_MouseMove(QMouseEvent*)
+{
+    m_buttons.hideAllPlates();
+}
+
+void HelpWindow::Form_MouseDown(QMouseEvent*)
+{
+    hide();
+}
+
+} // namespace rr

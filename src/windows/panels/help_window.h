@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/hover_buttons.h"
+#include "ui/picture_window.h"
+
+namespace rr {
+
+class Recorder;
+
+// The help page ZHlp over the board's home place: two links that open the
+// shipped pages; a press anywhere else hides it.
+class HelpWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(Recorder& recorder);
+
+    void Form_Load();
+    HoverButtons& buttons() { return m_buttons; }
+
+    void An_MouseDown(int index, Qt::MouseButton button) override;
+    void An_MouseMove(int index) override;
+
+protected:
+    void Form_MouseMove(QMouseEvent* event) override;
+    void Form_MouseDown(QMouseEvent* event) override;
+
+private:
+    Recorder& m_recorder;
+    HoverButtons m_buttons{this};
+};
+
+} // namespace rr

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+
+#include <array>
+
+#include "logic/road/statistics.h"
+#include "ui/picture_window.h"
+
+namespace rr {
+
+class Recorder;
+
+// Statistics beside the board: a row per board column, for the board's rows and
+// for the whole session. Opened and closed by a press on the board's footer; a
+// press on the window closes it. Figures are worked out only while it is shown.
+class StatisticsWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit StatisticsWindow(Recorder& recorder);
+
+    void Form_Load();
+    /* Repaints when shown; a hidden window costs nothing per record. */
+    void refresh();
+
+    static constexpr QSize kSize{496, 480};
+    /* Home place: left of every other window's home, above the pad. */
+    static QPoint homePosition(int boardLeft);
+
+    /* Text of one figure cell. scope 0: board, 1: session; 1 <= column <= 11; 0 <= stat <= 7 */
+    QString cellText(int scope, int column, int stat) const;
+    /* The title of a scope's table. */
+    QString scopeTitle(int scope) const;
+
+protected:
+    void paintContent(QPainter& painter) override;
+    void Form_MouseDown(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    RoadStatistics statisticsFor(int scope) const;
+    static QString figureText(const ColumnStats& stats, int stat);
+
+    Recorder& m_recorder;
+    std::array<QPixmap, 12> m_tiles;
+    QFont m_font;
+    QFont m_titleFont;
+};
+
+} // namespace rr

@@ -1,0 +1,119 @@
+#include "windows/panels/toolbar_window.h"
+
+#include <array>
+
+#include "app/recorder.h"
+#include "ui/platform.h"
+#include "windows/board/board_window.h"
+
+namespace rr {
+namespace {
+
+constexpr std::array<int, 11> kTops{0, 299, 327, 355, 393, 431, 459, 487, 515, 543, 581};
+
+QString tooltipFor(int index)
+{
+    switch (index) {
+    case 1:
+        return QStringLiteral("关闭记路器");
+    case 2:
+        return QStringLiteral("隐藏记路器");
+    case 3:
+        return QStringLiteral("查看帮助");
+    case 4:
+        return QStringLiteral("模拟开始");
+    case 5:
+        return QStringLiteral("清除记录");
+    case 10:
+        return QStringLiteral("机选一局");
+    default:
+        return {}; // the view buttons have none
+    }
+}
+
+// (flag, plate) pairs in the order they are refreshed.
+constexpr std::array<std::pair<int, int>, 5> kStatePlates{{{1, 6}, {2, 7}, {3, 8}, {4, 9}, {5, 4}}};
+
+} // namespace
+
+ToolbarWindow::ToolbarWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{ }
+
+int ToolbarWindow::buttonTop(int index)
+{
+    return kTops[static_cast<std::size_t>(index)];
+}
+
+void ToolbarWindow::Form_Load()
+{
+    MakeTopmost();
+    ApplyColourKey();
+    setGeometry(m_recorder.Bl().x() + 242, 60, 37, 633);
+    setBackground(platform::asset(QStringLiteral("toolbar/background.gif")));
+    for (int i = 1; i <= 10; ++i) {
+        m_buttons.add(i, QRect(0, buttonTop(i), 32, 22), platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)),
+            tooltipFor(i));
+    }
+    m_buttons.hideAllPlates();
+}
+
+void ToolbarWindow::ShowToolbarStates()
+{
+    const auto& flags = m_recorder.state().ViewFlags;
+    for (const auto& [flag, plate] : kStatePlates)
+        m_buttons.setPlateVisible(plate, flags[static_cast<std::size_t>(flag)] == 1);
+}
+
+void ToolbarWindow::RefreshToolbarHighlights(int hovered)
+{
+    m_buttons.hideAllPlates();
+    if (hovered != 0)
+        m_buttons.setPlateVisible(hovered, true);
+    ShowToolbarStates();
+}
+
+void ToolbarWindow::An_MouseDown(int index, Qt::MouseButton)
+{
+    switch (index) {
+    case 1:
+        m_recorder.unloadAll();
+        break;
+    case 2:
+        m_recorder.hideRecorder();
+        break;
+    case 3:
+        m_recorder.showHelp();
+        break;
+    case 4:
+        m_recorder.toggleSimulator();
+        break;
+    case 5:
+        m_recorder.showClearConfirmation();
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        m_recorder.toggleView(index - 5);
+        break;
+    case 10:
+        m_recorder.showRandomPick();
+        break;
+    default:
+        break;
+    }
+}
+
+void ToolbarWindow::An_MouseMove(int index)
+{
+    RefreshToolbarHighlights(index);
+    m_buttons.assignTooltip(index);
+}
+
+void ToolbarWindow::Form_MouseMove(QMouseEvent*)
+{
+    RefreshToolbarHighlights(0);
+}
+
+} // namespace rr

@@ -1,0 +1,73 @@
+#include "windows/sim/random_pick_window.h"
+
+#include "app/recorder.h"
+#include "logic/sim/pick_step.h"
+#include "ui/image_control.h"
+#include "ui/platform.h"
+
+namespace rr {
+
+RandomPickWindow::RandomPickWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+{
+    m_TimZP.setTimerType(Qt::PreciseTimer);
+    connect(&m_TimZP, &QTimer::timeout, this, &RandomPickWindow::TimZP_Timer);
+}
+
+void RandomPickWindow::Form_Load()
+{
+    MakeTopmost();
+    setGeometry(m_recorder.state().BoardLeft - 164, 350, 144, 98);
+    ApplyColourKey();
+    setBackground(platform::asset(QStringLiteral("pick/background.gif")));
+    m_TimZP.stop();
+    m_TimZP.setInterval(100);
+
+    for (ResultKind k = kind::Swallow; k <= kind::Rabbit; ++k)
+        m_PcXs[k] = platform::asset(QStringLiteral("pick/tile%1.gif").arg(k));
+    // No shark in the game's store; a picked shark shows a tile of its own.
+    m_PcXs[kind::Shark] = platform::asset(QStringLiteral("pick/tile10.gif"));
+    for (int i = 1; i <= kReelFrames; ++i)
+        m_Pc_Z[i] = platform::asset(QStringLiteral("pick/reel%1.gif").arg(i));
+
+    m_Imzp = addImage(QRect(55, 32, 35, 35), QPixmap(), false);
+    JiXuanLoop();
+}
+
+QPixmap RandomPickWindow::PcXs(ResultKind k) const
+{
+    if (k < 0 || k >= static_cast<ResultKind>(m_PcXs.size()))
+        return {};
+    return m_PcXs[static_cast<std::size_t>(k)];
+}
+
+QPixmap RandomPickWindow::Pc_Z(int i) const
+{
+    if (i < 1 || i > kReelFrames)
+        return {};
+    return m_Pc_Z[static_cast<std::size_t>(i)];
+}
+
+void RandomPickWindow::JiXuanLoop()
+{
+    startPick(m_recorder.pickCounters(), m_recorder.random());
+    m_Imzp->setVisible(false);
+    m_TimZP.start();
+}
+
+void RandomPickWindow::TimZP_Timer()
+{
+    const PickTickResult tick = pickTick(m_recorder.pickCounters(), m_recorder.random());
+    if (tick.frame != 0) {
+        m_Imzp->setPicture(Pc_Z(tick.frame));
+        m_Imzp->setVisible(true);
+    }
+    if (tick.outcome != kind::None)
+        m_Imzp->setPicture(PcXs(tick.outcome));
+    if (tick.close) {
+        m_TimZP.stop();
+        m_recorder.unload(WindowId::bl8); // goes once this tick is done
+    }
+}
+
+} // namespace rr

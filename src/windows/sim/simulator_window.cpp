@@ -1,0 +1,105 @@
+#include "windows/sim/simulator_window.h"
+
+#include <QMouseEvent>
+
+#include "app/recorder.h"
+#include "logic/sim/sim_step.h"
+#include "ui/image_control.h"
+#include "ui/platform.h"
+
+namespace rr {
+
+SimulatorWindow::SimulatorWindow(Recorder& recorder) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}),
+    m_recorder(recorder)
+{
+    m_TimSan.setTimerType(Qt::PreciseTimer); // the 1.7 s pace is visible
+    connect(&m_TimSan, &QTimer::timeout, this, &SimulatorWindow::TimSan_Timer);
+}
+
+void SimulatorWindow::Form_Load()
+{
+    MakeTopmost();
+    ApplyColourKey();
+    setGeometry(m_recorder.state().BoardLeft - 190, 500, 183, 120);
+    setBackground(platform::asset(QStringLiteral("sim/background.gif")));
+    m_TimSan.stop();
+    m_TimSan.setInterval(100);
+
+    for (ResultKind k = kind::Swallow; k <= kind::Rabbit; ++k)
+        m_Pc[k] = platform::asset(QStringLiteral("sim/tile%1.gif").arg(k));
+    // The game's store has no shark; a drawn shark shows a tile of its own.
+    m_Pc[kind::Shark] = platform::asset(QStringLiteral("sim/tile10.gif"));
+
+    m_ImXs = addImage(QRect(65, 42, 53, 34), Pc(kind::Swallow), false);
+    m_Dang = addImage(QRect(53, 19, 79, 21), platform::asset(QStringLiteral("sim/dang.gif")), false);
+    m_ImEnd = addImage(QRect(71, 81, 38, 18), platform::asset(QStringLiteral("sim/exit.gif")), true);
+    m_ImEnd->installEventFilter(this);
+}
+
+QPixmap SimulatorWindow::Pc(ResultKind k) const
+{
+    if (k < 0 || k >= static_cast<ResultKind>(m_Pc.size()))
+        return {};
+    return m_Pc[static_cast<std::size_t>(k)];
+}
+
+void SimulatorWindow::TimSan_Timer()
+{
+    const SimTickResult tick = simulatorTick(m_recorder.simCounters(), m_recorder.random());
+    RecorderModel& model = m_recorder.model();
+    if (tick.flicker != kind::None) {
+        model.setCurrentResult(tick.flicker);
+        m_ImXs->setPicture(Pc(tick.flicker));
+    }
+    if (tick.outcome != kind::None) {
+        model.setCurrentResult(tick.outcome);
+        m_ImXs->setPicture(Pc(tick.outcome));
+        m_ImXs->setVisible(true);
+        m_recorder.RecordResult(tick.outcome, SpinSource::Simulator);
+    }
+    m_Dang->setVisible(tick.dangVisible);
+}
+
+void SimulatorWindow::ImEnd_Click()
+{
+    // Unloads this window; it goes once the current event is done.
+    m_recorder.stopSimulatorFromWindow();
+}
+
+bool SimulatorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_ImEnd)
+        return PictureWindow::eventFilter(watched, event);
+    // A click: pressed and released on the exit button with the left button.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_endPressed = true;
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const bool click = m_endPressed && m_ImEnd->rect().contains(mouse->position().toPoint());
+        m_endPressed = false;
+        if (click)
+            ImEnd_Click();
+        break;
+    }
+    default:
+        break;
+    }
+    return false; // the control still takes the event, so the surface never sees it
+}
+
+void SimulatorWindow::setTimerEnabled(bool enabled)
+{
+    if (enabled)
+        m_TimSan.start();
+    else
+        m_TimSan.stop();
+}
+
+} // namespace rr

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+
+#include <array>
+
+#include "logic/road/result_kind.h"
+#include "ui/picture_window.h"
+
+namespace rr {
+
+class Recorder;
+class ImageControl;
+
+// The simulator zMn: one weighted spin every 1.7 s onto the board. Its step
+// counter lives in the Recorder, so a reloaded window carries on the cycle.
+class SimulatorWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit SimulatorWindow(Recorder& recorder);
+
+    void Form_Load();
+    void TimSan_Timer();
+    void ImEnd_Click();
+    void setTimerEnabled(bool enabled);
+    bool timerEnabled() const { return m_TimSan.isActive(); }
+    QTimer& TimSan() { return m_TimSan; }
+
+    ImageControl* ImXs() const { return m_ImXs; }
+    ImageControl* Dang() const { return m_Dang; }
+    ImageControl* ImEnd() const { return m_ImEnd; }
+    /* The tile of kind k (1-8, or 10 for the shark); a null picture for any other k. */
+    QPixmap Pc(ResultKind k) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Recorder& m_recorder;
+    QTimer m_TimSan;
+    ImageControl* m_ImXs{nullptr};
+    ImageControl* m_Dang{nullptr};
+    ImageControl* m_ImEnd{nullptr};
+    std::array<QPixmap, 11> m_Pc{}; // indexed by kind; the shark's tile at 10
+    bool m_endPressed{false};
+};
+
+} // namespace rr
