@@ -3,8 +3,9 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import emoji, new, save_gif
-from figures import BLACK, mix, opaque, save_preview, vgrad
+import hd
+from common import emoji, new, save_gif, save_preview, vgradient
+from figures import BLACK, mix, opaque
 
 N = 32
 FACE_H = 26  # rows 0..25
@@ -17,17 +18,17 @@ def lamp(colours) -> object:
     """32 x 6: black frame round a red bar, a glint along the bar's top row."""
     top, bottom = colours
     img = new(N, 6, opaque(BLACK))
-    img.alpha_composite(vgrad(N - 2, 4, top, bottom), (1, 1))
+    hd.alpha_composite(img, vgradient(N - 2, 4, top, bottom), (1, 1))
     ImageDraw.Draw(img).line([(2, 1), (N - 3, 1)], fill=opaque(mix(top, (255, 255, 255), 0.3)))
     return img
 
 
 def background():
     img = new(N, N)
-    img.alpha_composite(vgrad(N, FACE_H, BEIGE_TOP, BEIGE_BOTTOM))
+    hd.alpha_composite(img, vgradient(N, FACE_H, BEIGE_TOP, BEIGE_BOTTOM))
     lion = emoji(5, 28, FACE_H - 1)
-    img.alpha_composite(lion, ((N - lion.width) // 2, (FACE_H - lion.height) // 2))
-    img.alpha_composite(lamp(LAMP_OFF), (0, FACE_H))
+    hd.alpha_composite(img, lion, ((N - lion.width) // 2, (FACE_H - lion.height) // 2))
+    hd.alpha_composite(img, lamp(LAMP_OFF), (0, FACE_H))
     return img
 
 

@@ -3,9 +3,10 @@ from __future__ import annotations
 
 from PIL import Image, ImageDraw
 
-from common import cjk, new, save_gif, text_centered
+import hd
+from common import cjk, new, save_gif, save_preview, text_centered
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_MID, METAL_SHADOW, WHITE,
-                     animal_tile, clip, metal_h, metal_v, opaque, round_mask, save_preview,
+                     animal_tile, clip, metal_h, metal_v, opaque, round_mask,
                      supersample)
 
 W, H = 242, 749
@@ -50,9 +51,9 @@ def draw_panel() -> Image.Image:
         d.rectangle([x, y, x + CELL_W - 1, y + CELL_H - 1], fill=opaque(WHITE))
     # Top and bottom bars: metal lit from above, with a dark seam to the grid.
     top = metal_v(W, GRID_TOP)
-    panel.paste(top, (0, 0))
+    hd.paste(panel, top, (0, 0))
     bottom_h = PANEL_H - BAND_BOTTOM - 1
-    panel.paste(metal_v(W, bottom_h), (0, BAND_BOTTOM + 1))
+    hd.paste(panel, metal_v(W, bottom_h), (0, BAND_BOTTOM + 1))
     # Inner edges of the side frames: a shadow line makes the grid look set in.
     d.line([(left - 1, GRID_TOP), (left - 1, BAND_BOTTOM)], fill=opaque(METAL_SHADOW))
     d.line([(right + 1, GRID_TOP), (right + 1, BAND_BOTTOM)], fill=opaque(METAL_LIGHT))
@@ -62,11 +63,11 @@ def draw_panel() -> Image.Image:
     mask = round_mask(W, PANEL_H, 4)
     rim = new(W, PANEL_H)
     ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, PANEL_H - 1], radius=4, outline=opaque(BLACK))
-    panel.alpha_composite(rim)
+    hd.alpha_composite(panel, rim)
     # Cut away what lies outside the rounded rim.
     panel = clip(panel, mask)
-    img.alpha_composite(panel)
-    img.alpha_composite(draw_grip(), (GRIP[0], GRIP[1]))
+    hd.alpha_composite(img, panel)
+    hd.alpha_composite(img, draw_grip(), (GRIP[0], GRIP[1]))
     return img
 
 

@@ -1,8 +1,11 @@
-"""Shared drawing helpers for the artwork generator.
+"""Shared helpers for the artwork generator: fonts, emoji figures, centring, files.
 
 Every picture is drawn as an RGBA image and written as a single-frame GIF with
-one transparent palette entry. Pixels with alpha >= 128 are opaque, the rest
-transparent. The colour key #FF00FF never appears in an output file.
+one transparent palette entry, plus its 2x twin (see hd). Pixels with alpha >= 128
+are opaque, the rest transparent. The colour key #FF00FF never appears in an
+output file. emoji(), paste_centered() and text_centered() go through hd, so the
+twins redraw their figures and lettering at 2x; compose further with
+hd.alpha_composite / hd.paste / hd.crop / hd.copy to keep that.
 """
 from __future__ import annotations
 
@@ -35,7 +38,15 @@ EMOJI = {
     10: "\U0001F988",  # shark
 }
 
+# Where the pictures go; generate.py --out points it elsewhere (the check draws into a scratch folder).
 ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
+
+
+def output_path(rel_path: str) -> str:
+    """The file rel_path under the output folder, its folder made."""
+    path = os.path.join(ASSETS, rel_path)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
 
 
 def new(w: int, h: int, colour=(0, 0, 0, 0)) -> Image.Image:
@@ -86,27 +97,28 @@ def paste_centered(dst: Image.Image, src: Image.Image, box: tuple[int, int, int,
     x0, y0, x1, y1 = box
     x = x0 + (x1 - x0 - src.width) // 2
     y = y0 + (y1 - y0 - src.height) // 2
-    dst.alpha_composite(src, (x, y))
+    hd.alpha_composite(dst, src, (x, y))
 
 
 def text_centered(draw: ImageDraw.ImageDraw, box, text: str, font, fill, smooth: bool = True) -> None:
-    """Draw text centred in box (x0, y0, x1, y1, exclusive ends) on whole pixels."""
+    """Draw text centred in box (x0, y0, x1, y1, exclusive ends) on whole pixels.
+    The 2x twin draws it again at double font size."""
     draw.fontmode = "L" if smooth else "1"
     x0, y0, x1, y1 = box
     l, t, r, b = draw.textbbox((0, 0), text, font=font)
     x = x0 + (x1 - x0 - (r - l)) // 2 - l
     y = y0 + (y1 - y0 - (b - t)) // 2 - t
-    draw.text((x, y), text, font=font, fill=fill)
+    hd.text(draw, (x, y), text, font=font, fill=fill)
 
 
 def vgradient(w: int, h: int, top, bottom) -> Image.Image:
+    """Opaque w x h, colour running linearly from top (first row) to bottom (last row)."""
     img = new(w, h)
-    px = img.load()
+    d = ImageDraw.Draw(img)
     for y in range(h):
         f = y / max(1, h - 1)
         c = tuple(round(top[i] + (bottom[i] - top[i]) * f) for i in range(3)) + (255,)
-        for x in range(w):
-            px[x, y] = c
+        d.line([(0, y), (w - 1, y)], fill=c)
     return img
 
 
@@ -120,15 +132,14 @@ def save_gif(img: Image.Image, rel_path: str) -> str:
     # Where the 2x drawing is thin over an opaque 1x pixel, the doubled pixel shows through.
     filled = hd.doubled(rgba)
     filled.putalpha(255)
-    hd._raw_alpha_composite(filled, big)
+    filled.alpha_composite(big)
     root, ext = os.path.splitext(rel_path)
     _write_gif(filled, hd.doubled(alpha), f"{root}@2x{ext}")
     return path
 
 
 def _write_gif(img: Image.Image, alpha: Image.Image, rel_path: str) -> str:
-    path = os.path.join(ASSETS, rel_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    path = output_path(rel_path)
     rgb = Image.new("RGB", img.size, (255, 255, 255))
     rgb.paste(img.convert("RGB"), mask=alpha)
     q = rgb.quantize(255, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
@@ -157,10 +168,15 @@ def _write_gif(img: Image.Image, alpha: Image.Image, rel_path: str) -> str:
 
 
 def save_png(img: Image.Image, rel_path: str) -> str:
-    path = os.path.join(ASSETS, rel_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    path = output_path(rel_path)
     img.save(path, "PNG", optimize=True)
     return path
+
+
+def save_preview(img: Image.Image, preview_dir, name: str, scale: int = 4) -> None:
+    """preview() into preview_dir/name, when previews were asked for."""
+    if preview_dir:
+        preview(img, os.path.join(preview_dir, name), scale)
 
 
 def preview(img: Image.Image, path: str, scale: int = 4) -> None:

@@ -5,8 +5,9 @@ import random
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-from common import cjk, new, save_gif, text_centered
-from figures import BLACK, WHITE, mix, opaque, round_mask, save_preview, supersample, vgrad
+import hd
+from common import cjk, new, save_gif, save_preview, text_centered, vgradient
+from figures import BLACK, WHITE, mix, opaque, round_mask, supersample
 
 W, H = 154, 110
 HEADING = "确定清除记录？"
@@ -65,14 +66,14 @@ def domes() -> Image.Image:
         g.ellipse([cx + r * 0.3, top + r * 0.6, cx + r * 1.1, H - r * 0.5], fill=opaque(GOLD_DARK, 160))
     glow = glow.filter(ImageFilter.GaussianBlur(1.6))
     glow.putalpha(ImageChops.multiply(glow.getchannel("A"), body.getchannel("A")))
-    body.alpha_composite(glow)
+    hd.alpha_composite(body, glow)
     return body
 
 
 def plate(style: str, text: str) -> Image.Image:
     top, bottom, rim = PLATES[style]
     img = new(BW, BH)
-    img.alpha_composite(vgrad(BW, BH, top, bottom))
+    hd.alpha_composite(img, vgradient(BW, BH, top, bottom))
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, BW - 1, BH - 1], radius=4, outline=opaque(mix(bottom, BLACK, 0.5)))
     d.line([(3, 1), (BW - 4, 1)], fill=opaque(rim))
@@ -83,22 +84,22 @@ def plate(style: str, text: str) -> Image.Image:
 
 
 def background() -> Image.Image:
-    img = vgrad(W, H, SKY_TOP, SKY_BOTTOM)
-    img.alpha_composite(lights())
-    img.alpha_composite(domes())
+    img = vgradient(W, H, SKY_TOP, SKY_BOTTOM)
+    hd.alpha_composite(img, lights())
+    hd.alpha_composite(img, domes())
     # Darker band behind the heading so it reads over the lights.
-    band = vgrad(W, 28, (0, 0, 0), (0, 0, 0))
+    band = vgradient(W, 28, (0, 0, 0), (0, 0, 0))
     band.putalpha(Image.linear_gradient("L").resize((1, 28)).transpose(Image.Transpose.FLIP_TOP_BOTTOM)
                   .point(lambda a: a * 3 // 5).resize((W, 28)))
-    img.alpha_composite(band)
+    hd.alpha_composite(img, band)
     d = ImageDraw.Draw(img)
     text_centered(d, (1, 4, W + 1, 27), HEADING, cjk(16), opaque(BLACK))
     text_centered(d, (0, 3, W, 26), HEADING, cjk(16), opaque((255, 236, 160)))
     for x, y, text in BUTTONS:
-        img.alpha_composite(plate("dark", text), (x, y))
+        hd.alpha_composite(img, plate("dark", text), (x, y))
     # The scene has no transparency: flatten any soft edge onto the sky.
     flat = Image.new("RGBA", (W, H), opaque(SKY_BOTTOM))
-    flat.alpha_composite(img)
+    hd.alpha_composite(flat, img)
     return flat
 
 

@@ -2,11 +2,10 @@
 import os
 import subprocess
 
-from common import ASSETS, CJK_REGULAR, CJK_SC_INDEX
+from common import CJK_REGULAR, CJK_SC_INDEX, output_path
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHARS = os.path.join(HERE, "runtime_chars.txt")
-OUT = os.path.join(ASSETS, "fonts", "cjk-subset.otf")
 
 
 def chars() -> str:
@@ -17,17 +16,17 @@ def chars() -> str:
 
 
 def generate(preview_dir):
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    out = output_path("fonts/cjk-subset.otf")
     # ASCII comes by range; every name record stays so the licence travels with the font.
     subprocess.run([
         "pyftsubset", CJK_REGULAR, f"--font-number={CJK_SC_INDEX}",
         f"--text={chars()}", "--unicodes=U+0020-007E", "--name-IDs=*",
         "--name-languages=*",
-        f"--output-file={OUT}",
+        f"--output-file={out}",
     ], check=True)
     # Guard against a silently missing glyph: every listed character must map.
     from fontTools.ttLib import TTFont
-    cmap = TTFont(OUT).getBestCmap()
+    cmap = TTFont(out).getBestCmap()
     missing = [c for c in chars() + "".join(map(chr, range(0x20, 0x7F))) if ord(c) not in cmap]
     if missing:
         raise SystemExit(f"subset lacks {''.join(missing)!r}")

@@ -1,27 +1,30 @@
 """Double-size twins of the pictures, for high-DPI screens.
 
-The drawing code works in 1x pixels. Alongside, every RGBA image remembers the
-parts that gain from more pixels: lettering (drawn again at double font size)
-and animal figures (resampled again from the emoji source at double size).
-hd(img) then builds the 2x picture: the 1x geometry with each pixel doubled
-(lines, grounds and stepped rims must keep the 1x footprint exactly anyway),
-with the remembered parts drawn anew at 2x on top, in the order they were drawn.
+The drawing code works in 1x pixels. Alongside, a picture (an RGBA image) can
+remember the parts that gain from more pixels: lettering (drawn again at double
+font size) and animal figures (resampled again from the emoji source at double
+size). hd(img) then builds the 2x picture: the 1x geometry with each pixel
+doubled (lines, grounds and stepped rims must keep the 1x footprint exactly
+anyway), with the remembered parts drawn anew at 2x on top, in the order they
+were drawn.
 
-The remembered parts follow an image through copy(), crop(), alpha_composite()
-and paste(); any other operation (resize, filter, transpose) drops them, and
-that part of the picture is then only doubled.
+Nothing here changes Pillow. A part is remembered only when it is drawn or
+moved with the functions of this module:
+    text(draw, xy, s, fill, font)      lettering
+    alpha_composite(dst, src, dest)    Image.alpha_composite, carrying src's parts
+    paste(dst, src, box, mask)         Image.paste, carrying src's parts
+    copy(img), crop(img, box)          Image.copy / Image.crop, keeping the parts
+    mark_figure(img, draw2x)           a figure with its own 2x drawing
+    derive(out, src, fn)               out = fn(src) by any other operation
+Pillow's own methods work as before and simply drop the parts (that part of the
+twin is then only doubled).
 """
 from __future__ import annotations
 
 from PIL import Image, ImageDraw, ImageFont
 
 SCALE = 2
-
-_raw_copy = Image.Image.copy
-_raw_crop = Image.Image.crop
-_raw_alpha_composite = Image.Image.alpha_composite
-_raw_paste = Image.Image.paste
-_raw_text = ImageDraw.ImageDraw.text
+_DETAILS = "_hd_details"  # instance attribute of an image holding its remembered parts
 
 
 class Detail:
@@ -31,6 +34,7 @@ class Detail:
         self.region = region  # (x0, y0, x1, y1) in 1x pixels, exclusive ends
         self.before = before  # 1x crop of the region before the part was drawn, or None
         self.ops = ops  # callables op(canvas2x, dx, dy) drawing in 2x pixels at an offset
+        self.snapshot = None  # for lettering: the whole picture before it, to merge a shadow and its ink
 
     def moved(self, dx: int, dy: int) -> "Detail":
         x0, y0, x1, y1 = self.region
@@ -39,7 +43,11 @@ class Detail:
 
 
 def details(img) -> list:
-    return img.__dict__.setdefault("_hd_details", [])
+    return img.__dict__.setdefault(_DETAILS, [])
+
+
+def has_details(img) -> bool:
+    return bool(img.__dict__.get(_DETAILS))
 
 
 def _clip(region, size):
@@ -56,7 +64,7 @@ def _union(a, b):
 
 
 def _before(img, region):
-    return _raw_crop(img, region) if img.mode == "RGBA" else None
+    return img.crop(region) if img.mode == "RGBA" else None
 
 
 def doubled(img: Image.Image) -> Image.Image:
@@ -66,19 +74,15 @@ def doubled(img: Image.Image) -> Image.Image:
 def hd(img: Image.Image) -> Image.Image:
     """The 2x picture of img (same mode)."""
     out = doubled(img)
-    for d in img.__dict__.get("_hd_details", []):
+    for d in img.__dict__.get(_DETAILS, []):
         x0, y0, x1, y1 = d.region
         if x1 <= x0 or y1 <= y0:
             continue
         if d.before is not None:
-            _raw_paste(out, doubled(d.before), (x0 * SCALE, y0 * SCALE))
+            out.paste(doubled(d.before), (x0 * SCALE, y0 * SCALE))
         for op in d.ops:
             op(out, 0, 0)
     return out
-
-
-def has_details(img) -> bool:
-    return bool(img.__dict__.get("_hd_details"))
 
 
 def mark_figure(img: Image.Image, draw2x) -> Image.Image:
@@ -87,75 +91,78 @@ def mark_figure(img: Image.Image, draw2x) -> Image.Image:
     assert big.size == (img.width * SCALE, img.height * SCALE), (big.size, img.size)
     details(img).append(
         Detail((0, 0, img.width, img.height), Image.new("RGBA", img.size),
-               [lambda c, ox, oy: _raw_alpha_composite(c, big, (ox, oy))]))
+               [lambda c, ox, oy: c.alpha_composite(big, (ox, oy))]))
     return img
 
 
 def derive(out: Image.Image, src: Image.Image, fn) -> Image.Image:
     """out = fn(src) by an operation that drops the remembered parts; its 2x becomes fn(hd(src))."""
     if has_details(src):
-        src_copy = _copy(src)
+        src_copy = copy(src)
         details(out).append(
             Detail((0, 0, out.width, out.height), None,
-                   [lambda c, ox, oy: _raw_paste(c, fn(hd(src_copy)).convert(c.mode), (ox, oy))]))
+                   [lambda c, ox, oy: c.paste(fn(hd(src_copy)).convert(c.mode), (ox, oy))]))
     return out
 
 
 # --- operations that carry the remembered parts along -------------------------
 
-def _copy(self):
-    out = _raw_copy(self)
-    if has_details(self):
-        out.__dict__["_hd_details"] = list(self.__dict__["_hd_details"])
+def copy(img: Image.Image) -> Image.Image:
+    out = img.copy()
+    if has_details(img):
+        out.__dict__[_DETAILS] = list(img.__dict__[_DETAILS])
     return out
 
 
-def _crop(self, box=None):
-    out = _raw_crop(self, box)
-    if box is not None and has_details(self):
+def crop(img: Image.Image, box) -> Image.Image:
+    """img.crop(box), keeping the parts that lie wholly inside box."""
+    out = img.crop(box)
+    if has_details(img):
         bx0, by0 = int(box[0]), int(box[1])
         kept = []
-        for d in self.__dict__["_hd_details"]:
+        for d in img.__dict__[_DETAILS]:
             x0, y0, x1, y1 = d.region
             if x0 >= box[0] and y0 >= box[1] and x1 <= box[2] and y1 <= box[3]:
                 kept.append(d.moved(-bx0, -by0))
         if kept:
-            out.__dict__["_hd_details"] = kept
+            out.__dict__[_DETAILS] = kept
     return out
 
 
 def _composite_detail(dst, src, dest, mask=None):
-    src_copy = _copy(src)
+    src_copy = copy(src)
     region = _clip((dest[0], dest[1], dest[0] + src.width, dest[1] + src.height), dst.size)
     big_mask = doubled(mask) if mask is not None else None
 
     def op(c, ox, oy):
         big = hd(src_copy)
+        at = (ox + dest[0] * SCALE, oy + dest[1] * SCALE)
         if big_mask is not None:
-            _raw_paste(c, big, (ox + dest[0] * SCALE, oy + dest[1] * SCALE), big_mask)
+            c.paste(big, at, big_mask)
         else:
-            _raw_alpha_composite(c, big.convert("RGBA"), (ox + dest[0] * SCALE, oy + dest[1] * SCALE))
+            c.alpha_composite(big.convert("RGBA"), at)
 
     return Detail(region, _before(dst, region) if mask is None else None, [op])
 
 
-def _alpha_composite(self, im, dest=(0, 0), source=(0, 0)):
-    record = has_details(im) and len(dest) == 2 and tuple(source) == (0, 0)
-    detail = _composite_detail(self, im, dest) if record else None
-    _raw_alpha_composite(self, im, dest, source)
+def alpha_composite(dst: Image.Image, src: Image.Image, dest=(0, 0)) -> None:
+    """dst.alpha_composite(src, dest); src's parts are drawn at 2x in dst's twin."""
+    detail = _composite_detail(dst, src, dest) if has_details(src) else None
+    dst.alpha_composite(src, dest)
     if detail is not None:
-        details(self).append(detail)
+        details(dst).append(detail)
 
 
-def _paste(self, im, box=None, mask=None):
-    record = (isinstance(im, Image.Image) and has_details(im) and self.mode == "RGBA"
-              and (box is None or len(box) == 2))
-    pos = box or (0, 0)
-    detail = _composite_detail(self, im, pos, mask) if record else None
-    _raw_paste(self, im, box, mask)
+def paste(dst: Image.Image, src: Image.Image, box=None, mask=None) -> None:
+    """dst.paste(src, box, mask) with box a corner or None; src's parts go along into an RGBA dst."""
+    record = has_details(src) and dst.mode == "RGBA" and (box is None or len(box) == 2)
+    detail = _composite_detail(dst, src, box or (0, 0), mask) if record else None
+    dst.paste(src, box, mask)
     if detail is not None:
-        details(self).append(detail)
+        details(dst).append(detail)
 
+
+# --- lettering ---------------------------------------------------------------
 
 def _font2x(font):
     if isinstance(font, ImageFont.FreeTypeFont):
@@ -163,41 +170,35 @@ def _font2x(font):
     return None
 
 
-def _text(self, xy, text, fill=None, font=None, *args, **kwargs):
-    img = getattr(self, "_image", None)
-    record = (img is not None and img.mode == "RGBA" and font is not None and not args
-              and not kwargs.get("embedded_color") and not kwargs.get("anchor"))
-    big_font = _font2x(font) if record else None
-    record = record and big_font is not None
+def text(draw: ImageDraw.ImageDraw, xy, s: str, fill=None, font=None, **kwargs) -> None:
+    """draw.text(xy, s, fill, font); in the twin the lettering is drawn again at double font size."""
+    img = getattr(draw, "_image", None)
+    big_font = None
+    if (img is not None and img.mode == "RGBA" and font is not None
+            and not kwargs.get("embedded_color") and not kwargs.get("anchor")):
+        big_font = _font2x(font)
     detail = None
-    if record:
-        l, t, r, b = self.textbbox(xy, text, font=font)
+    if big_font is not None:
+        l, t, r, b = draw.textbbox(xy, s, font=font)
         region = _clip((int(l) - 2, int(t) - 2, int(r) + 3, int(b) + 3), img.size)
-        mode = self.fontmode
+        mode = draw.fontmode
         x, y = xy
 
         def op(c, ox, oy):
             d = ImageDraw.Draw(c)
             # Small 1x lettering is drawn without smoothing to stay legible; at 2x smoothing reads better.
             d.fontmode = "L" if mode == "1" else mode
-            _raw_text(d, (ox + x * SCALE, oy + y * SCALE), text, fill=fill, font=big_font, **kwargs)
+            d.text((ox + x * SCALE, oy + y * SCALE), s, fill=fill, font=big_font, **kwargs)
 
         prev = details(img)[-1] if details(img) else None
-        if prev is not None and getattr(prev, "snapshot", None) is not None and _overlap(prev.region, region):
+        if prev is not None and prev.snapshot is not None and _overlap(prev.region, region):
             # Shadow then ink: one restore of what lay under both, then both drawn.
             prev.region = _union(prev.region, region)
             prev.before = _before(prev.snapshot, prev.region)
             prev.ops.append(op)
         else:
             detail = Detail(region, _before(img, region), [op])
-            detail.snapshot = _raw_copy(img)
-    _raw_text(self, xy, text, fill, font, *args, **kwargs)
+            detail.snapshot = img.copy()
+    draw.text(xy, s, fill, font, **kwargs)
     if detail is not None:
         details(img).append(detail)
-
-
-Image.Image.copy = _copy
-Image.Image.crop = _crop
-Image.Image.alpha_composite = _alpha_composite
-Image.Image.paste = _paste
-ImageDraw.ImageDraw.text = _text

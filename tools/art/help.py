@@ -5,8 +5,9 @@ import os
 import numpy as np
 from PIL import Image, ImageDraw
 
+import hd
 from common import cjk, new, paste_centered, preview, save_gif, text_centered
-from scenes import STYLE, assert_opaque, button, figure, parchment, rgba, wrap
+from figures import STYLE, assert_opaque, button, figure, opaque, parchment, wrap
 
 W, H = 242, 713
 FRAME = 9                      # width of the ornate frame
@@ -36,88 +37,88 @@ LINK_CAPTIONS = ["使用指南（本机）", "关于记路器（本机）"]
 def frame(img):
     """Orange and brown frame with a bead pattern and rosettes in the corners."""
     d = ImageDraw.Draw(img)
-    brown, dark = rgba(STYLE["brown"]), rgba(STYLE["brown_dark"])
+    brown, dark = opaque(STYLE["brown"]), opaque(STYLE["brown_dark"])
     d.rectangle([0, 0, W - 1, H - 1], outline=dark)
     bands = [STYLE["orange_dark"], STYLE["orange"], STYLE["orange_light"], STYLE["orange"],
              STYLE["orange"], STYLE["orange_dark"], STYLE["brown"]]
     for i, c in enumerate(bands, 1):
-        d.rectangle([i, i, W - 1 - i, H - 1 - i], outline=rgba(c))
+        d.rectangle([i, i, W - 1 - i, H - 1 - i], outline=opaque(c))
     d.rectangle([FRAME - 1, FRAME - 1, W - FRAME, H - FRAME], outline=dark)
     # beads along the band, every 8 pixels, skipping the corners
     mid = 4
     for x in range(20, W - 20, 8):
         for y in (mid, H - 1 - mid):
             d.rectangle([x - 1, y - 1, x + 1, y + 1], fill=brown)
-            d.point((x, y), fill=rgba(STYLE["orange_light"]))
+            d.point((x, y), fill=opaque(STYLE["orange_light"]))
     for y in range(20, H - 20, 8):
         for x in (mid, W - 1 - mid):
             d.rectangle([x - 1, y - 1, x + 1, y + 1], fill=brown)
-            d.point((x, y), fill=rgba(STYLE["orange_light"]))
+            d.point((x, y), fill=opaque(STYLE["orange_light"]))
     for cx, cy in ((9, 9), (W - 10, 9), (9, H - 10), (W - 10, H - 10)):
         rosette(d, cx, cy)
 
 
 def rosette(d, cx, cy):
     """A brown disc with eight orange petals and a gold centre."""
-    d.ellipse([cx - 9, cy - 9, cx + 9, cy + 9], fill=rgba(STYLE["brown_dark"]))
+    d.ellipse([cx - 9, cy - 9, cx + 9, cy + 9], fill=opaque(STYLE["brown_dark"]))
     for a in np.linspace(0, 2 * np.pi, 8, endpoint=False):
         px, py = cx + 5 * np.cos(a), cy + 5 * np.sin(a)
-        d.ellipse([px - 2.6, py - 2.6, px + 2.6, py + 2.6], fill=rgba(STYLE["orange"]))
-    d.ellipse([cx - 3, cy - 3, cx + 3, cy + 3], fill=rgba(STYLE["gold"]))
-    d.ellipse([cx - 1, cy - 1, cx + 1, cy + 1], fill=rgba(STYLE["orange_dark"]))
+        d.ellipse([px - 2.6, py - 2.6, px + 2.6, py + 2.6], fill=opaque(STYLE["orange"]))
+    d.ellipse([cx - 3, cy - 3, cx + 3, cy + 3], fill=opaque(STYLE["gold"]))
+    d.ellipse([cx - 1, cy - 1, cx + 1, cy + 1], fill=opaque(STYLE["orange_dark"]))
 
 
 def rule(d, y):
     """A thin brown rule with a diamond in the middle, under the heading."""
     cx = W // 2
-    d.line([(30, y), (W - 31, y)], fill=rgba(STYLE["brown"]))
-    d.polygon([(cx - 5, y), (cx, y - 4), (cx + 5, y), (cx, y + 4)], fill=rgba(STYLE["orange"]),
-              outline=rgba(STYLE["brown"]))
+    d.line([(30, y), (W - 31, y)], fill=opaque(STYLE["brown"]))
+    d.polygon([(cx - 5, y), (cx, y - 4), (cx + 5, y), (cx, y + 4)], fill=opaque(STYLE["orange"]),
+              outline=opaque(STYLE["brown"]))
 
 
 def link_line(img, x, y, caption, ink, ground=None):
     """One link line at (x, y): a small triangle bullet and the underlined caption."""
     d = ImageDraw.Draw(img)
     if ground:
-        d.rectangle([x, y, x + LINK_W - 1, y + LINK_H - 1], fill=rgba(ground))
+        d.rectangle([x, y, x + LINK_W - 1, y + LINK_H - 1], fill=opaque(ground))
     font = cjk(12, False)
     by = y + 10
-    d.polygon([(x + 4, by - 4), (x + 8, by), (x + 4, by + 4)], fill=rgba(ink))
+    d.polygon([(x + 4, by - 4), (x + 8, by), (x + 4, by + 4)], fill=opaque(ink))
     d.fontmode = "L"
     tx = x + 12
     l, t, r, b = d.textbbox((0, 0), caption, font=font)
     ty = y + (LINK_H - (b - t)) // 2 - t
-    d.text((tx, ty), caption, font=font, fill=rgba(ink))
-    d.line([(tx, y + 17), (tx + r - l, y + 17)], fill=rgba(ink))
+    hd.text(d, (tx, ty), caption, font=font, fill=opaque(ink))
+    d.line([(tx, y + 17), (tx + r - l, y + 17)], fill=opaque(ink))
 
 
 def draw_background():
     img = parchment(W, H, seed=5)
     frame(img)
     d = ImageDraw.Draw(img)
-    text_centered(d, (0, 17, W, 41), HEADING, cjk(17, True), rgba(STYLE["ink_red"]))
+    text_centered(d, (0, 17, W, 41), HEADING, cjk(17, True), opaque(STYLE["ink_red"]))
     rule(d, 47)
     font = cjk(12, False)
-    ink = rgba(STYLE["ink_blue"])
+    ink = opaque(STYLE["ink_blue"])
     d.fontmode = "L"
     y = 58
     for para in PARAGRAPHS:
         for line in wrap(d, para, font, TEXT_X1 - TEXT_X0):
-            d.text((TEXT_X0, y), line, font=font, fill=ink)
+            hd.text(d, (TEXT_X0, y), line, font=font, fill=ink)
             y += LINE_H
         y += 6
-    d.text((TEXT_X0, y + 2), CONTACT, font=font, fill=rgba(STYLE["ink_red"]))
+    hd.text(d, (TEXT_X0, y + 2), CONTACT, font=font, fill=opaque(STYLE["ink_red"]))
     text_end = y + LINE_H + 2
     # the eight animals in a row as a divider between the notes and the box
     row_y = (text_end + BOX[1]) // 2 - 10
     for k, kind in enumerate(range(1, 9)):
         cx = 25 + k * 27
-        paste_centered(img, figure(kind, 22, 20), (cx - 11, row_y, cx + 11, row_y + 20))
+        paste_centered(img, figure(kind, 22, 20, soft=True), (cx - 11, row_y, cx + 11, row_y + 20))
     # invitation box: double brown line on a lighter, warmer ground
     x0, y0, x1, y1 = BOX
-    d.rectangle(BOX, fill=(252, 242, 214, 255), outline=rgba(STYLE["brown"]))
-    d.rectangle([x0 + 2, y0 + 2, x1 - 2, y1 - 2], outline=rgba(STYLE["orange"]))
-    text_centered(d, (x0, y0 + 6, x1 + 1, y0 + 24), INVITE, cjk(12, True), rgba(STYLE["brown"]))
+    d.rectangle(BOX, fill=(252, 242, 214, 255), outline=opaque(STYLE["brown"]))
+    d.rectangle([x0 + 2, y0 + 2, x1 - 2, y1 - 2], outline=opaque(STYLE["orange"]))
+    text_centered(d, (x0, y0 + 6, x1 + 1, y0 + 24), INVITE, cjk(12, True), opaque(STYLE["brown"]))
     for (lx, ly), caption in zip(LINKS, LINK_CAPTIONS):
         link_line(img, lx, ly, caption, STYLE["ink_blue"])
     button(img, CLOSE, "关闭", size=14)

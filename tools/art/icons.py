@@ -5,8 +5,8 @@ import math
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from common import cjk, emoji, new, save_png, text_centered
-from figures import PURPLE_BOTTOM, PURPLE_EDGE, PURPLE_TOP, mix, opaque, save_preview, supersample
+from common import cjk, emoji, new, save_png, save_preview, text_centered
+from figures import PURPLE_BOTTOM, PURPLE_EDGE, PURPLE_TOP, mix, opaque, supersample
 
 HICOLOR = [16, 32, 48, 64, 128, 256]
 DISC_TOP = (70, 150, 250)

@@ -4,11 +4,10 @@ from __future__ import annotations
 from PIL import Image, ImageDraw, ImageEnhance, ImageFilter, ImageOps
 
 import hd
-from common import cjk, new, save_gif, text_centered
+from common import cjk, emoji_source, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, DARK_PROFILE, HOVER_GREEN, PURPLE_BOTTOM, PURPLE_TOP, WHITE,
                      animal_tile, figure, invert, metal_v, mix, opaque, outlined, paint_edge,
-                     round_mask, save_preview, vgrad)
-from common import emoji_source
+                     round_mask)
 
 W, H = 374, 67
 BAR_H = 40
@@ -51,10 +50,10 @@ def undo_plate(lit: bool) -> Image.Image:
     w, h = UNDO[2], UNDO[3]
     img = new(w, h)
     if lit:
-        img.alpha_composite(vgrad(w, h, (20, 20, 24), (0, 0, 0)))
+        hd.alpha_composite(img, vgradient(w, h, (20, 20, 24), (0, 0, 0)))
         ink, edge = (170, 172, 180), (90, 92, 100)
     else:
-        img.alpha_composite(vgrad(w, h, (84, 88, 102), (40, 42, 52)))
+        hd.alpha_composite(img, vgradient(w, h, (84, 88, 102), (40, 42, 52)))
         ink, edge = GOLD, (16, 16, 20)
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, w - 1, h - 1], radius=3, outline=opaque(edge))
@@ -63,7 +62,7 @@ def undo_plate(lit: bool) -> Image.Image:
     # 输错 centred over the 36 x 20 hotspot, which is the plate less 3 px right and 2 px bottom.
     text_centered(d, (1, 1, 37, 21), "输错", cjk(13), opaque(BLACK))
     text_centered(d, (0, 0, 36, 20), "输错", cjk(13), opaque(ink))
-    out = img.copy()
+    out = hd.copy(img)
     out.putalpha(round_mask(w, h, 3))
     return out
 
@@ -71,11 +70,12 @@ def undo_plate(lit: bool) -> Image.Image:
 def button(kind: int) -> Image.Image:
     """Animal button: the board's tile look at 25 x 25 with a bevel."""
     tile = animal_tile(kind, BUTTON, BUTTON, (BUTTON - 4, BUTTON - 4))
-    bevel(tile, mix(PURPLE_TOP, WHITE, 0.45), mix(PURPLE_BOTTOM, BLACK, 0.5))
+    tile_bevel(tile, mix(PURPLE_TOP, WHITE, 0.45), mix(PURPLE_BOTTOM, BLACK, 0.5))
     return tile
 
 
-def bevel(img: Image.Image, light, dark) -> None:
+def tile_bevel(img: Image.Image, light, dark) -> None:
+    """One-pixel bevel round the whole image; unlike figures.bevel the two far corners go dark."""
     d = ImageDraw.Draw(img)
     w, h = img.size
     d.line([(0, 0), (w - 1, 0)], fill=opaque(light))
@@ -85,12 +85,12 @@ def bevel(img: Image.Image, light, dark) -> None:
 
 
 def hover_button(kind: int) -> Image.Image:
-    tile = vgrad(BUTTON, BUTTON, mix(HOVER_GREEN, WHITE, 0.25), mix(HOVER_GREEN, BLACK, 0.25))
+    tile = vgradient(BUTTON, BUTTON, mix(HOVER_GREEN, WHITE, 0.25), mix(HOVER_GREEN, BLACK, 0.25))
     fig = figure(kind, BUTTON - 4, BUTTON - 4)
     # Invert the figure itself (the pale outline turns dark, which suits the green).
     fig = invert(fig)
-    tile.alpha_composite(fig, ((BUTTON - fig.width) // 2, 1 + (BUTTON - 1 - fig.height) // 2))
-    bevel(tile, mix(HOVER_GREEN, WHITE, 0.6), mix(HOVER_GREEN, BLACK, 0.6))
+    hd.alpha_composite(tile, fig, ((BUTTON - fig.width) // 2, 1 + (BUTTON - 1 - fig.height) // 2))
+    tile_bevel(tile, mix(HOVER_GREEN, WHITE, 0.6), mix(HOVER_GREEN, BLACK, 0.6))
     return tile
 
 
@@ -123,13 +123,13 @@ def shark(grey: bool) -> Image.Image:
     img = new(35, 25)
     x = 3 + (SHARK_BOX[0] - fig.width) // 2
     y = (SHARK_BOX[1] - fig.height) // 2
-    img.alpha_composite(fig, (x, y))
+    hd.alpha_composite(img, fig, (x, y))
     return img
 
 
 def draw_background() -> Image.Image:
     bar = new(W, BAR_H)
-    bar.alpha_composite(metal_v(W, BAR_H, DARK_PROFILE))
+    hd.alpha_composite(bar, metal_v(W, BAR_H, DARK_PROFILE))
     d = ImageDraw.Draw(bar)
     # Middle frame: near-black with the purple well holding the buttons.
     d.rectangle([FRAME[0], 0, FRAME[1], BAR_H - 1], fill=opaque(FRAME_DARK))
@@ -137,7 +137,7 @@ def draw_background() -> Image.Image:
     d.line([(FRAME[1], 0), (FRAME[1], BAR_H - 1)], fill=opaque(BLACK))
     d.line([(FRAME[0] + 1, 1), (FRAME[1] - 1, 1)], fill=opaque((70, 72, 86)))
     x0, y0, x1, y1 = WELL
-    bar.alpha_composite(vgrad(x1 - x0 + 1, y1 - y0 + 1, mix(PURPLE_TOP, BLACK, 0.2), mix(PURPLE_BOTTOM, BLACK, 0.3)), (x0, y0))
+    hd.alpha_composite(bar, vgradient(x1 - x0 + 1, y1 - y0 + 1, mix(PURPLE_TOP, BLACK, 0.2), mix(PURPLE_BOTTOM, BLACK, 0.3)), (x0, y0))
     d.line([(x0 - 1, y0 - 1), (x1 + 1, y0 - 1)], fill=opaque(BLACK))
     d.line([(x0 - 1, y0 - 1), (x0 - 1, y1 + 1)], fill=opaque(BLACK))
     d.line([(x0 - 1, y1 + 1), (x1 + 1, y1 + 1)], fill=opaque((110, 90, 140)))
@@ -148,25 +148,25 @@ def draw_background() -> Image.Image:
     d.line([(dx0, dy0), (dx0, dy1)], fill=opaque((220, 70, 60)))
     d.line([(dx1, dy0), (dx1, dy1)], fill=opaque((110, 8, 8)))
     for kind, x in enumerate(BUTTON_X, start=1):
-        bar.alpha_composite(button(kind), (x, BUTTON_Y))
+        hd.alpha_composite(bar, button(kind), (x, BUTTON_Y))
     # End plates: left arrow and 移动, then 输错 and a right arrow.
     arrow(d, 7, 19, 12, -1, opaque(GOLD))
     text_centered(d, (22, 1, 63, 40), "移动", cjk(13), opaque(BLACK))
     text_centered(d, (21, 0, 62, 39), "移动", cjk(13), opaque(GOLD))
-    bar.alpha_composite(undo_plate(False), (UNDO[0], UNDO[1]))
+    hd.alpha_composite(bar, undo_plate(False), (UNDO[0], UNDO[1]))
     arrow(d, 354, 19, 12, 1, opaque(GOLD))
     # Highlight along the top of the metal, then clip to the pointed silhouette.
     m = bar_mask()
     paint_edge(bar, m, BLACK)
     bar.putalpha(m)
     img = new(W, H)
-    img.alpha_composite(bar)
-    img.alpha_composite(shark(False), SHARK_AT)
+    hd.alpha_composite(img, bar)
+    hd.alpha_composite(img, shark(False), SHARK_AT)
     return img
 
 
 def marker() -> Image.Image:
-    return vgrad(4, 32, (236, 24, 24), (255, 160, 20))
+    return vgradient(4, 32, (236, 24, 24), (255, 160, 20))
 
 
 def generate(preview_dir) -> None:

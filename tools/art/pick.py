@@ -5,8 +5,9 @@ import os
 import numpy as np
 from PIL import Image, ImageDraw
 
+import hd
 from common import cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
-from scenes import STYLE, animal_tile, assert_opaque, bevel, figure, jungle, rgba, vblur
+from figures import STYLE, assert_opaque, bevel, figure, jungle, opaque, vblur, wheel_tile
 
 W, H = 144, 98
 SCREEN = (53, 31, 91, 68)     # green screen, inclusive corners
@@ -22,13 +23,13 @@ REEL_OFFSETS = [0, 52, 107, 157, 211, 263]  # not multiples of 35, so every fram
 def curl(d, cx, cy, end_x, mirror):
     """A scroll ornament: a small spiral whose tail runs to the plate at end_x."""
     s = -1 if mirror else 1
-    gold, dark = rgba(STYLE["gold"]), rgba(STYLE["brown_dark"])
+    gold, dark = opaque(STYLE["gold"]), opaque(STYLE["brown_dark"])
     pts = [(cx + s * (0.6 + 0.8 * t) * np.cos(t), cy - (0.6 + 0.8 * t) * np.sin(t))
            for t in np.linspace(0, 2.6 * np.pi, 48)]
     for off, col in ((1, dark), (0, gold)):
         d.line([(cx + off, cy - 6 + off), (end_x + off, cy - 6 + off)], fill=col, width=2)
         d.line([(x + off, y + off) for x, y in pts], fill=col, width=2)
-    d.point((cx, cy), fill=rgba(STYLE["orange_light"]))
+    d.point((cx, cy), fill=opaque(STYLE["orange_light"]))
 
 
 def draw_background():
@@ -36,12 +37,12 @@ def draw_background():
     d = ImageDraw.Draw(img)
     # a couple of residents peeking from the undergrowth
     for kind, box in ((6, (6, 56, 36, 92)), (3, (108, 54, 140, 92))):
-        paste_centered(img, figure(kind, box[2] - box[0], box[3] - box[1]), box)
+        paste_centered(img, figure(kind, box[2] - box[0], box[3] - box[1], soft=True), box)
     # outer frame: brown rim, orange band, thin dark inner line
-    d.rectangle([0, 0, W - 1, H - 1], outline=rgba(STYLE["brown_dark"]))
+    d.rectangle([0, 0, W - 1, H - 1], outline=opaque(STYLE["brown_dark"]))
     for i, c in enumerate((STYLE["orange_light"], STYLE["orange"], STYLE["orange"], STYLE["orange_dark"])):
-        d.rectangle([1 + i, 1 + i, W - 2 - i, H - 2 - i], outline=rgba(c))
-    d.rectangle([5, 5, W - 6, H - 6], outline=rgba(STYLE["brown_dark"]))
+        d.rectangle([1 + i, 1 + i, W - 2 - i, H - 2 - i], outline=opaque(c))
+    d.rectangle([5, 5, W - 6, H - 6], outline=opaque(STYLE["brown_dark"]))
     # title plate between two curls
     x0, y0, x1, y1 = PLATE
     cy = (y0 + y1) // 2 + 2
@@ -52,21 +53,21 @@ def draw_background():
                            ((230, 50, 60), (250, 200, 50), (250, 110, 170), (255, 140, 40), (220, 60, 200))):
         for a in np.linspace(0, 2 * np.pi, 5, endpoint=False):
             px, py = fx + 2.2 * np.cos(a), fy + 2.2 * np.sin(a)
-            d.ellipse([px - 1.6, py - 1.6, px + 1.6, py + 1.6], fill=rgba(c))
+            d.ellipse([px - 1.6, py - 1.6, px + 1.6, py + 1.6], fill=opaque(c))
         d.point((fx, fy), fill=(255, 240, 120, 255))
     plate = vgradient(x1 - x0 + 1, y1 - y0 + 1, (60, 40, 70), (22, 12, 30))
-    img.alpha_composite(plate, (x0, y0))
-    d.rectangle(PLATE, outline=rgba(STYLE["gold"]))
-    d.rectangle([x0 - 1, y0 - 1, x1 + 1, y1 + 1], outline=rgba(STYLE["brown_dark"]))
-    text_centered(d, (x0 + 1, y0 + 1, x1 + 2, y1 + 2), TITLE, cjk(12, True), rgba(STYLE["brown_dark"]))
-    text_centered(d, (x0, y0, x1 + 1, y1 + 1), TITLE, cjk(12, True), rgba(STYLE["payout"]))
+    hd.alpha_composite(img, plate, (x0, y0))
+    d.rectangle(PLATE, outline=opaque(STYLE["gold"]))
+    d.rectangle([x0 - 1, y0 - 1, x1 + 1, y1 + 1], outline=opaque(STYLE["brown_dark"]))
+    text_centered(d, (x0 + 1, y0 + 1, x1 + 2, y1 + 2), TITLE, cjk(12, True), opaque(STYLE["brown_dark"]))
+    text_centered(d, (x0, y0, x1 + 1, y1 + 1), TITLE, cjk(12, True), opaque(STYLE["payout"]))
     # gold bezel around the screen, then the recessed green screen itself
     sx0, sy0, sx1, sy1 = SCREEN
-    d.rectangle([sx0 - 4, sy0 - 4, sx1 + 4, sy1 + 4], fill=rgba(STYLE["brown_dark"]))
+    d.rectangle([sx0 - 4, sy0 - 4, sx1 + 4, sy1 + 4], fill=opaque(STYLE["brown_dark"]))
     bevel(d, (sx0 - 3, sy0 - 3, sx1 + 3, sy1 + 3), STYLE["orange_light"], STYLE["gold_dark"], 2)
-    d.rectangle([sx0 - 1, sy0 - 1, sx1 + 1, sy1 + 1], fill=rgba(STYLE["gold"]))
+    d.rectangle([sx0 - 1, sy0 - 1, sx1 + 1, sy1 + 1], fill=opaque(STYLE["gold"]))
     screen = vgradient(sx1 - sx0 + 1, sy1 - sy0 + 1, (40, 170, 70), (14, 96, 40))
-    img.alpha_composite(screen, (sx0, sy0))
+    hd.alpha_composite(img, screen, (sx0, sy0))
     bevel(d, SCREEN, (8, 60, 24), (150, 230, 150), 2)
     return img
 
@@ -74,7 +75,7 @@ def draw_background():
 def reel_frames():
     strip = Image.new("RGBA", (35, 35 * len(STRIP)))
     for k, kind in enumerate(STRIP):
-        strip.alpha_composite(animal_tile(kind, 35, 35), (0, 35 * k))
+        hd.alpha_composite(strip, wheel_tile(kind, 35, 35), (0, 35 * k))
     blurred = np.asarray(vblur(strip, 15).convert("RGB"), dtype=np.float32)
     frames = []
     for off in REEL_OFFSETS:
@@ -89,7 +90,7 @@ def reel_frames():
 def generate(preview_dir):
     pictures = {"pick/background.gif": draw_background()}
     for kind in KINDS:
-        pictures[f"pick/tile{kind}.gif"] = animal_tile(kind, 35, 35)
+        pictures[f"pick/tile{kind}.gif"] = wheel_tile(kind, 35, 35)
     for k, frame in enumerate(reel_frames(), 1):
         pictures[f"pick/reel{k}.gif"] = frame
     for name, img in pictures.items():

@@ -5,8 +5,9 @@ import os
 import numpy as np
 from PIL import Image, ImageDraw
 
+import hd
 from common import cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
-from scenes import STYLE, animal_tile, assert_opaque, button, figure, jungle, rgba, tile_ground
+from figures import STYLE, assert_opaque, button, figure, jungle, opaque, tile_ground, wheel_tile
 
 W, H = 183, 120
 STEP = 17            # cell pitch; 7 rows x 17 + 1 line fill the height exactly
@@ -39,14 +40,14 @@ def pillar(img, x0, x1, seed):
         f = 1 - abs((i + 0.5) / w - 0.4) * 1.6
         c = tuple(round(STYLE["gold_dark"][k] + (STYLE["gold"][k] - STYLE["gold_dark"][k]) * max(0, f))
                   for k in range(3))
-        d.line([(x0 + i, 0), (x0 + i, H - 1)], fill=rgba(c))
-    d.line([(x0, 0), (x0, H - 1)], fill=rgba(LINE))
-    d.line([(x1, 0), (x1, H - 1)], fill=rgba(LINE))
+        d.line([(x0 + i, 0), (x0 + i, H - 1)], fill=opaque(c))
+    d.line([(x0, 0), (x0, H - 1)], fill=opaque(LINE))
+    d.line([(x1, 0), (x1, H - 1)], fill=opaque(LINE))
     cx = x0 + w // 2
     for k, y in enumerate(range(8, H, STEP)):
         lamp = (255, 70, 40) if (k + seed) % 2 else (255, 236, 120)
-        d.ellipse([cx - 3, y - 3, cx + 3, y + 3], fill=rgba(LINE))
-        d.ellipse([cx - 2, y - 2, cx + 2, y + 2], fill=rgba(lamp))
+        d.ellipse([cx - 3, y - 3, cx + 3, y + 3], fill=opaque(LINE))
+        d.ellipse([cx - 2, y - 2, cx + 2, y + 2], fill=opaque(lamp))
         d.point((cx - 1, y - 1), fill=(255, 255, 255, 255))
 
 
@@ -55,8 +56,8 @@ def scroll(img):
     d = ImageDraw.Draw(img)
     x0, x1, y0, y1 = 37, 145, 40, 77
     paper = vgradient(x1 - x0 + 1, y1 - y0 + 1, (250, 238, 204), (224, 198, 148))
-    img.alpha_composite(paper, (x0, y0))
-    d.rectangle([x0, y0, x1, y1], outline=rgba(STYLE["brown"]))
+    hd.alpha_composite(img, paper, (x0, y0))
+    d.rectangle([x0, y0, x1, y1], outline=opaque(STYLE["brown"]))
     for rx in (x0 - 4, x1 - 1):
         # rolled ends: a short cylinder sticking out above and below the band
         roll = new(6, y1 - y0 + 7)
@@ -64,44 +65,44 @@ def scroll(img):
         for i in range(6):
             f = 1 - abs(i - 2) / 3
             c = tuple(round(150 + 90 * f * (1 if k < 2 else 0.6)) for k in range(3))
-            rd.line([(i, 1), (i, roll.height - 2)], fill=rgba(c))
-        rd.rectangle([0, 0, 5, roll.height - 1], outline=rgba(STYLE["brown"]))
-        img.alpha_composite(roll, (rx, y0 - 3))
+            rd.line([(i, 1), (i, roll.height - 2)], fill=opaque(c))
+        rd.rectangle([0, 0, 5, roll.height - 1], outline=opaque(STYLE["brown"]))
+        hd.alpha_composite(img, roll, (rx, y0 - 3))
     font = cjk(12, True)
-    ink = rgba(STYLE["ink_red"])
+    ink = opaque(STYLE["ink_red"])
     for chars, bx0, bx1 in ((TITLE[:2], 40, 63), (TITLE[2:], 119, 142)):
         for k, ch in enumerate(chars):
             top = 44 + k * 16
             text_centered(d, (bx0, top, bx1, top + 14), ch, font, ink)
     # the slot where the current tile appears, framed in brown
     tx, ty, tw, th = TILE
-    d.rectangle([tx - 1, ty - 1, tx + tw, ty + th], outline=rgba(STYLE["brown_dark"]))
+    d.rectangle([tx - 1, ty - 1, tx + tw, ty + th], outline=opaque(STYLE["brown_dark"]))
     slot = tile_ground(tw, th)
     sd = ImageDraw.Draw(slot)
     cx, cy, r = tw // 2, th // 2 + 1, 11
-    sd.ellipse([cx - r, cy - r, cx + r, cy + r], outline=rgba(STYLE["gold"]), width=2)
+    sd.ellipse([cx - r, cy - r, cx + r, cy + r], outline=opaque(STYLE["gold"]), width=2)
     for a in np.linspace(0, np.pi, 4, endpoint=False):
         dx, dy = np.cos(a) * (r - 2), np.sin(a) * (r - 2)
-        sd.line([(cx - dx, cy - dy), (cx + dx, cy + dy)], fill=rgba(STYLE["gold"]))
-    sd.ellipse([cx - 2, cy - 2, cx + 2, cy + 2], fill=rgba(STYLE["orange_light"]))
-    img.alpha_composite(slot, (tx, ty))
+        sd.line([(cx - dx, cy - dy), (cx + dx, cy + dy)], fill=opaque(STYLE["gold"]))
+    sd.ellipse([cx - 2, cy - 2, cx + 2, cy + 2], fill=opaque(STYLE["orange_light"]))
+    hd.alpha_composite(img, slot, (tx, ty))
 
 
 def draw_background():
     img = new(W, H, (0, 0, 0, 255))
     right = LEFT + 9 * STEP
     inner = jungle(right - LEFT - 2 * STEP - 1, H - 2 * STEP - 1, seed=7, dark_top=True)
-    img.alpha_composite(inner, (LEFT + STEP + 1, STEP + 1))
-    ground = img.crop((DANG[0], DANG[1], DANG[0] + DANG[2], DANG[1] + DANG[3]))
+    hd.alpha_composite(img, inner, (LEFT + STEP + 1, STEP + 1))
+    ground = hd.crop(img, (DANG[0], DANG[1], DANG[0] + DANG[2], DANG[1] + DANG[3]))
     pillar(img, 0, LEFT - 1, 0)
     pillar(img, right + 1, W - 1, 1)
     d = ImageDraw.Draw(img)
     for kind, (c, r) in zip(RING, ring_cells()):
         x, y = LEFT + c * STEP, r * STEP
         cell = tile_ground(STEP - 1, STEP - 1, shark=(kind == 10))
-        paste_centered(cell, figure(kind, 14, 13), (0, 1, STEP - 1, STEP - 1))
-        img.alpha_composite(cell, (x + 1, y + 1))
-        d.rectangle([x, y, x + STEP, y + STEP], outline=rgba(LINE))
+        paste_centered(cell, figure(kind, 14, 13, soft=True), (0, 1, STEP - 1, STEP - 1))
+        hd.alpha_composite(img, cell, (x + 1, y + 1))
+        d.rectangle([x, y, x + STEP, y + STEP], outline=opaque(LINE))
     scroll(img)
     button(img, EXIT, "退出")
     return img, ground
@@ -109,7 +110,7 @@ def draw_background():
 
 def draw_dang(ground):
     """The status caption on the very jungle that lies under it in the background."""
-    img = ground.copy()
+    img = hd.copy(ground)
     d = ImageDraw.Draw(img)
     font = cjk(12, True)
     text = "模拟中"
@@ -130,11 +131,11 @@ def draw_dang(ground):
 def generate(preview_dir):
     bg, ground = draw_background()
     pictures = {"sim/background.gif": bg,
-                "sim/exit.gif": bg.crop((EXIT[0], EXIT[1], EXIT[0] + EXIT[2], EXIT[1] + EXIT[3])),
+                "sim/exit.gif": hd.crop(bg, (EXIT[0], EXIT[1], EXIT[0] + EXIT[2], EXIT[1] + EXIT[3])),
                 "sim/dang.gif": draw_dang(ground)}
     for kind, pay in PAYOUT.items():
-        pictures[f"sim/tile{kind}.gif"] = animal_tile(kind, *TILE[2:], payout=pay)
-    pictures["sim/tile10.gif"] = animal_tile(10, *TILE[2:], payout="x24")
+        pictures[f"sim/tile{kind}.gif"] = wheel_tile(kind, *TILE[2:], payout=pay)
+    pictures["sim/tile10.gif"] = wheel_tile(10, *TILE[2:], payout="x24")
     for name, img in pictures.items():
         assert_opaque(img, name)
         path = save_gif(img, name)

@@ -3,9 +3,10 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import new, save_gif
+import hd
+from common import new, save_gif, save_preview
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
-                     round_mask, save_preview)
+                     round_mask)
 
 # Shared with src/windows/panels/statistics_window.cpp: keep the two in step.
 W, H = 496, 480
@@ -53,14 +54,14 @@ def draw_block(d: ImageDraw.ImageDraw, top: int) -> None:
 def draw_panel():
     panel = metal_h(W, H)
     title = metal_v(W - 12, TITLE[1] - TITLE[0] + 1)
-    panel.paste(title, (6, TITLE[0]))
+    hd.paste(panel, title, (6, TITLE[0]))
     d = ImageDraw.Draw(panel)
     d.line([(6, TITLE[1] + 1), (W - 7, TITLE[1] + 1)], fill=opaque(METAL_SHADOW))
     for top in BLOCK_TOPS:
         draw_block(d, top)
     rim = new(W, H)
     ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
-    panel.alpha_composite(rim)
+    hd.alpha_composite(panel, rim)
     return clip(panel, round_mask(W, H, 6))
 
 

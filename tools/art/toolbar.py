@@ -3,9 +3,10 @@ from __future__ import annotations
 
 from PIL import Image, ImageDraw
 
-from common import cjk, new, save_gif, text_centered
-from figures import (BLACK, corner_mask, paint_edge, round_mask, DARK_PROFILE, LIT_BOTTOM, LIT_TOP, METAL_DARK, METAL_LIGHT, WHITE, clip,
-                     metal_h, mix, opaque, save_preview, vgrad)
+import hd
+from common import cjk, new, save_gif, save_preview, text_centered, vgradient
+from figures import (BLACK, DARK_PROFILE, LIT_BOTTOM, LIT_TOP, METAL_DARK, METAL_LIGHT, WHITE, clip, corner_mask,
+                     metal_h, mix, opaque, paint_edge, round_mask)
 
 W, H = 37, 633
 TITLE = "动物转盘记路器"
@@ -30,17 +31,11 @@ PLATE_STYLE = {
 }
 
 
-def plate_mask() -> Image.Image:
-    m = Image.new("L", (PLATE_W, PLATE_H), 0)
-    ImageDraw.Draw(m).rounded_rectangle([0, 0, PLATE_W - 1, PLATE_H - 1], radius=3, fill=255)
-    return m
-
-
 def draw_plate(text: str, style: str) -> Image.Image:
     """A 32 x 22 button plate: dark rim, shaded face, highlight line, centred lettering."""
     top, bottom, ink = PLATE_STYLE[style]
     img = new(PLATE_W, PLATE_H)
-    img.alpha_composite(vgrad(PLATE_W - 2, PLATE_H - 2, top, bottom), (1, 1))
+    hd.alpha_composite(img, vgradient(PLATE_W - 2, PLATE_H - 2, top, bottom), (1, 1))
     d = ImageDraw.Draw(img)
     d.line([(2, 1), (PLATE_W - 3, 1)], fill=opaque(mix(top, WHITE, 0.5)))
     d.rounded_rectangle([0, 0, PLATE_W - 1, PLATE_H - 1], radius=3, outline=opaque((24, 24, 30)))
@@ -49,7 +44,7 @@ def draw_plate(text: str, style: str) -> Image.Image:
     shadow = mix(bottom, BLACK, 0.45) if ink == WHITE else mix(top, WHITE, 0.6)
     text_centered(d, (1, 2, PLATE_W + 1, PLATE_H + 1), text, font, opaque(shadow))
     text_centered(d, (0, 1, PLATE_W, PLATE_H), text, font, opaque(ink))
-    return clip(img, plate_mask())
+    return clip(img, round_mask(PLATE_W, PLATE_H, 3))
 
 
 def draw_frame(h: int, radius: int, corners, bottom_radius: int | None = None) -> Image.Image:
@@ -69,9 +64,9 @@ def draw_title() -> Image.Image:
     plate = draw_frame(h, 6, (True, True, True, True))
     d = ImageDraw.Draw(plate)
     # Dark inset face carrying the title.
-    face = vgrad(W - 8, h - 8, DARK_PROFILE[0][1], DARK_PROFILE[-1][1])
+    face = vgradient(W - 8, h - 8, DARK_PROFILE[0][1], DARK_PROFILE[-1][1])
     fm = round_mask(W - 8, h - 8, 3)
-    plate.paste(face, (4, 4), fm)
+    hd.paste(plate, face, (4, 4), fm)
     d.rounded_rectangle([3, 3, W - 4, h - 4], radius=4, outline=opaque(METAL_DARK))
     d.line([(5, h - 4), (W - 6, h - 4)], fill=opaque(METAL_LIGHT))
     font = cjk(19)
@@ -93,14 +88,14 @@ def draw_column() -> Image.Image:
         d.ellipse([cx - 3, cy - 3, cx + 3, cy + 3], fill=opaque(METAL_DARK), outline=opaque((40, 42, 50)))
         d.point([(cx - 1, cy - 1), (cx, cy - 1), (cx - 1, cy)], fill=opaque(METAL_LIGHT))
     for top, text, style in PLATES:
-        col.alpha_composite(draw_plate(text, style), (0, top - COLUMN_Y[0]))
+        hd.alpha_composite(col, draw_plate(text, style), (0, top - COLUMN_Y[0]))
     return col
 
 
 def generate(preview_dir) -> None:
     bg = new(W, H)
-    bg.alpha_composite(draw_title(), (0, TITLE_Y[0]))
-    bg.alpha_composite(draw_column(), (0, COLUMN_Y[0]))
+    hd.alpha_composite(bg, draw_title(), (0, TITLE_Y[0]))
+    hd.alpha_composite(bg, draw_column(), (0, COLUMN_Y[0]))
     save_gif(bg, "toolbar/background.gif")
     save_preview(bg, preview_dir, "toolbar_background.png", 3)
     lit = []
