@@ -4,7 +4,7 @@ from __future__ import annotations
 from PIL import Image, ImageDraw
 
 import hd
-from common import cjk, new, save_gif, save_preview, text_centered
+from common import cjk, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_MID, METAL_SHADOW, WHITE,
                      animal_tile, clip, metal_h, metal_v, opaque, round_mask,
                      supersample)
@@ -126,11 +126,8 @@ GROUP_TILES = {
 
 def draw_group_tile(kind: int) -> Image.Image:
     text, top, bottom = GROUP_TILES[kind]
-    tile = new(CELL_W, CELL_H)
+    tile = vgradient(CELL_W, CELL_H, top, bottom)
     d = ImageDraw.Draw(tile)
-    for y in range(CELL_H):
-        f = y / (CELL_H - 1)
-        d.line([(0, y), (CELL_W - 1, y)], fill=opaque(tuple(round(top[i] + (bottom[i] - top[i]) * f) for i in range(3))))
     text_centered(d, (0, 0, CELL_W, CELL_H), text, cjk(12), opaque(WHITE), smooth=False)
     return clip(tile, round_mask(CELL_W, CELL_H, 3))
 

@@ -73,14 +73,19 @@ def emoji_source(kind: int) -> Image.Image:
     return img.crop(img.getbbox())
 
 
-def emoji(kind: int, box_w: int, box_h: int, sharpen: bool = True, mirror: bool = False) -> Image.Image:
-    """The animal glyph scaled to fit inside box_w x box_h (aspect kept)."""
+def emoji(kind: int, box_w: int, box_h: int, sharpen: bool = True, mirror: bool = False,
+          stretch: bool = False) -> Image.Image:
+    """The animal glyph scaled to fit inside box_w x box_h (aspect kept), or with
+    stretch=True to fill it exactly."""
     src = emoji_source(kind)
     if mirror:
         src = src.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
-    scale = min(box_w / src.width, box_h / src.height)
-    w = max(1, round(src.width * scale))
-    h = max(1, round(src.height * scale))
+    if stretch:
+        w, h = box_w, box_h
+    else:
+        scale = min(box_w / src.width, box_h / src.height)
+        w = max(1, round(src.width * scale))
+        h = max(1, round(src.height * scale))
 
     def fit(fw: int, fh: int) -> Image.Image:
         out = src.resize((fw, fh), Image.Resampling.LANCZOS)

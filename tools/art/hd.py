@@ -172,6 +172,7 @@ def _font2x(font):
 
 def text(draw: ImageDraw.ImageDraw, xy, s: str, fill=None, font=None, **kwargs) -> None:
     """draw.text(xy, s, fill, font); in the twin the lettering is drawn again at double font size."""
+    # ImageDraw keeps the image it draws on as _image; without it the lettering is only doubled.
     img = getattr(draw, "_image", None)
     big_font = None
     if (img is not None and img.mode == "RGBA" and font is not None

@@ -1,10 +1,10 @@
 """The entry pad: metal bar with eight animal buttons, undo plate, shark below."""
 from __future__ import annotations
 
-from PIL import Image, ImageDraw, ImageEnhance, ImageFilter, ImageOps
+from PIL import Image, ImageDraw, ImageEnhance, ImageOps
 
 import hd
-from common import cjk, emoji_source, new, save_gif, save_preview, text_centered, vgradient
+from common import cjk, emoji, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, DARK_PROFILE, HOVER_GREEN, PURPLE_BOTTOM, PURPLE_TOP, WHITE,
                      animal_tile, figure, invert, metal_v, mix, opaque, outlined, paint_edge,
                      round_mask)
@@ -94,17 +94,6 @@ def hover_button(kind: int) -> Image.Image:
     return tile
 
 
-def swimming_shark(box_w: int, box_h: int) -> Image.Image:
-    """The shark glyph widened to fill the wide shark button (the glyph is square)."""
-    src = emoji_source(10)
-
-    def fit(w: int, h: int) -> Image.Image:
-        fig = src.resize((w, h), Image.Resampling.LANCZOS)
-        return fig.filter(ImageFilter.UnsharpMask(radius=1, percent=60, threshold=1))
-
-    return hd.mark_figure(fit(box_w, box_h), lambda: fit(box_w * hd.SCALE, box_h * hd.SCALE))
-
-
 def tint_shark(fig: Image.Image, grey: bool) -> Image.Image:
     if not grey:
         # The glyph is nearly grey already; more colour keeps the lit grey one distinct.
@@ -116,7 +105,8 @@ def tint_shark(fig: Image.Image, grey: bool) -> Image.Image:
 
 def shark(grey: bool) -> Image.Image:
     """The shark figure on transparent ground, in a 35 x 25 box anchored at the hotspot."""
-    fig = swimming_shark(SHARK_BOX[0] - 2, SHARK_BOX[1] - 2)
+    # The glyph is square; widened, it fills the wide shark button.
+    fig = emoji(10, SHARK_BOX[0] - 2, SHARK_BOX[1] - 2, stretch=True)
     fig = hd.derive(tint_shark(fig, grey), fig, lambda f: tint_shark(f, grey))
     # A dark halo keeps the edge crisp over any desktop.
     fig = outlined(fig, (30, 34, 48))
