@@ -15,7 +15,7 @@ packages=(
 )
 if [ "${RR_SETUP_ART:-0}" = 1 ]; then
   # only to redraw the pictures
-  packages+=(fonts-noto-color-emoji fonts-noto-cjk fonttools)
+  packages+=(fonts-noto-color-emoji fonts-noto-cjk fonttools python3-numpy)
 fi
 
 missing=()
