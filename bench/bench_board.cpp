@@ -31,7 +31,7 @@ struct Fixture
         recorder = std::make_unique<Recorder>(environment);
         recorder->Form_Load();
         for (int i = 0; i < rows; ++i)
-            recorder->RecordResult(recorder->DrawWeightedKind());
+            recorder->RecordResult(rr::DrawWeightedKind(seeded));
         settle();
     }
 
@@ -67,7 +67,7 @@ void BM_RecordUntilPainted(benchmark::State& state)
     BoardWindow& board = f.board();
     const int before = board.paintCount();
     for (auto _ : state) {
-        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
         board.repaint();
     }
     reportPaints(state, before, board.paintCount());
@@ -86,7 +86,7 @@ void BM_UndoUntilPainted(benchmark::State& state)
         paints += board.paintCount() - before;
         // Back to 46 rows for the next undo, painted outside the timing.
         state.PauseTiming();
-        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
         board.repaint();
         state.ResumeTiming();
     }
@@ -102,7 +102,7 @@ void BM_ViewChangeUntilPainted(benchmark::State& state)
     const int flag = static_cast<int>(state.range(0));
     const int before = board.paintCount();
     for (auto _ : state) {
-        f.recorder->toggleView(flag);
+        f.recorder->model().toggleView(flag);
         board.repaint();
     }
     reportPaints(state, before, board.paintCount());
@@ -117,7 +117,7 @@ void BM_ViewChangeThroughEventLoop(benchmark::State& state)
     BoardWindow& board = f.board();
     const int before = board.paintCount();
     for (auto _ : state) {
-        f.recorder->toggleView(view::Colour);
+        f.recorder->model().toggleView(view::Colour);
         const int target = board.paintCount() + 1;
         while (board.paintCount() < target)
             QCoreApplication::processEvents();

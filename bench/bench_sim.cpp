@@ -33,7 +33,7 @@ struct Fixture
         recorder = std::make_unique<Recorder>(env);
         recorder->Form_Load();
         for (int i = 0; i < kRows; ++i)
-            recorder->RecordResult(recorder->DrawWeightedKind());
+            recorder->RecordResult(rr::DrawWeightedKind(seeded));
         QTest::mousePress(recorder->Anfm0().buttons().An(4), Qt::LeftButton);
         sim().setTimerEnabled(false);
         for (int i = 0; i < kSimOutcomeStep; ++i)

@@ -4,9 +4,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "logic/road/statistics.h"
-#include "windows/panels/entry_pad_window.h"
 
 namespace rr {
 namespace {
@@ -19,7 +18,7 @@ constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::Al
 
 } // namespace
 
-KeyboardEntry::KeyboardEntry(Recorder& recorder, QObject* parent) : QObject(parent), m_recorder(recorder) { }
+KeyboardEntry::KeyboardEntry(const RecorderModel& model, QObject* parent) : QObject(parent), m_model(model) { }
 
 int KeyboardEntry::padButtonForKey(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -48,7 +47,7 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (isCopyKey(key->key(), key->modifiers())) {
-        const QString text = roadText(m_recorder.road());
+        const QString text = roadText(m_model.road());
         if (!text.isEmpty()) // an empty board leaves the clipboard alone
             QApplication::clipboard()->setText(text);
         return true;
@@ -57,8 +56,8 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
     if (button == 0)
         return QObject::eventFilter(watched, event);
     // A held key enters one spin, as a held mouse button does.
-    if (!key->isAutoRepeat() && m_recorder.isLoaded(WindowId::Sr))
-        m_recorder.Sr().An_MouseDown(button, Qt::LeftButton);
+    if (!key->isAutoRepeat())
+        emit padKeyPressed(button);
     return true;
 }
 

@@ -4,28 +4,32 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 
 // Keys for the recorder's windows, installed on each window as it loads, so
 // they act only while one of them has the keyboard focus: 1-8 the animals in
-// pad order, 0 the shark, Backspace or Ctrl+Z the undo (all through the pad's
-// own buttons), Ctrl+C the board's rows to the clipboard.
+// pad order, 0 the shark, Backspace or Ctrl+Z the undo (each reported as the
+// pad button it stands for), Ctrl+C the board's rows to the clipboard.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit KeyboardEntry(Recorder& recorder, QObject* parent = nullptr);
+    explicit KeyboardEntry(const RecorderModel& model, QObject* parent = nullptr);
 
     /* The pad button a key stands for (1-8, 9 undo, 10 shark), 0 for none. */
     static int padButtonForKey(int key, Qt::KeyboardModifiers modifiers);
     static bool isCopyKey(int key, Qt::KeyboardModifiers modifiers);
 
+signals:
+    /* button: the pad button the key stands for, 1-10 (see padButtonForKey). */
+    void padKeyPressed(int button);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
 };
 
 } // namespace rr

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include <type_traits>
+#include <utility>
 
 #include "app/keyboard_entry.h"
 #include "app/single_instance.h"
@@ -38,14 +38,20 @@ int index(WindowId id)
     return static_cast<int>(id);
 }
 
-constexpr const char* kWindowNames[kWindowCount] = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn"};
+constexpr const char* kWindowNames[kWindowCount]
+    = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn", "Stats"};
+
+// The pad's undo and shark buttons; 1-8 are the animals of the same code.
+constexpr int kUndoButton = 9;
+constexpr int kSharkButton = 10;
 
 } // namespace
 
 Recorder::Recorder(RecorderEnvironment environment) :
-    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(*this))
+    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(m_model))
 {
-    connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::repaintBoard);
+    connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
+    connect(m_keys.get(), &KeyboardEntry::padKeyPressed, this, &Recorder::keyPressed);
     if (m_env.random) {
         m_random = m_env.random;
     } else {
@@ -56,7 +62,6 @@ Recorder::Recorder(RecorderEnvironment environment) :
 
 Recorder::~Recorder()
 {
-    delete m_statistics.data();
     for (auto& w : m_windows)
         delete w.data();
 }
@@ -98,53 +103,36 @@ void Recorder::StartupInit()
     m_model.setBoardLeft(boardLeftFor(width));
 }
 
-ResultKind Recorder::DrawWeightedKind()
-{
-    return rr::DrawWeightedKind(*m_random);
-}
-
-void Recorder::repaintBoard()
-{
-    if (BoardWindow* board = static_cast<BoardWindow*>(window(WindowId::Bl)))
-        board->update();
-    emit roadChanged();
-}
-
 void Recorder::RecordResult(ResultKind kind, SpinSource source)
 {
     m_model.recordSpin(kind, source);
 }
 
-void Recorder::ReplayRoad(int n)
+void Recorder::enterSpin(ResultKind kind, SpinSource source)
 {
-    m_model.replayRoad(n);
+    // CurrentResult is the animal last chosen; the shark leaves it.
+    if (kind != kind::Shark)
+        m_model.setCurrentResult(kind);
+    m_model.recordSpin(kind, source);
 }
 
-void Recorder::undoLastSpin()
+void Recorder::keyPressed(int padButton)
 {
-    m_model.undoLastSpin();
+    // Keys stand for the pad's buttons, so they act only while the pad is loaded.
+    if (!isLoaded(WindowId::Sr))
+        return;
+    if (padButton == kUndoButton)
+        m_model.undoLastSpin();
+    else if (padButton == kSharkButton)
+        enterSpin(kind::Shark, SpinSource::Key);
+    else if (padButton >= kind::Swallow && padButton <= kind::Rabbit)
+        enterSpin(padButton, SpinSource::Key);
 }
 
-void Recorder::clearRecord()
+void Recorder::refreshToolbarHighlights(int hovered)
 {
-    m_model.clearRecord();
-}
-
-void Recorder::ShowToolbarStates()
-{
-    if (auto* toolbar = static_cast<ToolbarWindow*>(window(WindowId::Anfm0)))
-        toolbar->ShowToolbarStates();
-}
-
-void Recorder::RefreshToolbarHighlights(int hovered)
-{
-    if (auto* toolbar = static_cast<ToolbarWindow*>(window(WindowId::Anfm0)))
+    if (auto* toolbar = loaded<ToolbarWindow>(WindowId::Anfm0))
         toolbar->RefreshToolbarHighlights(hovered);
-}
-
-void Recorder::toggleView(int flag)
-{
-    m_model.toggleView(flag);
 }
 
 void Recorder::hideRecorder()
@@ -153,8 +141,8 @@ void Recorder::hideRecorder()
     Sr().hide();
     Anfm0().hide();
     ZHlp().hide();
-    if (m_statistics)
-        m_statistics->hide();
+    if (auto* stats = statisticsWindow())
+        stats->hide();
     zMn().hide();
     zMn().setTimerEnabled(false);
     m_model.setSimulating(false);
@@ -166,7 +154,7 @@ void Recorder::restoreRecorder()
     Bl().show();
     Sr().show();
     Anfm0().show();
-    if (auto* badge = static_cast<BadgeWindow*>(window(WindowId::Max)))
+    if (auto* badge = loaded<BadgeWindow>(WindowId::Max))
         badge->setTimerEnabled(false);
     unload(WindowId::Max);
 }
@@ -184,10 +172,10 @@ void Recorder::toggleSimulator()
     }
 }
 
-void Recorder::stopSimulatorFromWindow()
+void Recorder::stopSimulator()
 {
     m_model.setSimulating(false);
-    if (auto* sim = static_cast<SimulatorWindow*>(window(WindowId::zMn)))
+    if (auto* sim = loaded<SimulatorWindow>(WindowId::zMn))
         sim->setTimerEnabled(false);
     unload(WindowId::zMn);
 }
@@ -198,80 +186,144 @@ void Recorder::showClearConfirmation()
         Qc().show();
 }
 
-void Recorder::showHelp()
+void Recorder::toggleStatistics()
 {
-    ZHlp().show();
-}
-
-void Recorder::showRandomPick()
-{
-    bl8().show();
-}
-
-QUrl Recorder::pageUrl(int page) const
-{
-    return pages::url(page);
+    StatisticsWindow& stats = Stats();
+    stats.setVisible(stats.isHidden());
 }
 
 void Recorder::openPage(int page)
 {
-    const QUrl url = pageUrl(page);
+    const QUrl url = pages::url(page);
     if (m_env.openUrl)
         m_env.openUrl(url);
     else
         platform::openUrl(url);
 }
 
-template <class W> W& Recorder::load(WindowId id)
+template <class W> W* Recorder::loaded(WindowId id) const
 {
-    auto& slot = m_windows[index(id)];
-    if (!slot) {
-        auto* w = new W(*this);
-        w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
-        slot = w;
-        w->Form_Load();
-        attachKeys(*w);
-        if constexpr (std::is_same_v<W, BoardWindow>)
-            connect(w, &BoardWindow::footerPressed, this, [this] { toggleStatistics(); });
-    }
-    return static_cast<W&>(*slot.data());
+    return static_cast<W*>(m_windows[index(id)].data());
+}
+
+template <class W, class... Args> W* Recorder::create(WindowId id, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
+    m_windows[index(id)] = w;
+    w->Form_Load();
+    attachKeys(*w);
+    return w;
 }
 
 BoardWindow& Recorder::Bl()
 {
-    return load<BoardWindow>(WindowId::Bl);
+    if (auto* w = loaded<BoardWindow>(WindowId::Bl))
+        return *w;
+    auto* w = create<BoardWindow>(WindowId::Bl, std::as_const(m_model));
+    connect(w, &BoardWindow::footerPressed, this, &Recorder::toggleStatistics);
+    connect(w, &BoardWindow::pointerOverCells, this, [this] { refreshToolbarHighlights(0); });
+    return *w;
 }
+
 ToolbarWindow& Recorder::Anfm0()
 {
-    return load<ToolbarWindow>(WindowId::Anfm0);
+    if (auto* w = loaded<ToolbarWindow>(WindowId::Anfm0))
+        return *w;
+    auto* w = create<ToolbarWindow>(WindowId::Anfm0, std::as_const(m_model));
+    w->move(Bl().x() + 242, 60); // at the board's right edge, wherever the board is now
+    connect(w, &ToolbarWindow::quitRequested, this, &Recorder::unloadAll);
+    connect(w, &ToolbarWindow::hideRequested, this, &Recorder::hideRecorder);
+    connect(w, &ToolbarWindow::helpRequested, this, [this] { ZHlp().show(); });
+    connect(w, &ToolbarWindow::simulatorToggled, this, &Recorder::toggleSimulator);
+    connect(w, &ToolbarWindow::clearRequested, this, &Recorder::showClearConfirmation);
+    connect(w, &ToolbarWindow::viewToggled, &m_model, &RecorderModel::toggleView);
+    connect(w, &ToolbarWindow::pickRequested, this, [this] { bl8().show(); });
+    return *w;
 }
+
 EntryPadWindow& Recorder::Sr()
 {
-    return load<EntryPadWindow>(WindowId::Sr);
+    if (auto* w = loaded<EntryPadWindow>(WindowId::Sr))
+        return *w;
+    auto* w = create<EntryPadWindow>(WindowId::Sr, std::as_const(m_model));
+    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { enterSpin(k, SpinSource::Pad); });
+    connect(w, &EntryPadWindow::undoRequested, this, [this] { m_model.undoLastSpin(); });
+    // The pad's timer keeps the toolbar's state plates in step with the flags.
+    connect(w, &EntryPadWindow::ticked, this, [this] {
+        if (auto* toolbar = loaded<ToolbarWindow>(WindowId::Anfm0))
+            toolbar->ShowToolbarStates();
+    });
+    return *w;
 }
+
 ClearConfirmWindow& Recorder::Qc()
 {
-    return load<ClearConfirmWindow>(WindowId::Qc);
+    if (auto* w = loaded<ClearConfirmWindow>(WindowId::Qc))
+        return *w;
+    auto* w = create<ClearConfirmWindow>(WindowId::Qc, std::as_const(m_model));
+    connect(w, &ClearConfirmWindow::clearConfirmed, &m_model, &RecorderModel::clearRecord);
+    connect(w, &ClearConfirmWindow::unloadRequested, this, [this] { unload(WindowId::Qc); });
+    return *w;
 }
+
 SimulatorWindow& Recorder::zMn()
 {
-    return load<SimulatorWindow>(WindowId::zMn);
+    if (auto* w = loaded<SimulatorWindow>(WindowId::zMn))
+        return *w;
+    auto* w = create<SimulatorWindow>(WindowId::zMn, std::as_const(m_model), m_model.simCounters(), *m_random);
+    connect(w, &SimulatorWindow::kindShown, &m_model, &RecorderModel::setCurrentResult);
+    connect(
+        w, &SimulatorWindow::spinDrawn, this, [this](ResultKind k) { m_model.recordSpin(k, SpinSource::Simulator); });
+    connect(w, &SimulatorWindow::stopRequested, this, &Recorder::stopSimulator);
+    return *w;
 }
+
 RandomPickWindow& Recorder::bl8()
 {
-    return load<RandomPickWindow>(WindowId::bl8);
+    if (auto* w = loaded<RandomPickWindow>(WindowId::bl8))
+        return *w;
+    auto* w = create<RandomPickWindow>(WindowId::bl8, std::as_const(m_model), m_model.pickCounters(), *m_random);
+    connect(w, &RandomPickWindow::unloadRequested, this, [this] { unload(WindowId::bl8); });
+    return *w;
 }
+
 BadgeWindow& Recorder::Max()
 {
-    return load<BadgeWindow>(WindowId::Max);
+    if (auto* w = loaded<BadgeWindow>(WindowId::Max))
+        return *w;
+    auto* w = create<BadgeWindow>(WindowId::Max);
+    // The board is hidden now but keeps its place, wherever it was dragged.
+    w->move(Bl().pos());
+    connect(w, &BadgeWindow::restoreRequested, this, &Recorder::restoreRecorder);
+    return *w;
 }
+
 HelpWindow& Recorder::ZHlp()
 {
-    return load<HelpWindow>(WindowId::ZHlp);
+    if (auto* w = loaded<HelpWindow>(WindowId::ZHlp))
+        return *w;
+    auto* w = create<HelpWindow>(WindowId::ZHlp, std::as_const(m_model));
+    connect(w, &HelpWindow::pageRequested, this, &Recorder::openPage);
+    return *w;
 }
+
 DiagnosticsWindow& Recorder::Mn()
 {
-    return load<DiagnosticsWindow>(WindowId::Mn);
+    if (auto* w = loaded<DiagnosticsWindow>(WindowId::Mn))
+        return *w;
+    auto* w = create<DiagnosticsWindow>(WindowId::Mn, std::as_const(m_model), *m_random);
+    connect(w, &DiagnosticsWindow::spinDrawn, this,
+        [this](ResultKind k) { m_model.recordSpin(k, SpinSource::Diagnostics); });
+    connect(w, &DiagnosticsWindow::endRequested, this, &Recorder::endNow);
+    return *w;
+}
+
+StatisticsWindow& Recorder::Stats()
+{
+    if (auto* w = loaded<StatisticsWindow>(WindowId::Stats))
+        return *w;
+    return *create<StatisticsWindow>(WindowId::Stats, std::as_const(m_model));
 }
 
 void Recorder::attachKeys(PictureWindow& w)
@@ -283,19 +335,7 @@ void Recorder::attachKeys(PictureWindow& w)
 
 StatisticsWindow* Recorder::statisticsWindow() const
 {
-    return m_statistics.data();
-}
-
-void Recorder::toggleStatistics()
-{
-    if (!m_statistics) {
-        m_statistics = new StatisticsWindow(*this);
-        m_statistics->setObjectName(QStringLiteral("Stats"));
-        m_statistics->Form_Load();
-        attachKeys(*m_statistics);
-        connect(this, &Recorder::roadChanged, m_statistics.data(), &StatisticsWindow::refresh);
-    }
-    m_statistics->setVisible(m_statistics->isHidden());
+    return loaded<StatisticsWindow>(WindowId::Stats);
 }
 
 PictureWindow* Recorder::window(WindowId id) const
@@ -321,19 +361,14 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
-    if (m_statistics) {
-        m_statistics->hide();
-        m_statistics->deleteLater();
-        m_statistics = nullptr;
-    }
+    // The statistics window first, so the program ends with the last of the nine.
+    unload(WindowId::Stats);
     for (int i = 0; i < kWindowCount; ++i)
         unload(static_cast<WindowId>(i));
 }
 
 void Recorder::endNow()
 {
-    if (m_statistics)
-        m_statistics->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();

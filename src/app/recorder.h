@@ -13,7 +13,6 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "logic/road/statistics.h"
-#include "logic/sim/sim_counters.h"
 
 namespace rr {
 
@@ -27,12 +26,13 @@ class RandomPickWindow;
 class BadgeWindow;
 class HelpWindow;
 class DiagnosticsWindow;
+class StatisticsWindow;
 class SingleInstance;
 class KeyboardEntry;
-class StatisticsWindow;
 
-enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn };
-inline constexpr int kWindowCount = 9;
+// Stats: the statistics window beside the board, opened from the board's footer.
+enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats };
+inline constexpr int kWindowCount = 10;
 
 // What the outside world gives the recorder; tests replace each piece.
 struct RecorderEnvironment
@@ -51,8 +51,9 @@ struct RecorderEnvironment
     QString diagnosticsFolder; // empty: the built-in sample folder
 };
 
-// The program: module state, the shared operations and the nine windows, each
-// loaded on first reference and unloaded on request.
+// The composition root: owns the model and the windows, loads each window on
+// first reference, and connects the windows' requests to the model and to the
+// other windows. Windows know the model (read only) and nothing else.
 class Recorder : public QObject
 {
     Q_OBJECT
@@ -67,40 +68,11 @@ public:
     RecorderModel& model() { return m_model; }
     const ModuleState& state() const { return m_model.state(); }
     const Road& road() const { return m_model.road(); }
-    RandomSource& random() { return *m_random; }
-    ResultKind DrawWeightedKind();
+    // Every spin since start or the last clear, beside the board's 46 rows.
+    const SessionLog& session() const { return m_model.session(); }
 
     // The one entry point for a new outcome: record, then paint once.
     void RecordResult(ResultKind kind, SpinSource source = SpinSource::Pad);
-    // Empties the board and records ResultLog(1..n) again; one paint at the end.
-    void ReplayRoad(int n);
-    // The entry pad's undo: RecordCount lowered by one, then replayed.
-    void undoLastSpin();
-    // The confirmation's yes: empty board and log, no rows in use.
-    void clearRecord();
-
-    // Every spin since start or the last clear, beside the board's 46 rows.
-    const SessionLog& session() const { return m_model.session(); }
-    // The statistics window beside the board, opened and closed by the footer.
-    void toggleStatistics();
-    StatisticsWindow* statisticsWindow() const;
-
-    // Toolbar plates: toggles show their flags (pad timer, board cells).
-    void ShowToolbarStates();
-    /* hovered: 1-10, or 0 for none. */
-    void RefreshToolbarHighlights(int hovered);
-
-    // Toolbar actions that reach several windows.
-    void toggleView(int flag); /* flag 1-4 */
-    void hideRecorder();
-    void restoreRecorder();
-    void toggleSimulator();
-    void stopSimulatorFromWindow(); // the simulator's exit button
-    void showClearConfirmation();
-    void showHelp();
-    void showRandomPick();
-    /* page 1: the user guide, 2: the about page. */
-    void openPage(int page);
 
     // Windows, loaded on first reference (their load handler runs then).
     BoardWindow& Bl();
@@ -112,31 +84,41 @@ public:
     BadgeWindow& Max();
     HelpWindow& ZHlp();
     DiagnosticsWindow& Mn();
+    StatisticsWindow& Stats();
 
     bool isLoaded(WindowId id) const { return window(id) != nullptr; }
     PictureWindow* window(WindowId id) const;
+    /* The statistics window if loaded, else nullptr. */
+    StatisticsWindow* statisticsWindow() const;
+
+signals:
+    // After every change of the road, once the board has been asked to repaint.
+    void roadChanged();
+    void lastWindowUnloaded();
+
+private:
+    template <class W, class... Args> W* create(WindowId id, Args&&... args);
+    template <class W> W* loaded(WindowId id) const;
+    void StartupInit();
+    void attachKeys(PictureWindow& window);
+
+    // Answers to the windows' requests.
+    void enterSpin(ResultKind kind, SpinSource source);
+    void keyPressed(int padButton);
+    void refreshToolbarHighlights(int hovered);
+    void hideRecorder();
+    void restoreRecorder();
+    void toggleSimulator();
+    void stopSimulator();
+    void showClearConfirmation();
+    void toggleStatistics();
+    void openPage(int page);
     /* Closes the window; its object goes once the current event is done. */
     void unload(WindowId id);
     /* Unloads every window; the program ends when none is left. */
     void unloadAll();
     /* Ends the program at once (the diagnostics panel's end command). */
     void endNow();
-
-    // Counters of window objects that outlive their windows.
-    SimCounters& simCounters() { return m_model.simCounters(); }
-    PickCounters& pickCounters() { return m_model.pickCounters(); }
-
-    QUrl pageUrl(int page) const;
-
-signals:
-    void roadChanged();
-    void lastWindowUnloaded();
-
-private:
-    template <class W> W& load(WindowId id);
-    void StartupInit();
-    void repaintBoard();
-    void attachKeys(PictureWindow& window);
 
     RecorderEnvironment m_env;
     RecorderModel m_model;
@@ -145,7 +127,6 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     std::unique_ptr<KeyboardEntry> m_keys;
-    QPointer<StatisticsWindow> m_statistics;
 };
 
 } // namespace rr

@@ -72,6 +72,8 @@ private slots:
     void keysEnterThroughThePad_data();
     void keysEnterThroughThePad();
     void heldKeyEntersOnce();
+    void spinsCarryTheirSource_data();
+    void spinsCarryTheirSource();
     void windowsTakeFocusOnlyWhenPressed();
     void copyPutsTheBoardRowsOnTheClipboard();
     void sessionFollowsRecordUndoReplayAndClear();
@@ -145,6 +147,36 @@ void TestKeysAndStatistics::heldKeyEntersOnce()
     QCOMPARE(p.recorder.road().RecordCount, 1);
 }
 
+void TestKeysAndStatistics::spinsCarryTheirSource_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("pad: an animal") << false << 3 << int(kind::Peacock);
+    QTest::newRow("pad: the shark") << false << 10 << int(kind::Shark);
+    QTest::newRow("key: an animal") << true << 3 << int(kind::Peacock);
+    QTest::newRow("key: the shark") << true << 10 << int(kind::Shark);
+}
+
+void TestKeysAndStatistics::spinsCarryTheirSource()
+{
+    QFETCH(bool, byKey);
+    QFETCH(int, button);
+    QFETCH(int, kind);
+    Program p;
+    QList<std::pair<int, SpinSource>> recorded;
+    connect(&p.recorder.model(), &RecorderModel::spinRecorded, this, [&](ResultKind k, SpinSource source) {
+        recorded.append({k, source});
+    });
+    if (byKey)
+        QTest::keyClick(&p.recorder.Bl(), button == 10 ? Qt::Key_0 : Qt::Key(Qt::Key_0 + button));
+    else
+        QTest::mousePress(p.recorder.Sr().buttons().An(button), Qt::LeftButton);
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.front().first, kind);
+    QCOMPARE(recorded.front().second, byKey ? SpinSource::Key : SpinSource::Pad);
+}
+
 void TestKeysAndStatistics::windowsTakeFocusOnlyWhenPressed()
 {
     Program p;
@@ -196,8 +228,8 @@ void TestKeysAndStatistics::sessionFollowsRecordUndoReplayAndClear()
     QCOMPARE(r.session().statistics().column(8).hits, 4);
     QCOMPARE(boardStatistics(r.road()).column(8).hits, 0);
 
-    r.toggleView(2); // a view change replays the rows: no new spins
-    r.toggleView(2);
+    r.model().toggleView(2); // a view change replays the rows: no new spins
+    r.model().toggleView(2);
     QCOMPARE(r.session().size(), 50);
 
     QTest::mousePress(r.Sr().buttons().An(9), Qt::LeftButton); // the pad's undo after a scroll
@@ -206,10 +238,10 @@ void TestKeysAndStatistics::sessionFollowsRecordUndoReplayAndClear()
     QCOMPARE(r.session().statistics().column(1).hits, 45);
 
     for (int i = 0; i < 45; ++i)
-        r.undoLastSpin();
+        r.model().undoLastSpin();
     QCOMPARE(r.road().RecordCount, 0);
     QCOMPARE(r.session().size(), 4); // the spins that scrolled off stay
-    r.undoLastSpin(); // nothing on the board to take back
+    r.model().undoLastSpin(); // nothing on the board to take back
     QCOMPARE(r.road().RecordCount, -1);
     QCOMPARE(r.session().size(), 4);
 
@@ -220,7 +252,7 @@ void TestKeysAndStatistics::sessionFollowsRecordUndoReplayAndClear()
     QCOMPARE(rabbit.longestStreak, 5);
     QCOMPARE(boardStatistics(r.road()).spins, 1);
 
-    r.clearRecord();
+    r.model().clearRecord();
     QCOMPARE(r.session().size(), 0);
     QCOMPARE(r.session().statistics().spins, 0);
     QCOMPARE(boardStatistics(r.road()).spins, 0);
@@ -250,7 +282,7 @@ void TestKeysAndStatistics::footerOpensAndClosesTheWindow()
     QCOMPARE(p.recorder.statisticsWindow(), stats); // kept for the next time
 
     p.pressFooter();
-    p.recorder.hideRecorder(); // goes with the board into the badge
+    QTest::mousePress(p.recorder.Anfm0().buttons().An(2), Qt::LeftButton); // goes with the board into the badge
     QVERIFY(stats->isHidden());
 }
 

@@ -484,11 +484,11 @@ private:
         const bool ticking = sim != nullptr && sim->timerEnabled();
         if (running != (ref.road.flag(5) == 1) || (ticking && !running))
             return QStringLiteral("simulator running: %1, ticking: %2").arg(running).arg(ticking);
-        if (rec.simCounters().SimStep != ref.simStep)
-            return QStringLiteral("SimStep %1, expected %2").arg(rec.simCounters().SimStep).arg(ref.simStep);
+        if (rec.model().simCounters().SimStep != ref.simStep)
+            return QStringLiteral("SimStep %1, expected %2").arg(rec.model().simCounters().SimStep).arg(ref.simStep);
         if (rec.isLoaded(WindowId::bl8) != ref.pickOpen)
             return QStringLiteral("random pick open: %1").arg(rec.isLoaded(WindowId::bl8));
-        const PickCounters& pick = rec.pickCounters();
+        const PickCounters& pick = rec.model().pickCounters();
         if (pick.PickTick != ref.pickTick || pick.PickLength != ref.pickLength || pick.PickFrame != ref.pickFrame)
             return QStringLiteral("pick counters %1 %2 %3, expected %4 %5 %6")
                 .arg(pick.PickTick)

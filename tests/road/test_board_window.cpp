@@ -80,7 +80,7 @@ private slots:
         QVERIFY(recorder.Form_Load());
         for (const int flag : {view::Colour, view::Icon, view::Omission}) {
             if (bits & (1 << (flag - view::Colour)))
-                recorder.toggleView(flag);
+                recorder.model().toggleView(flag);
         }
         for (ResultKind k : kinds(outcomes))
             recorder.RecordResult(k);
@@ -116,7 +116,7 @@ private slots:
         ScriptedRandom scripted({0.5});
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
-        recorder.toggleView(view::Omission);
+        recorder.model().toggleView(view::Omission);
         for (ResultKind k : kinds(repeat("3", 11) + " 5"))
             recorder.RecordResult(k);
 
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(countPixels(BoardWindow::footerRect(5), reddish), 0);
         QCOMPARE(countPixels(BoardWindow::footerRect(1), notWhite), 0);
 
-        recorder.ReplayRoad(0); // what a view switch on an empty log does: Qing0 and nothing else
+        recorder.model().replayRoad(0); // what a view switch on an empty log does: Qing0 and nothing else
         const QImage blank = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int c = 1; c <= kColumns; ++c) {
             const QRect rect = BoardWindow::footerRect(c);

@@ -10,6 +10,7 @@
 #include "logic/sim/sim_step.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
+#include "windows/panels/badge_window.h"
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/random_pick_window.h"
 #include "windows/sim/simulator_window.h"
@@ -143,7 +144,7 @@ private slots:
             sim->TimSan_Timer();
             QCOMPARE(rig.records(), 0);
             QVERIFY(sim->ImXs()->isHidden()); // flicker unseen until the first outcome
-            QCOMPARE(sim->Dang()->isVisible(), rig.recorder.simCounters().SimStep % 2 == 0);
+            QCOMPARE(sim->Dang()->isVisible(), rig.recorder.model().simCounters().SimStep % 2 == 0);
         }
         QVERIFY(samePicture(sim->ImXs()->picture(), sim->Pc(kind::Rabbit)));
         sim->TimSan_Timer();
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(sim->timerEnabled());
         QVERIFY(sim->isVisible());
         QVERIFY(sim->Dang()->isVisible());
-        QCOMPARE(rig.recorder.simCounters().SimStep, 6);
+        QCOMPARE(rig.recorder.model().simCounters().SimStep, 6);
         QCOMPARE(rig.tickSim(5), QList<int>{5});
     }
 
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(second->timerEnabled());
         QVERIFY(second->ImXs()->isHidden());
         QVERIFY(second->Dang()->isHidden());
-        QCOMPARE(rig.recorder.simCounters().SimStep, 13);
+        QCOMPARE(rig.recorder.model().simCounters().SimStep, 13);
         // Steps 13 to 17, then 1 to 10: the next spin on the 15th tick.
         QCOMPARE(rig.tickSim(15), QList<int>{15});
         QVERIFY(second->ImXs()->isVisible());
@@ -261,7 +262,7 @@ private slots:
         QCOMPARE(rig.simulating(), 0);
         QVERIFY(!sim->timerEnabled());
         QVERIFY(sim->isHidden());
-        rig.recorder.restoreRecorder();
+        QTest::mousePress(&rig.recorder.Max(), Qt::LeftButton); // the badge restores
         QCOMPARE(rig.simulating(), 0);
         QVERIFY(!sim->timerEnabled());
         QVERIFY(sim->isHidden());
@@ -269,7 +270,7 @@ private slots:
         QCOMPARE(rig.sim(), sim.data());
         QCOMPARE(rig.simulating(), 1);
         QVERIFY(sim->timerEnabled());
-        QCOMPARE(rig.recorder.simCounters().SimStep, 3);
+        QCOMPARE(rig.recorder.model().simCounters().SimStep, 3);
     }
 
     void hideBeforeAnyStartLoadsTheSimulatorHidden()
@@ -281,7 +282,7 @@ private slots:
         QVERIFY(sim->isHidden());
         QVERIFY(!sim->timerEnabled());
         QCOMPARE(rig.simulating(), 0);
-        QCOMPARE(rig.recorder.simCounters().SimStep, 0);
+        QCOMPARE(rig.recorder.model().simCounters().SimStep, 0);
     }
 
     // The timer itself drives the tick (about 1.1 s to the first record).
@@ -342,8 +343,8 @@ private slots:
         QVERIFY(pick->Imzp()->isHidden());
         QVERIFY(pick->TimZP().isActive());
         QCOMPARE(pick->TimZP().interval(), 100);
-        QCOMPARE(rig.recorder.pickCounters().PickTick, 0);
-        QCOMPARE(rig.recorder.pickCounters().PickLength, 2);
+        QCOMPARE(rig.recorder.model().pickCounters().PickTick, 0);
+        QCOMPARE(rig.recorder.model().pickCounters().PickLength, 2);
         for (ResultKind k : {1, 2, 3, 4, 5, 6, 7, 8, 10})
             QCOMPARE(pick->PcXs(k).size(), QSize(35, 35));
         for (int i = 1; i <= 6; ++i)
@@ -406,10 +407,10 @@ private slots:
         RandomPickWindow* pick = rig.pick();
         for (int i = 0; i < 3; ++i)
             pick->TimZP_Timer();
-        const PickCounters before = rig.recorder.pickCounters();
+        const PickCounters before = rig.recorder.model().pickCounters();
         rig.press(kRandomPick);
         QCOMPARE(rig.pick(), pick);
-        const PickCounters& after = rig.recorder.pickCounters();
+        const PickCounters& after = rig.recorder.model().pickCounters();
         QCOMPARE(after.PickTick, before.PickTick);
         QCOMPARE(after.PickLength, before.PickLength);
         QCOMPARE(after.PickFrame, before.PickFrame);
@@ -429,12 +430,12 @@ private slots:
         QVERIFY(!rig.recorder.isLoaded(WindowId::bl8));
         flushDeletes();
         QVERIFY(first.isNull());
-        QCOMPARE(rig.recorder.pickCounters().PickFrame, 2);
+        QCOMPARE(rig.recorder.model().pickCounters().PickFrame, 2);
 
         rig.press(kRandomPick);
         RandomPickWindow* second = rig.pick();
         QVERIFY(second);
-        QCOMPARE(rig.recorder.pickCounters().PickTick, 0);
+        QCOMPARE(rig.recorder.model().pickCounters().PickTick, 0);
         QVERIFY(second->Imzp()->isHidden());
         second->TimZP_Timer();
         QVERIFY(second->Imzp()->isVisible());
@@ -452,7 +453,7 @@ private slots:
         rig.recorder.model().setCurrentResult(kind::Monkey);
         const Road road = rig.recorder.road();
         const ViewFlagArray flags = rig.recorder.state().ViewFlags;
-        const int simStep = rig.recorder.simCounters().SimStep;
+        const int simStep = rig.recorder.model().simCounters().SimStep;
         QSignalSpy roadChanged(&rig.recorder, &Recorder::roadChanged);
 
         rig.press(kRandomPick);
@@ -464,7 +465,7 @@ private slots:
         QVERIFY(rig.recorder.road() == road);
         QCOMPARE(rig.recorder.state().ViewFlags, flags);
         QCOMPARE(rig.recorder.state().CurrentResult, kind::Monkey);
-        QCOMPARE(rig.recorder.simCounters().SimStep, simStep);
+        QCOMPARE(rig.recorder.model().simCounters().SimStep, simStep);
         QVERIFY(rig.sim()->isHidden());
         QVERIFY(!rig.sim()->timerEnabled());
         QCOMPARE(roadChanged.count(), 0);
@@ -501,7 +502,7 @@ private slots:
         QCOMPARE(pick->pos(), start);
         QVERIFY(pick->isVisible());
         QVERIFY(pick->TimZP().isActive());
-        QCOMPARE(rig.recorder.pickCounters().PickTick, 1);
+        QCOMPARE(rig.recorder.model().pickCounters().PickTick, 1);
     }
 };
 

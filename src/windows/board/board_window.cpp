@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "logic/road/cell_view.h"
 #include "ui/platform.h"
 
@@ -21,13 +21,15 @@ QColor rgb(std::uint32_t value)
 
 } // namespace
 
-BoardWindow::BoardWindow(Recorder& recorder) :
+BoardWindow::BoardWindow(const RecorderModel& model) :
     PictureWindow({.colourKey = true,
         .band = WindowBand::Topmost,
         .drag = DragTrigger::MoveWithButtonHeld,
         .role = WindowRole::Main}),
-    m_recorder(recorder)
+    m_model(model)
 {
+    // Every change of the road, view switches included, is one repaint.
+    connect(&m_model, &RecorderModel::roadChanged, this, qOverload<>(&QWidget::update));
     for (int i = 0; i <= 11; ++i)
         m_store[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
     m_cellFont.setPointSize(8);
@@ -91,7 +93,7 @@ int BoardWindow::footerAt(const QPoint& pos)
 void BoardWindow::paintContent(QPainter& painter)
 {
     ++m_paintCount;
-    const ModuleState& state = m_recorder.state();
+    const ModuleState& state = m_model.state();
     const Road& road = state.road;
     painter.setPen(Qt::NoPen);
     for (int row = 1; row <= kRows; ++row) {
@@ -146,7 +148,7 @@ void BoardWindow::drawCaption(QPainter& painter, const QRect& rect, int number, 
 
 void BoardWindow::L1_MouseMove()
 {
-    m_recorder.RefreshToolbarHighlights(0);
+    emit pointerOverCells();
 }
 
 void BoardWindow::mouseMoveEvent(QMouseEvent* event)

@@ -11,16 +11,17 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 
 // The road board Bl: 46 rows x 11 columns of cells and a footer of totals,
-// painted from the road model in the view modes that are on.
+// painted from the model in the view modes that are on; repaints itself when
+// the model's road changes.
 class BoardWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
-    explicit BoardWindow(Recorder& recorder);
+    explicit BoardWindow(const RecorderModel& model);
 
     void Form_Load();
 
@@ -44,6 +45,8 @@ public:
 
 signals:
     void footerPressed(Qt::MouseButton button);
+    // The pointer moved onto the cells: hover lights elsewhere go out.
+    void pointerOverCells();
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -56,7 +59,7 @@ private:
     void L1_MouseMove();
     static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
 
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
     std::array<QPixmap, 12> m_store;
     QFont m_cellFont;
     QFont m_lastRowFont;

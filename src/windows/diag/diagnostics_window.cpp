@@ -4,8 +4,9 @@
 #include <QImageReader>
 #include <QMouseEvent>
 
-#include "app/recorder.h"
 #include "logic/diag/diagnostics_logic.h"
+#include "logic/model/recorder_model.h"
+#include "logic/road/random_source.h"
 #include "ui/platform.h"
 
 namespace rr {
@@ -103,10 +104,11 @@ void DiagLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked(m_index);
 }
 
-DiagnosticsWindow::DiagnosticsWindow(Recorder& recorder) :
+DiagnosticsWindow::DiagnosticsWindow(const RecorderModel& model, RandomSource& random) :
     PictureWindow(
         {.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None, .role = WindowRole::Main}),
-    m_recorder(recorder),
+    m_model(model),
+    m_random(random),
     m_probe{.cursor = [] { return platform::cursorPosition(); },
         .pixel = [](const QPoint& p) { return platform::screenPixel(p); }}
 {
@@ -136,7 +138,7 @@ DiagLabel* DiagnosticsWindow::addLabel(int index, const QString& objectName)
 
 bool DiagnosticsWindow::active() const
 {
-    return m_recorder.state().ReleaseMode == 0;
+    return m_model.state().ReleaseMode == 0;
 }
 
 void DiagnosticsWindow::Form_Load()
@@ -167,7 +169,7 @@ void DiagnosticsWindow::Form_Load()
     Com(7)->setText(QStringLiteral("开始-2"));
 
     // Counted whatever ReleaseMode is.
-    m_SampleCount = countSamples(m_recorder.state().DiagnosticsFolder);
+    m_SampleCount = countSamples(m_model.state().DiagnosticsFolder);
     Com(5)->setText(QString::number(m_SampleCount));
 
     m_Lcor6[0]->hide();
@@ -204,7 +206,7 @@ void DiagnosticsWindow::Form_Load()
 
 void DiagnosticsWindow::TimZj_Timer()
 {
-    m_recorder.RecordResult(m_recorder.DrawWeightedKind(), SpinSource::Diagnostics);
+    emit spinDrawn(DrawWeightedKind(m_random));
 }
 
 void DiagnosticsWindow::Com_Click(int index)
@@ -224,7 +226,7 @@ void DiagnosticsWindow::Com_Click(int index)
         break;
     case 3:
         m_TimZj.stop();
-        m_recorder.endNow();
+        emit endRequested();
         break;
     case 5:
         m_SampleIndex = nextSampleIndex(m_SampleIndex, m_SampleCount);
@@ -238,7 +240,7 @@ void DiagnosticsWindow::Com_Click(int index)
 
 void DiagnosticsWindow::showSample(int n)
 {
-    const QImage image = readSample(sampleFileName(m_recorder.state().DiagnosticsFolder, n), kMaxSampleSide);
+    const QImage image = readSample(sampleFileName(m_model.state().DiagnosticsFolder, n), kMaxSampleSide);
     if (image.isNull())
         return; // a missing or broken sample leaves the picture as it was
     setBackground(QPixmap::fromImage(image));

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "logic/road/result_kind.h"
 #include "ui/picture_window.h"
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
+class RandomSource;
 
 // A label of the panel: opaque, centred, and it keeps the mouse to itself, so
 // moving over it is not a move over the bare panel.
@@ -57,7 +59,7 @@ public:
     static constexpr int kLmCount = 7;
     static constexpr int kMaxSampleSide = 16384; // larger samples are refused unread
 
-    explicit DiagnosticsWindow(Recorder& recorder);
+    DiagnosticsWindow(const RecorderModel& model, RandomSource& random);
 
     void Form_Load();
     QTimer& TimZj() { return m_TimZj; }
@@ -81,6 +83,12 @@ public:
 
     void setScreenProbe(ScreenProbe probe) { m_probe = std::move(probe); }
 
+signals:
+    /* kind: 1-8 or 10, one weighted draw of the feed. */
+    void spinDrawn(rr::ResultKind kind);
+    // The "end" command: the program ends at once.
+    void endRequested();
+
 protected:
     void Form_MouseMove(QMouseEvent* event) override;
 
@@ -89,7 +97,8 @@ private:
     bool active() const;
     void showSample(int n);
 
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
+    RandomSource& m_random;
     QTimer m_TimZj;
     std::array<DiagLabel*, kComCount + 1> m_Com{};
     std::array<DiagLabel*, kLcorCount + 1> m_Lcor6{};

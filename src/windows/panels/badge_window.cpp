@@ -1,22 +1,19 @@
 #include "windows/panels/badge_window.h"
 
-#include "app/recorder.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
-#include "windows/board/board_window.h"
 
 namespace rr {
 
-BadgeWindow::BadgeWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None}), m_recorder(recorder)
+BadgeWindow::BadgeWindow() :
+    PictureWindow({.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None})
 {
     connect(&m_TimDeng, &QTimer::timeout, this, &BadgeWindow::TimDeng_Timer);
 }
 
 void BadgeWindow::Form_Load()
 {
-    // The board is hidden now but keeps its place, wherever it was dragged.
-    setGeometry(QRect(m_recorder.Bl().pos(), QSize(32, 32)));
+    resize(32, 32); // placed by whoever loads it, at the board's corner
     setBackground(platform::asset(QStringLiteral("badge/background.gif")));
     raise();
     m_TimDeng.setInterval(1000);
@@ -41,7 +38,7 @@ void BadgeWindow::setTimerEnabled(bool enabled)
 
 void BadgeWindow::Form_MouseDown(QMouseEvent*)
 {
-    m_recorder.restoreRecorder();
+    emit restoreRequested();
 }
 
 } // namespace rr

@@ -6,7 +6,6 @@
 
 namespace rr {
 
-class Recorder;
 class ImageControl;
 
 // The badge Max: stands in for the hidden recorder at the board's corner, its
@@ -16,7 +15,7 @@ class BadgeWindow : public PictureWindow
     Q_OBJECT
 
 public:
-    explicit BadgeWindow(Recorder& recorder);
+    BadgeWindow();
 
     void Form_Load();
     void TimDeng_Timer();
@@ -25,11 +24,14 @@ public:
     ImageControl* Deng() const { return m_Deng; }
     QTimer& TimDeng() { return m_TimDeng; }
 
+signals:
+    // Any press on the badge.
+    void restoreRequested();
+
 protected:
     void Form_MouseDown(QMouseEvent* event) override;
 
 private:
-    Recorder& m_recorder;
     ImageControl* m_Deng{nullptr};
     QTimer m_TimDeng;
 };

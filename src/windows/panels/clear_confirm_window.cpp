@@ -1,6 +1,6 @@
 #include "windows/panels/clear_confirm_window.h"
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "ui/platform.h"
 
 namespace rr {
@@ -9,15 +9,15 @@ constexpr int kYes = 0;
 constexpr int kNo = 1;
 } // namespace
 
-ClearConfirmWindow::ClearConfirmWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+ClearConfirmWindow::ClearConfirmWindow(const RecorderModel& model) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_model(model)
 { }
 
 void ClearConfirmWindow::Form_Load()
 {
     ApplyColourKey();
     MakeTopmost();
-    setGeometry(m_recorder.state().BoardLeft - 160, 234, 154, 110);
+    setGeometry(m_model.state().BoardLeft - 160, 234, 154, 110);
     setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
     m_buttons.add(
         kYes, QRect(8, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));
@@ -29,8 +29,8 @@ void ClearConfirmWindow::Form_Load()
 void ClearConfirmWindow::An_MouseDown(int index, Qt::MouseButton)
 {
     if (index == kYes)
-        m_recorder.clearRecord();
-    m_recorder.unload(WindowId::Qc);
+        emit clearConfirmed();
+    emit unloadRequested();
 }
 
 void ClearConfirmWindow::An_MouseMove(int index)

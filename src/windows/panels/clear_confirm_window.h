@@ -5,7 +5,7 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 
 // The clear confirmation Qc: yes (是) empties the board and the log, no (否)
 // changes nothing; either choice closes the window.
@@ -14,7 +14,7 @@ class ClearConfirmWindow : public PictureWindow
     Q_OBJECT
 
 public:
-    explicit ClearConfirmWindow(Recorder& recorder);
+    explicit ClearConfirmWindow(const RecorderModel& model);
 
     void Form_Load();
     HoverButtons& buttons() { return m_buttons; }
@@ -22,11 +22,16 @@ public:
     void An_MouseDown(int index, Qt::MouseButton button) override;
     void An_MouseMove(int index) override;
 
+signals:
+    void clearConfirmed();
+    // After either answer.
+    void unloadRequested();
+
 protected:
     void Form_MouseMove(QMouseEvent* event) override;
 
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
     HoverButtons m_buttons{this};
 };
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
 
@@ -15,9 +15,8 @@ constexpr int kSharkButton = 10;
 
 } // namespace
 
-EntryPadWindow::EntryPadWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::PressOnSurface}),
-    m_recorder(recorder)
+EntryPadWindow::EntryPadWindow(const RecorderModel& model) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::PressOnSurface}), m_model(model)
 {
     m_TimSan.setTimerType(Qt::PreciseTimer);
     connect(&m_TimSan, &QTimer::timeout, this, &EntryPadWindow::TimSan_Timer);
@@ -27,7 +26,7 @@ void EntryPadWindow::Form_Load()
 {
     MakeTopmost();
     ApplyColourKey();
-    setGeometry(m_recorder.state().BoardLeft - 360, 650, 374, 67);
+    setGeometry(m_model.state().BoardLeft - 360, 650, 374, 67);
     setBackground(platform::asset(QStringLiteral("pad/background.gif")));
     m_TimSan.setInterval(1000);
     for (int i = 1; i <= 8; ++i) {
@@ -45,14 +44,12 @@ void EntryPadWindow::Form_Load()
 
 void EntryPadWindow::An_MouseDown(int index, Qt::MouseButton)
 {
-    if (index >= 1 && index <= 8) {
-        m_recorder.model().setCurrentResult(index);
-        m_recorder.RecordResult(index, SpinSource::Pad);
-    } else if (index == kUndo) {
-        m_recorder.undoLastSpin();
-    } else if (index == kSharkButton) {
-        m_recorder.RecordResult(kind::Shark);
-    }
+    if (index >= 1 && index <= 8)
+        emit spinEntered(index);
+    else if (index == kUndo)
+        emit undoRequested();
+    else if (index == kSharkButton)
+        emit spinEntered(kind::Shark);
 }
 
 void EntryPadWindow::An_MouseMove(int index)
@@ -70,7 +67,7 @@ void EntryPadWindow::Form_MouseMove(QMouseEvent*)
 void EntryPadWindow::TimSan_Timer()
 {
     m_ImSan->setVisible(m_ImSan->isHidden());
-    m_recorder.ShowToolbarStates();
+    emit ticked();
 }
 
 } // namespace rr

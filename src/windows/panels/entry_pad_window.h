@@ -2,22 +2,23 @@
 
 #include <QTimer>
 
+#include "logic/road/result_kind.h"
 #include "ui/hover_buttons.h"
 #include "ui/picture_window.h"
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 class ImageControl;
 
 // The entry pad Sr: eight animals, the shark and the undo (输错). Its one-second
-// timer blinks the marker and keeps the toolbar's state plates in step.
+// timer blinks the marker and ticks the toolbar's state plates into step.
 class EntryPadWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
-    explicit EntryPadWindow(Recorder& recorder);
+    explicit EntryPadWindow(const RecorderModel& model);
 
     void Form_Load();
     void TimSan_Timer();
@@ -29,11 +30,18 @@ public:
     void An_MouseDown(int index, Qt::MouseButton button) override;
     void An_MouseMove(int index) override;
 
+signals:
+    /* kind: 1-8 or 10, pressed on the pad. */
+    void spinEntered(rr::ResultKind kind);
+    void undoRequested();
+    // Once a second, after the marker blinked.
+    void ticked();
+
 protected:
     void Form_MouseMove(QMouseEvent* event) override;
 
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
     HoverButtons m_buttons{this};
     ImageControl* m_ImSan{nullptr};
     QTimer m_TimSan;

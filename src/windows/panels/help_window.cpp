@@ -1,19 +1,19 @@
 #include "windows/panels/help_window.h"
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "ui/platform.h"
 
 namespace rr {
 
-HelpWindow::HelpWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = false, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+HelpWindow::HelpWindow(const RecorderModel& model) :
+    PictureWindow({.colourKey = false, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_model(model)
 { }
 
 void HelpWindow::Form_Load()
 {
     MakeTopmost();
     setBackColour(QColor(0x80, 0x80, 0x80));
-    setGeometry(m_recorder.state().BoardLeft + 18, 0, 242, 713);
+    setGeometry(m_model.state().BoardLeft + 18, 0, 242, 713);
     setBackground(platform::asset(QStringLiteral("help/background.gif")));
     m_buttons.add(1, QRect(51, 595, 141, 22), platform::asset(QStringLiteral("help/link1.gif")));
     m_buttons.add(2, QRect(51, 618, 141, 22), platform::asset(QStringLiteral("help/link2.gif")));
@@ -22,7 +22,7 @@ void HelpWindow::Form_Load()
 
 void HelpWindow::An_MouseDown(int index, Qt::MouseButton)
 {
-    m_recorder.openPage(index);
+    emit pageRequested(index);
 }
 
 void HelpWindow::An_MouseMove(int index)

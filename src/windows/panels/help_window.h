@@ -5,7 +5,7 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 
 // The help page ZHlp over the board's home place: two links that open the
 // shipped pages; a press anywhere else hides it.
@@ -14,7 +14,7 @@ class HelpWindow : public PictureWindow
     Q_OBJECT
 
 public:
-    explicit HelpWindow(Recorder& recorder);
+    explicit HelpWindow(const RecorderModel& model);
 
     void Form_Load();
     HoverButtons& buttons() { return m_buttons; }
@@ -22,12 +22,16 @@ public:
     void An_MouseDown(int index, Qt::MouseButton button) override;
     void An_MouseMove(int index) override;
 
+signals:
+    /* page 1: the user guide, 2: the about page. */
+    void pageRequested(int page);
+
 protected:
     void Form_MouseMove(QMouseEvent* event) override;
     void Form_MouseDown(QMouseEvent* event) override;
 
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
     HoverButtons m_buttons{this};
 };
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "ui/platform.h"
 
 namespace rr {
@@ -40,9 +40,10 @@ QString signedDecimal(double value)
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+StatisticsWindow::StatisticsWindow(const RecorderModel& model) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_model(model)
 {
+    connect(&m_model, &RecorderModel::roadChanged, this, &StatisticsWindow::refresh);
     for (int i = 1; i <= kColumns; ++i)
         m_tiles[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
@@ -61,7 +62,7 @@ void StatisticsWindow::Form_Load()
 {
     MakeTopmost();
     ApplyColourKey();
-    setGeometry(QRect(homePosition(m_recorder.state().BoardLeft), kSize));
+    setGeometry(QRect(homePosition(m_model.state().BoardLeft), kSize));
     setBackground(platform::asset(QStringLiteral("stats/background.gif")));
 }
 
@@ -84,7 +85,7 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent*)
 
 RoadStatistics StatisticsWindow::statisticsFor(int scope) const
 {
-    return scope == 0 ? boardStatistics(m_recorder.road()) : m_recorder.session().statistics();
+    return scope == 0 ? boardStatistics(m_model.road()) : m_model.session().statistics();
 }
 
 QString StatisticsWindow::scopeTitle(int scope) const

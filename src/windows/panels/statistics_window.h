@@ -10,17 +10,18 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 
 // Statistics beside the board: a row per board column, for the board's rows and
 // for the whole session. Opened and closed by a press on the board's footer; a
-// press on the window closes it. Figures are worked out only while it is shown.
+// press on the window closes it. Figures are worked out only while it is shown;
+// it follows the model's road by itself.
 class StatisticsWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
-    explicit StatisticsWindow(Recorder& recorder);
+    explicit StatisticsWindow(const RecorderModel& model);
 
     void Form_Load();
     /* Repaints when shown; a hidden window costs nothing per record. */
@@ -44,7 +45,7 @@ private:
     RoadStatistics statisticsFor(int scope) const;
     static QString figureText(const ColumnStats& stats, int stat);
 
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
     std::array<QPixmap, 12> m_tiles;
     QFont m_font;
     QFont m_titleFont;

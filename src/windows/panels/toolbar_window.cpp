@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "ui/platform.h"
-#include "windows/board/board_window.h"
 
 namespace rr {
 namespace {
@@ -36,8 +35,8 @@ constexpr std::array<std::pair<int, int>, 5> kStatePlates{{{1, 6}, {2, 7}, {3, 8
 
 } // namespace
 
-ToolbarWindow::ToolbarWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+ToolbarWindow::ToolbarWindow(const RecorderModel& model) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_model(model)
 { }
 
 int ToolbarWindow::buttonTop(int index)
@@ -49,7 +48,7 @@ void ToolbarWindow::Form_Load()
 {
     MakeTopmost();
     ApplyColourKey();
-    setGeometry(m_recorder.Bl().x() + 242, 60, 37, 633);
+    resize(37, 633); // placed by whoever loads it, beside the board
     setBackground(platform::asset(QStringLiteral("toolbar/background.gif")));
     for (int i = 1; i <= 10; ++i) {
         m_buttons.add(i, QRect(0, buttonTop(i), 32, 22), platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)),
@@ -60,7 +59,7 @@ void ToolbarWindow::Form_Load()
 
 void ToolbarWindow::ShowToolbarStates()
 {
-    const auto& flags = m_recorder.state().ViewFlags;
+    const auto& flags = m_model.viewFlags();
     for (const auto& [flag, plate] : kStatePlates)
         m_buttons.setPlateVisible(plate, flags[static_cast<std::size_t>(flag)] == 1);
 }
@@ -77,28 +76,28 @@ void ToolbarWindow::An_MouseDown(int index, Qt::MouseButton)
 {
     switch (index) {
     case 1:
-        m_recorder.unloadAll();
+        emit quitRequested();
         break;
     case 2:
-        m_recorder.hideRecorder();
+        emit hideRequested();
         break;
     case 3:
-        m_recorder.showHelp();
+        emit helpRequested();
         break;
     case 4:
-        m_recorder.toggleSimulator();
+        emit simulatorToggled();
         break;
     case 5:
-        m_recorder.showClearConfirmation();
+        emit clearRequested();
         break;
     case 6:
     case 7:
     case 8:
     case 9:
-        m_recorder.toggleView(index - 5);
+        emit viewToggled(index - 5);
         break;
     case 10:
-        m_recorder.showRandomPick();
+        emit pickRequested();
         break;
     default:
         break;

@@ -5,7 +5,7 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
 
 // The toolbar Anfm0: ten plate buttons on the board's right edge. Plates 4 and
 // 6-9 show the state of their toggle; the others light while hovered.
@@ -14,7 +14,7 @@ class ToolbarWindow : public PictureWindow
     Q_OBJECT
 
 public:
-    explicit ToolbarWindow(Recorder& recorder);
+    explicit ToolbarWindow(const RecorderModel& model);
 
     void Form_Load();
     /* The five state plates follow ViewFlags(1..5). */
@@ -28,11 +28,22 @@ public:
     void An_MouseDown(int index, Qt::MouseButton button) override;
     void An_MouseMove(int index) override;
 
+signals:
+    void quitRequested();
+    void hideRequested();
+    void helpRequested();
+    void simulatorToggled();
+    // The clear button: the confirmation is asked for, nothing is cleared yet.
+    void clearRequested();
+    /* flag 1-4: standard, colour, icon, omission. */
+    void viewToggled(int flag);
+    void pickRequested();
+
 protected:
     void Form_MouseMove(QMouseEvent* event) override;
 
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
     HoverButtons m_buttons{this};
 };
 

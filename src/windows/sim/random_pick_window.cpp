@@ -1,14 +1,17 @@
 #include "windows/sim/random_pick_window.h"
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "logic/sim/pick_step.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
 
 namespace rr {
 
-RandomPickWindow::RandomPickWindow(Recorder& recorder) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_recorder(recorder)
+RandomPickWindow::RandomPickWindow(const RecorderModel& model, PickCounters& counters, RandomSource& random) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
+    m_model(model),
+    m_counters(counters),
+    m_random(random)
 {
     m_TimZP.setTimerType(Qt::PreciseTimer);
     connect(&m_TimZP, &QTimer::timeout, this, &RandomPickWindow::TimZP_Timer);
@@ -17,7 +20,7 @@ RandomPickWindow::RandomPickWindow(Recorder& recorder) :
 void RandomPickWindow::Form_Load()
 {
     MakeTopmost();
-    setGeometry(m_recorder.state().BoardLeft - 164, 350, 144, 98);
+    setGeometry(m_model.state().BoardLeft - 164, 350, 144, 98);
     ApplyColourKey();
     setBackground(platform::asset(QStringLiteral("pick/background.gif")));
     m_TimZP.stop();
@@ -50,14 +53,14 @@ QPixmap RandomPickWindow::Pc_Z(int i) const
 
 void RandomPickWindow::JiXuanLoop()
 {
-    startPick(m_recorder.pickCounters(), m_recorder.random());
+    startPick(m_counters, m_random);
     m_Imzp->setVisible(false);
     m_TimZP.start();
 }
 
 void RandomPickWindow::TimZP_Timer()
 {
-    const PickTickResult tick = pickTick(m_recorder.pickCounters(), m_recorder.random());
+    const PickTickResult tick = pickTick(m_counters, m_random);
     if (tick.frame != 0) {
         m_Imzp->setPicture(Pc_Z(tick.frame));
         m_Imzp->setVisible(true);
@@ -66,7 +69,7 @@ void RandomPickWindow::TimZP_Timer()
         m_Imzp->setPicture(PcXs(tick.outcome));
     if (tick.close) {
         m_TimZP.stop();
-        m_recorder.unload(WindowId::bl8); // goes once this tick is done
+        emit unloadRequested(); // goes once this tick is done
     }
 }
 

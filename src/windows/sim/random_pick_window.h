@@ -10,17 +10,19 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
+class RandomSource;
+struct PickCounters;
 class ImageControl;
 
 // The random pick bl8: spins a small reel, shows a suggested animal, closes
-// itself. The user has no control inside it. Its counters live in the Recorder.
+// itself. The user has no control inside it. Its counters outlive it.
 class RandomPickWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
-    explicit RandomPickWindow(Recorder& recorder);
+    RandomPickWindow(const RecorderModel& model, PickCounters& counters, RandomSource& random);
 
     void Form_Load();
     void JiXuanLoop();
@@ -33,8 +35,14 @@ public:
     /* Reel frame i, 1-6; a null picture for any other i. */
     QPixmap Pc_Z(int i) const;
 
+signals:
+    // The pick is over.
+    void unloadRequested();
+
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
+    PickCounters& m_counters;
+    RandomSource& m_random;
     QTimer m_TimZP;
     ImageControl* m_Imzp{nullptr};
     std::array<QPixmap, 11> m_PcXs{}; // indexed by kind; the shark's tile at 10

@@ -2,16 +2,18 @@
 
 #include <QMouseEvent>
 
-#include "app/recorder.h"
+#include "logic/model/recorder_model.h"
 #include "logic/sim/sim_step.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
 
 namespace rr {
 
-SimulatorWindow::SimulatorWindow(Recorder& recorder) :
+SimulatorWindow::SimulatorWindow(const RecorderModel& model, SimCounters& counters, RandomSource& random) :
     PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}),
-    m_recorder(recorder)
+    m_model(model),
+    m_counters(counters),
+    m_random(random)
 {
     m_TimSan.setTimerType(Qt::PreciseTimer); // the 1.7 s pace is visible
     connect(&m_TimSan, &QTimer::timeout, this, &SimulatorWindow::TimSan_Timer);
@@ -21,7 +23,7 @@ void SimulatorWindow::Form_Load()
 {
     MakeTopmost();
     ApplyColourKey();
-    setGeometry(m_recorder.state().BoardLeft - 190, 500, 183, 120);
+    setGeometry(m_model.state().BoardLeft - 190, 500, 183, 120);
     setBackground(platform::asset(QStringLiteral("sim/background.gif")));
     m_TimSan.stop();
     m_TimSan.setInterval(100);
@@ -46,25 +48,24 @@ QPixmap SimulatorWindow::Pc(ResultKind k) const
 
 void SimulatorWindow::TimSan_Timer()
 {
-    const SimTickResult tick = simulatorTick(m_recorder.simCounters(), m_recorder.random());
-    RecorderModel& model = m_recorder.model();
+    const SimTickResult tick = simulatorTick(m_counters, m_random);
     if (tick.flicker != kind::None) {
-        model.setCurrentResult(tick.flicker);
+        emit kindShown(tick.flicker);
         m_ImXs->setPicture(Pc(tick.flicker));
     }
     if (tick.outcome != kind::None) {
-        model.setCurrentResult(tick.outcome);
+        emit kindShown(tick.outcome);
         m_ImXs->setPicture(Pc(tick.outcome));
         m_ImXs->setVisible(true);
-        m_recorder.RecordResult(tick.outcome, SpinSource::Simulator);
+        emit spinDrawn(tick.outcome);
     }
     m_Dang->setVisible(tick.dangVisible);
 }
 
 void SimulatorWindow::ImEnd_Click()
 {
-    // Unloads this window; it goes once the current event is done.
-    m_recorder.stopSimulatorFromWindow();
+    // Whoever unloads this window lets it go once the current event is done.
+    emit stopRequested();
 }
 
 bool SimulatorWindow::eventFilter(QObject* watched, QEvent* event)

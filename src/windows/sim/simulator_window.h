@@ -10,17 +10,19 @@
 
 namespace rr {
 
-class Recorder;
+class RecorderModel;
+class RandomSource;
+struct SimCounters;
 class ImageControl;
 
 // The simulator zMn: one weighted spin every 1.7 s onto the board. Its step
-// counter lives in the Recorder, so a reloaded window carries on the cycle.
+// counters live outside the window, so a reloaded window carries on the cycle.
 class SimulatorWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
-    explicit SimulatorWindow(Recorder& recorder);
+    SimulatorWindow(const RecorderModel& model, SimCounters& counters, RandomSource& random);
 
     void Form_Load();
     void TimSan_Timer();
@@ -35,11 +37,21 @@ public:
     /* The tile of kind k (1-8, or 10 for the shark); a null picture for any other k. */
     QPixmap Pc(ResultKind k) const;
 
+signals:
+    // The animal in the window (not the shark), while flickering and when drawn.
+    void kindShown(rr::ResultKind kind);
+    /* kind: 1-8 or 10, the outcome of one simulated spin. */
+    void spinDrawn(rr::ResultKind kind);
+    // The exit button.
+    void stopRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Recorder& m_recorder;
+    const RecorderModel& m_model;
+    SimCounters& m_counters;
+    RandomSource& m_random;
     QTimer m_TimSan;
     ImageControl* m_ImXs{nullptr};
     ImageControl* m_Dang{nullptr};
