@@ -16,6 +16,10 @@ void HoverButtons::add(
     button.hotspot = m_window->addHotspot(index, hotspot);
     button.tooltip = tooltip;
     m_buttons[index] = button;
+    // Qt shows tooltips only for the active window, and ours never take the
+    // focus from the game: without this no tooltip would ever show.
+    if (!tooltip.isEmpty())
+        m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
     // Hotspots stay above every plate, so a lit plate never takes a press.
     for (auto& [i, b] : m_buttons)
         b.hotspot->raise();

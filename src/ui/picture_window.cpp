@@ -1,5 +1,6 @@
 #include "ui/picture_window.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -55,18 +56,10 @@ void PictureWindow::MakeTopmost()
         show();
 }
 
-bool PictureWindow::BeginWindowDrag(const QPoint& globalPos)
+void PictureWindow::moveTo(const QPoint& topLeft)
 {
-    if (m_systemMoveAllowed) {
-        if (QWindow* handle = windowHandle(); handle && handle->startSystemMove()) {
-            m_systemMoveStarted = true;
-            return true;
-        }
-    }
-    // No window manager to move us: follow the pointer while the button is held.
-    m_manualDrag = true;
-    m_dragOffset = globalPos - pos();
-    return true;
+    if (topLeft != pos())
+        move(topLeft);
 }
 
 QImage PictureWindow::logicalPixels(const QPixmap& picture)
@@ -203,12 +196,13 @@ void PictureWindow::paintEvent(QPaintEvent*)
 void PictureWindow::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    // A press on the bare surface arms the drag; the first move with the button
-    // still held starts it. Starting on the press itself lets a quick click
-    // leave the window stuck to the pointer under a window manager.
-    m_dragArmed = m_chrome.drag != DragTrigger::None;
-    m_systemMoveStarted = false;
-    m_pressGlobal = event->globalPosition().toPoint();
+    // The press only arms the drag: a move beyond the drag distance with the
+    // button held picks the window up, so a click never moves it.
+    if (m_chrome.drag != DragTrigger::None) {
+        m_drag.setThreshold(QApplication::startDragDistance());
+        m_drag.setScreens(platform::screenGeometries());
+        m_drag.press(event->button(), event->globalPosition().toPoint(), pos(), size());
+    }
     Form_MouseDown(event);
 }
 
@@ -221,33 +215,31 @@ void PictureWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void PictureWindow::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    const QPoint global = event->globalPosition().toPoint();
-    if (event->buttons() == Qt::NoButton) {
-        m_manualDrag = false;
-        m_dragArmed = false;
-    } else if (m_manualDrag) {
-        move(global - m_dragOffset);
-        return;
-    } else if (m_dragArmed && !m_systemMoveStarted) {
-        // One move per press: moves queued before the window manager took the
-        // pointer must not ask again, or the window sticks after the release.
-        m_dragArmed = false;
-        BeginWindowDrag(m_pressGlobal);
-        if (m_manualDrag) {
-            move(global - m_dragOffset);
+    const bool wasActive = m_drag.active();
+    if (const auto to = m_drag.move(event->buttons(), event->globalPosition().toPoint())) {
+        if (!platform::clientPlacesWindows()) {
+            // Where a program may not place its windows (Wayland), only the
+            // compositor's move works; it ends with the left button only.
+            m_drag.cancel();
+            if (QWindow* handle = windowHandle())
+                handle->startSystemMove();
             return;
         }
+        // We move the window ourselves, from global positions: the window
+        // manager's move names button 1 whatever is held and starts late.
+        moveTo(*to);
+        return;
     }
+    if (wasActive)
+        return;
     Form_MouseMove(event);
 }
 
 void PictureWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->buttons() == Qt::NoButton) {
-        m_manualDrag = false;
-        m_dragArmed = false;
-    }
+    if (const auto to = m_drag.release(event->button(), event->buttons(), event->globalPosition().toPoint()))
+        moveTo(*to);
 }
 
 void PictureWindow::showEvent(QShowEvent* event)
@@ -255,6 +247,17 @@ void PictureWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_chrome.role == WindowRole::Companion)
         platform::keepOffTaskbar(this);
+    if (!event->spontaneous()) {
+        // The layout's place where it fits; otherwise just far enough in to be whole.
+        const QRect placed = placeOnScreen(geometry(), platform::screenGeometries());
+        moveTo(placed.topLeft());
+    }
+}
+
+void PictureWindow::hideEvent(QHideEvent* event)
+{
+    m_drag.cancel();
+    QWidget::hideEvent(event);
 }
 
 void PictureWindow::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "ui/window_drag.h"
+
 namespace rr {
 
 class ImageControl;
@@ -17,8 +19,9 @@ inline constexpr QRgb ColourKey = 0xFFFF00FF; // #FF00FF, the one transparent co
 
 enum class DragTrigger {
     None,
-    // Both start once per press on the bare surface, at the first move with the
-    // button still held, so a plain click never moves the window.
+    // Both pick the window up by a press of any button on the bare surface
+    // and a move beyond the platform's drag distance with it held, so a
+    // plain click never moves the window.
     PressOnSurface, // the press is what the user aims at (the entry pad)
     MoveWithButtonHeld, // the move is (the board, the simulator)
 };
@@ -62,9 +65,6 @@ public:
     // The three pieces of chrome.
     void ApplyColourKey();
     void MakeTopmost();
-    /* Call while a mouse button is held. Returns false when neither the
-       system move nor the manual fallback could start. */
-    bool BeginWindowDrag(const QPoint& globalPos);
 
     // The window as painted, transparent pixels in the back colour.
     QImage composedImage() const;
@@ -76,10 +76,10 @@ public:
     static QImage logicalPixels(const QPixmap& picture);
     void updateShape();
 
-    bool manualDragActive() const { return m_manualDrag; }
-    bool dragArmed() const { return m_dragArmed; }
-    // Tests force the fallback path that follows the pointer by hand.
-    void setSystemMoveAllowed(bool allowed) { m_systemMoveAllowed = allowed; }
+    // A drag has picked the window up and it follows the pointer.
+    bool manualDragActive() const { return m_drag.active(); }
+    // Pressed on the bare surface; a move beyond the drag distance picks it up.
+    bool dragArmed() const { return m_drag.armed(); }
 
     // Builders for the window's controls.
     ImageControl* addImage(const QRect& rect, const QPixmap& picture, bool visible);
@@ -100,6 +100,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     // Extra painting of a subclass, drawn after the background (the board's cells).
@@ -108,17 +109,13 @@ protected:
 private:
     friend class ImageControl;
     void controlVisibilityChanged();
+    void moveTo(const QPoint& topLeft);
 
     Chrome m_chrome;
     QPixmap m_background;
     QColor m_backColour{Qt::white};
     bool m_colourKeyed{false};
-    bool m_systemMoveAllowed{true};
-    bool m_manualDrag{false};
-    bool m_systemMoveStarted{false}; // one system move per press
-    QPoint m_dragOffset;
-    bool m_dragArmed{false}; // pressed on the bare surface, not yet moved
-    QPoint m_pressGlobal;
+    WindowDrag m_drag;
     QRegion m_backgroundShape; // shape of the ground alone, for m_backgroundShapeSize
     QSize m_backgroundShapeSize;
 };

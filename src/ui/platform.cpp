@@ -32,6 +32,23 @@ int primaryScreenWidth()
     return screen->geometry().width();
 }
 
+QList<QRect> screenGeometries()
+{
+    QList<QRect> out;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        out << primary->geometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            out << screen->geometry();
+    }
+    return out;
+}
+
+bool clientPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 #if defined(RR_HAVE_XCB)
 namespace {
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)

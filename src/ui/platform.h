@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -12,6 +14,13 @@ namespace rr::platform {
 
 /* Width in pixels of the primary screen (device-independent). */
 int primaryScreenWidth();
+
+/* The screens' rectangles in global device-independent pixels, the primary first. */
+QList<QRect> screenGeometries();
+
+/* False where a program cannot place its own windows (Wayland): a drag must be
+   left to the compositor there. */
+bool clientPlacesWindows();
 
 /* Companion windows get no task-bar or pager entry. Call before the window is mapped. */
 void keepOffTaskbar(QWidget* window);

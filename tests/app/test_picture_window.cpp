@@ -229,16 +229,21 @@ private slots:
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
         EntryPadWindow& pad = recorder.Sr();
-        pad.setSystemMoveAllowed(false);
         const QPoint home = pad.pos();
         QCOMPARE(home, QPoint(364, 650));
 
         const QPoint grip(20, 20); // the 移动 end plate: bare surface
         const QPoint pressedAt = pad.mapToGlobal(grip);
         QTest::mousePress(&pad, button, {}, grip);
-        QVERIFY(pad.dragArmed()); // a plain click must not move it: the drag starts with the first move
+        QVERIFY(pad.dragArmed()); // a plain click must not move it
         QCOMPARE(pad.pos(), home);
-        const QPoint steps[] = {{5, 0}, {-40, -100}, {-300, -600}, {17, 3}};
+        // Within the drag distance it stays; past it, the grabbed point is
+        // under the pointer, measured from the press.
+        const int distance = QApplication::startDragDistance();
+        moveTo(&pad, pressedAt + QPoint(distance, 0));
+        QCOMPARE(pad.pos(), home);
+        QVERIFY(!pad.manualDragActive());
+        const QPoint steps[] = {{distance + 1, 0}, {-40, -100}, {-300, -600}, {17, 3}};
         for (const QPoint& d : steps) {
             moveTo(&pad, pressedAt + d);
             QCOMPARE(pad.pos(), home + d);
@@ -256,7 +261,6 @@ private slots:
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
         EntryPadWindow& pad = recorder.Sr();
-        pad.setSystemMoveAllowed(false);
         const QPoint home = pad.pos();
         QTest::mousePress(pad.buttons().An(3), Qt::LeftButton);
         QVERIFY(!pad.manualDragActive());
@@ -273,7 +277,6 @@ private slots:
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
         BoardWindow& board = recorder.Bl();
-        board.setSystemMoveAllowed(false);
         const QPoint home = board.pos();
         QCOMPARE(home, QPoint(742, 0));
 
@@ -290,14 +293,17 @@ private slots:
         QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(12, 12));
         QCOMPARE(board.pos(), home);
 
-        // Pressed on the rim: the first move picks the window up at the press
-        // point, and the window follows the pointer exactly from there.
+        // Pressed on the rim: a move past the drag distance picks the window up
+        // with the pressed point under the pointer, and it follows exactly from there.
         QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(1, 300));
         QCOMPARE(board.pos(), home);
         const QPoint start = board.mapToGlobal(QPoint(1, 300));
         QTest::mouseMove(&board, QPoint(1, 301));
+        QVERIFY(!board.manualDragActive());
+        QCOMPARE(board.pos(), home);
+        QTest::mouseMove(&board, QPoint(1, 330));
         QVERIFY(board.manualDragActive());
-        QCOMPARE(board.pos(), home + QPoint(0, 1));
+        QCOMPARE(board.pos(), home + QPoint(0, 30));
         for (const QPoint& d : {QPoint(-100, 0), QPoint(-250, 40), QPoint(-7, 3)}) {
             moveTo(&board, start + d);
             QCOMPARE(board.pos(), home + d);

@@ -287,7 +287,6 @@ void EntryPadTest::bareSurfaceDarkensAndDrags()
         QVERIFY(!pad.buttons().plateVisible(i));
 
     // A press on the bare surface moves the window and records nothing.
-    pad.setSystemMoveAllowed(false);
     const QPoint start = pad.pos();
     QTest::mousePress(&pad, button, {}, bare);
     QTest::mouseMove(&pad, bare + QPoint(40, -15));

@@ -313,7 +313,6 @@ private slots:
         Rig rig({0.3});
         rig.press(kSimulate);
         SimulatorWindow* sim = rig.sim();
-        sim->setSystemMoveAllowed(false);
         const QPoint start = sim->pos();
         auto moveTo = [&](QPoint local) {
             QMouseEvent e(QEvent::MouseMove, local, sim->mapToGlobal(local), Qt::NoButton, held, Qt::NoModifier);
@@ -488,7 +487,6 @@ private slots:
         Rig rig({uniformForLength(1), uniformFor(kind::Eagle)});
         rig.press(kRandomPick);
         RandomPickWindow* pick = rig.pick();
-        pick->setSystemMoveAllowed(false);
         pick->TimZP_Timer(); // the reel is showing
         const QPoint start = pick->pos();
         QWidget* target = pick->childAt(at) ? pick->childAt(at) : pick;
