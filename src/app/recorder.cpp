@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <type_traits>
 
 #include "app/keyboard_entry.h"
@@ -65,14 +66,26 @@ bool Recorder::Form_Load()
 {
     if (m_env.singleInstance) {
         m_instance = std::make_unique<SingleInstance>(m_env.lockDirectory);
-        if (!m_instance->acquire()) {
+        switch (m_instance->acquire()) {
+        case SingleInstance::Outcome::Acquired:
+            connect(m_instance.get(), &SingleInstance::showRequested, this, &Recorder::comeToFront);
+            break;
+        case SingleInstance::Outcome::HeldByAnotherCopy: {
             const QString text = QString::fromUtf8(kAlreadyRunning);
             if (m_env.alreadyRunningPrompt)
                 m_env.alreadyRunningPrompt(text);
             else
                 showAlreadyRunning(text);
+            m_instance->askHolderToShow();
             m_instance.reset();
             return false;
+        }
+        case SingleInstance::Outcome::Unguarded:
+            // Better a second copy now and then than no recorder at all.
+            std::fprintf(
+                stderr, "road-recorder: starting without the one-copy guard: %s\n", qPrintable(m_instance->error()));
+            m_instance.reset();
+            break;
         }
     }
     BoardWindow& board = Bl(); // its load applies the chrome
@@ -171,6 +184,23 @@ void Recorder::restoreRecorder()
     unload(WindowId::Max);
 }
 
+void Recorder::comeToFront()
+{
+    if (auto* badge = window(WindowId::Max); badge && badge->isVisible())
+        restoreRecorder();
+    QList<QWidget*> shown;
+    for (const auto& w : m_windows) {
+        if (w && w->isVisible())
+            shown << w.data();
+    }
+    if (m_statistics && m_statistics->isVisible())
+        shown << m_statistics.data();
+    for (QWidget* w : shown) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+    }
+}
+
 void Recorder::toggleSimulator()
 {
     if (!m_model.simulating()) {
@@ -216,6 +246,8 @@ QUrl Recorder::pageUrl(int page) const
 void Recorder::openPage(int page)
 {
     const QUrl url = pageUrl(page);
+    if (url.isEmpty())
+        return; // no page could be had without an unsafe write
     if (m_env.openUrl)
         m_env.openUrl(url);
     else

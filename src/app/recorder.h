@@ -94,6 +94,8 @@ public:
     void toggleView(int flag); /* flag 1-4 */
     void hideRecorder();
     void restoreRecorder();
+    // A second start asked for us: back from the badge, un-minimised, raised.
+    void comeToFront();
     void toggleSimulator();
     void stopSimulatorFromWindow(); // the simulator's exit button
     void showClearConfirmation();
