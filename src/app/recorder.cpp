@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include <utility>
+#include <cstdio>
 
 #include "app/keyboard_entry.h"
 #include "app/single_instance.h"
@@ -70,14 +71,26 @@ bool Recorder::Form_Load()
 {
     if (m_env.singleInstance) {
         m_instance = std::make_unique<SingleInstance>(m_env.lockDirectory);
-        if (!m_instance->acquire()) {
+        switch (m_instance->acquire()) {
+        case SingleInstance::Outcome::Acquired:
+            connect(m_instance.get(), &SingleInstance::showRequested, this, &Recorder::comeToFront);
+            break;
+        case SingleInstance::Outcome::HeldByAnotherCopy: {
             const QString text = QString::fromUtf8(kAlreadyRunning);
             if (m_env.alreadyRunningPrompt)
                 m_env.alreadyRunningPrompt(text);
             else
                 showAlreadyRunning(text);
+            m_instance->askHolderToShow();
             m_instance.reset();
             return false;
+        }
+        case SingleInstance::Outcome::Unguarded:
+            // Better a second copy now and then than no recorder at all.
+            std::fprintf(
+                stderr, "road-recorder: starting without the one-copy guard: %s\n", qPrintable(m_instance->error()));
+            m_instance.reset();
+            break;
         }
     }
     BoardWindow& board = Bl(); // its load applies the chrome
@@ -159,6 +172,21 @@ void Recorder::restoreRecorder()
     unload(WindowId::Max);
 }
 
+void Recorder::comeToFront()
+{
+    if (auto* badge = window(WindowId::Max); badge && badge->isVisible())
+        restoreRecorder();
+    QList<QWidget*> shown;
+    for (const auto& w : m_windows) {
+        if (w && w->isVisible())
+            shown << w.data();
+    }
+    for (QWidget* w : shown) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+    }
+}
+
 void Recorder::toggleSimulator()
 {
     if (!m_model.simulating()) {
@@ -195,6 +223,8 @@ void Recorder::toggleStatistics()
 void Recorder::openPage(int page)
 {
     const QUrl url = pages::url(page);
+    if (url.isEmpty())
+        return; // no page could be had without an unsafe write
     if (m_env.openUrl)
         m_env.openUrl(url);
     else

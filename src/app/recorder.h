@@ -108,6 +108,8 @@ private:
     void refreshToolbarHighlights(int hovered);
     void hideRecorder();
     void restoreRecorder();
+    // A second start asked for us: back from the badge, un-minimised, raised.
+    void comeToFront();
     void toggleSimulator();
     void stopSimulator();
     void showClearConfirmation();

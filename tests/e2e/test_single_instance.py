@@ -1,5 +1,6 @@
-"""One copy at a time: a second start shows its message and ends; a copy killed
-with SIGKILL does not block the next start."""
+"""One copy at a time: a second start shows its message and ends, and brings
+the running copy back from the badge; a copy killed with SIGKILL does not
+block the next start."""
 import subprocess
 import time
 import unittest
@@ -55,6 +56,35 @@ class SingleInstance(e.E2ETestCase):
         self.assertIsNone(again.proc.poll(), "the new copy keeps running")
         sizes = {e.window_geometry(w)[2:] for w in windows_of(again.proc.pid)}
         self.assertIn((242, 749), sizes, "the board is up")
+
+    def test_second_start_brings_the_hidden_board_back(self):
+        first = self.start_app()
+        cell = (742 + 91 + 5, 6 + 15 * 9 + 5)  # a white cell well below the badge
+        hide = (984 + 16, 60 + 327 + 11)  # toolbar button 2
+        self.assertEqual(e.screenshot().getpixel(cell), (255, 255, 255))
+        e.click(*hide)
+        self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) != (255, 255, 255), timeout=10),
+                        "the board did not hide")
+        badge_only = e.wait_until(lambda: windows_of(first.proc.pid), timeout=5)
+        self.assertTrue(badge_only)
+
+        second = e.App()
+        self.addCleanup(second.stop)
+        boxes = e.wait_until(lambda: windows_of(second.proc.pid), timeout=15)
+        self.assertEqual(len(boxes), 1)
+        # While the message is up the first copy stays in its badge.
+        self.assertNotEqual(e.screenshot().getpixel(cell), (255, 255, 255))
+
+        e.xdotool("windowactivate", "--sync", boxes[0])
+        e.key("Return")
+        second.proc.wait(15)
+        self.assertEqual(second.proc.returncode, 0)
+        self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) == (255, 255, 255), timeout=10),
+                        "the board did not come back")
+        back = windows_of(first.proc.pid)
+        self.assertIn((242, 749), {e.window_geometry(w)[2:] for w in back})
+        self.assertFalse(set(badge_only) & set(back), "the badge is gone")
+        self.assertIsNone(first.proc.poll())
 
 
 if __name__ == "__main__":
