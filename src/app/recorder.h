@@ -30,6 +30,8 @@ class DiagnosticsWindow;
 class SingleInstance;
 class KeyboardEntry;
 class StatisticsWindow;
+class WatchController;
+class WatcherWindow;
 
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn };
 inline constexpr int kWindowCount = 9;
@@ -128,6 +130,14 @@ public:
 
     QUrl pageUrl(int page) const;
 
+    // Watching the game's screen (F2, --watch X,Y,W,H).
+    WatchController& watcher() { return *m_watch; }
+    /* Opens the watcher window, or closes it when shown. */
+    void toggleWatcher();
+    /* "X,Y,W,H": watches that rectangle and shows the watcher, refusals included. */
+    void watchArea(const QString& rect);
+    WatcherWindow* watcherWindow() const;
+
 signals:
     void roadChanged();
     void lastWindowUnloaded();
@@ -146,6 +156,8 @@ private:
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     std::unique_ptr<KeyboardEntry> m_keys;
     QPointer<StatisticsWindow> m_statistics;
+    std::unique_ptr<WatchController> m_watch;
+    QPointer<WatcherWindow> m_watcherWindow;
 };
 
 } // namespace rr
