@@ -4,7 +4,9 @@
 
 #include "logic/model/recorder_model.h"
 #include "pictures.h"
+#include "ui/image_control.h"
 #include "windows/watch/watch_controller.h"
+#include "windows/watch/watcher_window.h"
 
 using namespace rr;
 
@@ -84,6 +86,7 @@ private slots:
     void teachRecogniseUndoAndKeep();
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
+    void watcherWindowShowsAndForgets();
 };
 
 void TestWatchController::refusals_data()
@@ -200,6 +203,47 @@ void TestWatchController::damagedSamplesFileIsSetAside()
     QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
     QVERIFY(rig.controller->watching());
     QVERIFY(rig.controller->message().contains(QStringLiteral("watch-samples-120x90.json.damaged")));
+    QVERIFY(rig.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::watcherWindowShowsAndForgets()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    QCOMPARE(window.size(), WatcherWindow::kSize);
+    QVERIFY(window.statusText().startsWith(QStringLiteral("未选区")));
+    QVERIFY(!rig.controller->watchRectText(QStringLiteral("0,0,0,0")));
+    QCOMPARE(window.statusText(), QStringLiteral("选区是空的，请重新选区"));
+
+    rig.screen = imageOf(watchtest::motion(5));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false);
+    for (int i = 0; i < 9; ++i) {
+        rig.show(watchtest::picture(kLetters[i]));
+        rig.model.recordSpin(kindOf(i), SpinSource::Pad);
+    }
+    QVERIFY(window.statusText().endsWith(QStringLiteral("九样已学")));
+    // The fifth cell is the lion's: a press there forgets it, and only it.
+    const auto hotspots = window.findChildren<Hotspot*>();
+    Hotspot* lion = nullptr;
+    for (Hotspot* h : hotspots) {
+        if (h->index() == WatcherWindow::FirstSample + 4)
+            lion = h;
+    }
+    QVERIFY(lion);
+    QTest::mousePress(lion, Qt::RightButton);
+    QVERIFY(!rig.controller->session().samples().taught(kind::Lion));
+    QVERIFY(rig.controller->session().samples().taught(kind::Eagle));
+    QVERIFY(window.statusText().endsWith(QStringLiteral("学习中 8/9")));
+    // 看屏 turns watching off and on again.
+    window.An_MouseDown(WatcherWindow::Toggle, Qt::LeftButton);
+    QVERIFY(!rig.controller->watching());
+    QVERIFY(window.statusText().startsWith(QStringLiteral("看屏已关")));
+    window.An_MouseDown(WatcherWindow::Toggle, Qt::LeftButton);
+    QVERIFY(rig.controller->watching());
+    window.An_MouseDown(WatcherWindow::ForgetAll, Qt::LeftButton);
     QVERIFY(rig.controller->session().samples().samples().empty());
 }
 
