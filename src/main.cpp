@@ -72,5 +72,9 @@ int main(int argc, char* argv[])
     QObject::connect(&recorder, &rr::Recorder::lastWindowUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);
     if (!recorder.Form_Load())
         return 0;
+    // --watch X,Y,W,H: watch that rectangle of the screen from the start.
+    const QStringList arguments = QApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--watch")); at >= 0)
+        recorder.watchArea(arguments.value(at + 1));
     return QApplication::exec();
 }

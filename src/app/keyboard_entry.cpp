@@ -52,6 +52,11 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
             QApplication::clipboard()->setText(text);
         return true;
     }
+    if (key->key() == Qt::Key_F2 && (key->modifiers() & kCommandModifiers) == Qt::NoModifier) {
+        if (!key->isAutoRepeat())
+            emit watcherKeyPressed();
+        return true;
+    }
     const int button = padButtonForKey(key->key(), key->modifiers());
     if (button == 0)
         return QObject::eventFilter(watched, event);

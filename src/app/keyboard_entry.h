@@ -9,7 +9,8 @@ class RecorderModel;
 // Keys for the recorder's windows, installed on each window as it loads, so
 // they act only while one of them has the keyboard focus: 1-8 the animals in
 // pad order, 0 the shark, Backspace or Ctrl+Z the undo (each reported as the
-// pad button it stands for), Ctrl+C the board's rows to the clipboard.
+// pad button it stands for), Ctrl+C the board's rows to the clipboard, F2 the
+// watcher.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     static bool isCopyKey(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
+    // F2: show or hide the watcher.
+    void watcherKeyPressed();
     /* button: the pad button the key stands for, 1-10 (see padButtonForKey). */
     void padKeyPressed(int button);
 

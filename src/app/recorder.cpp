@@ -22,6 +22,8 @@
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/random_pick_window.h"
 #include "windows/sim/simulator_window.h"
+#include "windows/watch/watch_controller.h"
+#include "windows/watch/watcher_window.h"
 
 namespace rr {
 namespace {
@@ -53,16 +55,25 @@ Recorder::Recorder(RecorderEnvironment environment) :
 {
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
     connect(m_keys.get(), &KeyboardEntry::padKeyPressed, this, &Recorder::keyPressed);
+    connect(m_keys.get(), &KeyboardEntry::watcherKeyPressed, this, &Recorder::toggleWatcher);
     if (m_env.random) {
         m_random = m_env.random;
     } else {
         m_ownRandom = std::make_unique<ClockSeededRandom>();
         m_random = m_ownRandom.get();
     }
+    // The watcher records what it recognises and hears of every other spin.
+    m_watch = std::make_unique<WatchController>();
+    connect(m_watch.get(), &WatchController::recognised, this,
+        [this](ResultKind kind) { RecordResult(kind, SpinSource::Auto); });
+    connect(&m_model, &RecorderModel::spinRecorded, m_watch.get(), &WatchController::onSpinRecorded);
+    connect(&m_model, &RecorderModel::spinUndone, m_watch.get(), &WatchController::onSpinUndone);
+    connect(&m_model, &RecorderModel::recordCleared, m_watch.get(), &WatchController::onRecordCleared);
 }
 
 Recorder::~Recorder()
 {
+    delete m_watcherWindow.data();
     for (auto& w : m_windows)
         delete w.data();
 }
@@ -368,6 +379,30 @@ StatisticsWindow* Recorder::statisticsWindow() const
     return loaded<StatisticsWindow>(WindowId::Stats);
 }
 
+WatcherWindow* Recorder::watcherWindow() const
+{
+    return m_watcherWindow.data();
+}
+
+void Recorder::toggleWatcher()
+{
+    if (!m_watcherWindow) {
+        m_watcherWindow = new WatcherWindow(*m_watch);
+        m_watcherWindow->setObjectName(QStringLiteral("Watch"));
+        m_watcherWindow->Form_Load();
+        m_watcherWindow->move(WatcherWindow::homePosition(m_model.state().BoardLeft));
+        attachKeys(*m_watcherWindow);
+    }
+    m_watcherWindow->setVisible(m_watcherWindow->isHidden());
+}
+
+void Recorder::watchArea(const QString& rect)
+{
+    m_watch->watchRectText(rect);
+    if (!m_watcherWindow || m_watcherWindow->isHidden())
+        toggleWatcher();
+}
+
 PictureWindow* Recorder::window(WindowId id) const
 {
     return m_windows[index(id)].data();
@@ -391,6 +426,12 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    if (m_watcherWindow) {
+        m_watch->setWatching(false);
+        m_watcherWindow->hide();
+        m_watcherWindow->deleteLater();
+        m_watcherWindow = nullptr;
+    }
     // The statistics window first, so the program ends with the last of the nine.
     unload(WindowId::Stats);
     for (int i = 0; i < kWindowCount; ++i)
@@ -399,6 +440,8 @@ void Recorder::unloadAll()
 
 void Recorder::endNow()
 {
+    if (m_watcherWindow)
+        m_watcherWindow->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();

@@ -29,6 +29,8 @@ class DiagnosticsWindow;
 class StatisticsWindow;
 class SingleInstance;
 class KeyboardEntry;
+class WatchController;
+class WatcherWindow;
 
 // Stats: the statistics window beside the board, opened from the board's footer.
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats };
@@ -91,6 +93,14 @@ public:
     /* The statistics window if loaded, else nullptr. */
     StatisticsWindow* statisticsWindow() const;
 
+    // Watching the game's screen (F2, --watch X,Y,W,H).
+    WatchController& watcher() { return *m_watch; }
+    /* Opens the watcher window, or closes it when shown. */
+    void toggleWatcher();
+    /* "X,Y,W,H": watches that rectangle and shows the watcher, refusals included. */
+    void watchArea(const QString& rect);
+    WatcherWindow* watcherWindow() const;
+
 signals:
     // After every change of the road, once the board has been asked to repaint.
     void roadChanged();
@@ -129,6 +139,8 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     std::unique_ptr<KeyboardEntry> m_keys;
+    std::unique_ptr<WatchController> m_watch;
+    QPointer<WatcherWindow> m_watcherWindow;
 };
 
 } // namespace rr

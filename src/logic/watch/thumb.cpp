@@ -1,0 +1,56 @@
+#include "logic/watch/thumb.h"
+
+#include <cstdlib>
+
+namespace rr::watch {
+
+Thumb thumbOf(const Frame& frame)
+{
+    constexpr int n = Thumb::kSide;
+    // Sums per thumb cell; a cell takes the frame pixels whose left/top edge falls in it.
+    std::array<std::uint32_t, n * n * 3> sums{};
+    std::array<std::uint32_t, n * n> counts{};
+    const int w = frame.width;
+    std::vector<int> cellOfColumn(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        cellOfColumn[static_cast<std::size_t>(x)] = x * n / w;
+    for (int y = 0; y < frame.height; ++y) {
+        const int row = y * n / frame.height;
+        const std::uint32_t* line = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
+        std::uint32_t* rowSums = sums.data() + row * n * 3;
+        std::uint32_t* rowCounts = counts.data() + row * n;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = line[x];
+            const int cell = cellOfColumn[static_cast<std::size_t>(x)];
+            rowSums[cell * 3] += (p >> 16) & 0xFF;
+            rowSums[cell * 3 + 1] += (p >> 8) & 0xFF;
+            rowSums[cell * 3 + 2] += p & 0xFF;
+            ++rowCounts[cell];
+        }
+    }
+    Thumb thumb;
+    for (int i = 0; i < n * n; ++i) {
+        const std::uint32_t c = counts[static_cast<std::size_t>(i)];
+        if (c == 0) {
+            // A frame smaller than the thumb: take the cell above or left of it.
+            const int from = i >= n ? i - n : (i > 0 ? i - 1 : 0);
+            for (int ch = 0; ch < 3; ++ch)
+                thumb.rgb[static_cast<std::size_t>(i * 3 + ch)] = thumb.rgb[static_cast<std::size_t>(from * 3 + ch)];
+            continue;
+        }
+        for (int ch = 0; ch < 3; ++ch)
+            thumb.rgb[static_cast<std::size_t>(i * 3 + ch)]
+                = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(i * 3 + ch)] + c / 2) / c);
+    }
+    return thumb;
+}
+
+double distance(const Thumb& a, const Thumb& b)
+{
+    int total = 0;
+    for (int i = 0; i < Thumb::kBytes; ++i)
+        total += std::abs(int(a.rgb[static_cast<std::size_t>(i)]) - int(b.rgb[static_cast<std::size_t>(i)]));
+    return double(total) / Thumb::kBytes;
+}
+
+} // namespace rr::watch

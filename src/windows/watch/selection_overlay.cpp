@@ -1,0 +1,106 @@
+#include "windows/watch/selection_overlay.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace rr {
+
+SelectionOverlay::SelectionOverlay() :
+    QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
+{
+    setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SelectionOverlay::begin()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // A still picture of the screen, so the user sees the game while choosing.
+    m_screen = screen->grabWindow(0).toImage();
+    m_dragging = false;
+    m_from = m_to = {};
+    setGeometry(screen->geometry());
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+    grabKeyboard();
+}
+
+QRect SelectionOverlay::selection() const
+{
+    return QRect(m_from, m_to).normalized().translated(geometry().topLeft());
+}
+
+void SelectionOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!m_screen.isNull())
+        p.drawImage(rect(), m_screen);
+    p.fillRect(rect(), QColor(0, 0, 0, 110));
+    const QRect area = QRect(m_from, m_to).normalized();
+    if (m_dragging && !area.isEmpty()) {
+        if (!m_screen.isNull()) {
+            const qreal ratio = m_screen.width() / qreal(std::max(1, width()));
+            const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+            p.drawImage(QRectF(area), m_screen, source);
+        }
+        p.setPen(QPen(QColor(255, 214, 0), 2));
+        p.drawRect(area);
+        p.setPen(Qt::white);
+        p.drawText(area.bottomLeft() + QPoint(2, 16),
+            QStringLiteral("%1,%2  %3×%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
+    }
+    QFont font = p.font();
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 20, width(), 30), Qt::AlignCenter, QStringLiteral("选区：拖出游戏显示结果的区域，Esc 取消"));
+}
+
+void SelectionOverlay::mousePressEvent(QMouseEvent* event)
+{
+    m_from = m_to = event->position().toPoint();
+    m_dragging = true;
+    update();
+}
+
+void SelectionOverlay::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    m_to = event->position().toPoint();
+    update();
+}
+
+void SelectionOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    m_to = event->position().toPoint();
+    m_dragging = false;
+    const QRect area = selection();
+    releaseKeyboard();
+    hide();
+    if (area.width() < 2 || area.height() < 2)
+        emit cancelled(); // a click, not a drag
+    else
+        emit chosen(area);
+}
+
+void SelectionOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return QWidget::keyPressEvent(event);
+    m_dragging = false;
+    releaseKeyboard();
+    hide();
+    emit cancelled();
+}
+
+} // namespace rr

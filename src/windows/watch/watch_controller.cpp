@@ -1,0 +1,205 @@
+#include "windows/watch/watch_controller.h"
+
+#include <QDateTime>
+
+#include "logic/watch/watch_rect.h"
+#include "ui/screen_capture.h"
+
+namespace rr {
+
+// Off unless asked for ("rr.watch.info=true"): one line per settled picture.
+Q_LOGGING_CATEGORY(lcWatch, "rr.watch", QtWarningMsg)
+
+namespace {
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+WatchController::WatchController(WatchEnvironment environment, QObject* parent) :
+    QObject(parent),
+    m_env(std::move(environment)),
+    m_store(m_env.sampleFolder.isEmpty() ? watch::SampleStore::defaultFolder() : m_env.sampleFolder)
+{
+    if (!m_env.grab)
+        m_env.grab = [](const QRect& r, QString* problem) { return platform::grabScreenRect(r, problem); };
+    if (!m_env.screens)
+        m_env.screens = [] { return platform::screenRects(); };
+    if (!m_env.unavailable)
+        m_env.unavailable = [] { return platform::screenCaptureUnavailable(); };
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(m_env.intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &WatchController::captureNow);
+}
+
+void WatchController::refuse(const QString& message)
+{
+    m_timer.stop();
+    m_message = message;
+    qCInfo(lcWatch).noquote() << "refused:" << message;
+    emit changed();
+}
+
+bool WatchController::watchRectText(const QString& text)
+{
+    const auto rect = watch::parseWatchRect(text);
+    if (!rect) {
+        refuse(QStringLiteral("选区“%1”看不懂：应写作 X,Y,宽,高").arg(text));
+        return false;
+    }
+    return watchRect(*rect);
+}
+
+bool WatchController::watchRect(const QRect& rect)
+{
+    const QString unavailable = m_env.unavailable();
+    if (!unavailable.isEmpty()) {
+        refuse(unavailable);
+        return false;
+    }
+    const watch::RectProblem problem = watch::checkWatchRect(rect, m_env.screens());
+    if (problem != watch::RectProblem::None) {
+        refuse(watch::problemText(problem));
+        return false;
+    }
+    m_message.clear();
+    if (rect.size() != m_rect.size() || m_session.samples().samples().empty()) {
+        const auto loaded = m_store.load(rect.size());
+        m_session.forgetAll();
+        m_session.samples().setSamples(loaded.samples);
+        if (!loaded.setAside.isEmpty())
+            m_message = QStringLiteral("样本文件已损坏，已改名为 %1，重新学习").arg(loaded.setAside);
+    }
+    m_rect = rect;
+    m_session.restart();
+    m_question = {};
+    qCInfo(lcWatch).noquote() << QStringLiteral("watching %1,%2,%3,%4 with %5 samples")
+                                     .arg(rect.x())
+                                     .arg(rect.y())
+                                     .arg(rect.width())
+                                     .arg(rect.height())
+                                     .arg(m_session.samples().samples().size());
+    m_timer.start();
+    emit changed();
+    return true;
+}
+
+void WatchController::setWatching(bool on)
+{
+    if (on == watching())
+        return;
+    if (on) {
+        if (m_rect.isValid())
+            watchRect(m_rect);
+        return;
+    }
+    m_timer.stop();
+    m_session.restart();
+    m_question = {};
+    emit changed();
+}
+
+void WatchController::captureNow()
+{
+    QString problem;
+    const QImage image = m_env.grab(m_rect, &problem);
+    if (image.isNull()) {
+        refuse(problem);
+        return;
+    }
+    ++m_captures;
+    m_preview = image;
+    const watch::Frame frame{image.width(), image.height(), int(image.bytesPerLine() / 4),
+        reinterpret_cast<const std::uint32_t*>(image.constBits())};
+    const auto step = m_session.feed(watch::thumbOf(frame));
+    emit previewChanged();
+    switch (step.decision) {
+    case watch::WatchSession::Decision::None:
+        return;
+    case watch::WatchSession::Decision::Baseline:
+        qCInfo(lcWatch).noquote() << "baseline";
+        return;
+    case watch::WatchSession::Decision::Record:
+        ++m_settles;
+        m_question = {};
+        qCInfo(lcWatch).noquote() << QStringLiteral("settled %1: recorded %2 at %3 (distance %4, next %5)")
+                                         .arg(m_settles)
+                                         .arg(step.kind)
+                                         .arg(nowMs())
+                                         .arg(step.match.best, 0, 'f', 1)
+                                         .arg(step.match.otherBest, 0, 'f', 1);
+        emit recognised(step.kind);
+        emit changed();
+        return;
+    case watch::WatchSession::Decision::Ask:
+        ++m_settles;
+        m_question = image;
+        qCInfo(lcWatch).noquote() << QStringLiteral("settled %1: asked at %2 (distance %3, next %4)")
+                                         .arg(m_settles)
+                                         .arg(nowMs())
+                                         .arg(step.match.best, 0, 'f', 1)
+                                         .arg(step.match.otherBest, 0, 'f', 1);
+        emit changed();
+        return;
+    }
+}
+
+void WatchController::onSpinRecorded(ResultKind kind, SpinSource source)
+{
+    if (source == SpinSource::Auto)
+        return; // ours
+    if (source != SpinSource::Pad && source != SpinSource::Key && source != SpinSource::GlobalKey) {
+        m_session.otherSpin();
+        return;
+    }
+    const bool asked = asking();
+    const bool taught = m_session.handSpin(kind);
+    if (!asked)
+        return;
+    m_question = {};
+    qCInfo(lcWatch).noquote() << QStringLiteral("answered %1%2").arg(kind).arg(taught ? " (taught)" : "");
+    if (taught)
+        saveSamples();
+    emit changed();
+}
+
+void WatchController::onSpinUndone()
+{
+    if (m_session.spinUndone()) {
+        qCInfo(lcWatch).noquote() << "undone: will ask again";
+        saveSamples();
+        emit changed();
+    }
+}
+
+void WatchController::onRecordCleared()
+{
+    m_session.recordCleared();
+}
+
+void WatchController::forget(ResultKind kind)
+{
+    m_session.forget(kind);
+    saveSamples();
+    emit changed();
+}
+
+void WatchController::forgetAll()
+{
+    m_session.forgetAll();
+    saveSamples();
+    emit changed();
+}
+
+void WatchController::saveSamples()
+{
+    if (!m_rect.isValid())
+        return;
+    if (!m_store.save(m_rect.size(), m_session.samples().samples()))
+        m_message = QStringLiteral("样本无法保存到 %1").arg(m_store.fileFor(m_rect.size()));
+}
+
+} // namespace rr

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+
+#include "logic/model/recorder_model.h"
+#include "logic/watch/sample_store.h"
+#include "logic/watch/watch_session.h"
+
+namespace rr {
+
+Q_DECLARE_LOGGING_CATEGORY(lcWatch)
+
+// What the watcher needs from the outside; tests replace each piece.
+struct WatchEnvironment
+{
+    // Pixels of a global rectangle; a null image and *problem when it failed. Empty: the screen.
+    std::function<QImage(const QRect&, QString*)> grab;
+    std::function<QList<QRect>()> screens; // empty: the real screens
+    std::function<QString()> unavailable; // why the screen cannot be read; empty: asks the platform
+    QString sampleFolder; // empty: the user's data folder
+    int intervalMs{100};
+};
+
+// Watches a rectangle of the screen about ten times a second and turns each
+// settled picture into a recognised spin (recognised()) or a question that the
+// player's next hand entry answers. Observes the road through the model's
+// signals; the composition root records what it recognises.
+class WatchController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WatchController(WatchEnvironment environment = {}, QObject* parent = nullptr);
+
+    /* Checks the rectangle (device-independent pixels); refused with message()
+       set when it is empty, off every screen or too large, or when the screen
+       cannot be read. On success loads that size's samples and starts watching. */
+    bool watchRect(const QRect& rect);
+    /* "X,Y,W,H" from the command line. */
+    bool watchRectText(const QString& text);
+    void setWatching(bool on);
+    bool watching() const { return m_timer.isActive(); }
+    QRect rect() const { return m_rect; }
+    /* What the watcher says: a refusal, a failed read, a set-aside samples file; empty when all is well. */
+    QString message() const { return m_message; }
+
+    /* One capture now (the timer calls it). */
+    void captureNow();
+
+    // The road, observed.
+    void onSpinRecorded(rr::ResultKind kind, rr::SpinSource source);
+    void onSpinUndone();
+    void onRecordCleared();
+
+    /* kind: 1-8 or 10. */
+    void forget(ResultKind kind);
+    void forgetAll();
+
+    const watch::WatchSession& session() const { return m_session; }
+    QImage preview() const { return m_preview; }
+    QImage questionPicture() const { return m_question; }
+    bool asking() const { return m_session.question().has_value(); }
+    int captures() const { return m_captures; }
+
+signals:
+    void recognised(rr::ResultKind kind);
+    // State, message, question or samples changed.
+    void changed();
+    void previewChanged();
+
+private:
+    void refuse(const QString& message);
+    void saveSamples();
+
+    WatchEnvironment m_env;
+    watch::SampleStore m_store;
+    watch::WatchSession m_session;
+    QTimer m_timer;
+    QRect m_rect;
+    QString m_message;
+    QImage m_preview;
+    QImage m_question;
+    int m_captures{0};
+    int m_settles{0};
+};
+
+} // namespace rr

@@ -1,0 +1,251 @@
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "logic/model/recorder_model.h"
+#include "pictures.h"
+#include "ui/image_control.h"
+#include "windows/watch/watch_controller.h"
+#include "windows/watch/watcher_window.h"
+
+using namespace rr;
+
+namespace {
+
+QImage imageOf(const watchtest::Picture& p)
+{
+    QImage img(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y)
+        std::copy_n(p.pixels.data() + y * p.width, p.width, reinterpret_cast<quint32*>(img.scanLine(y)));
+    return img;
+}
+
+// The controller wired to a model as the composition root wires it, watching a
+// screen that the test paints picture by picture.
+struct Rig
+{
+    explicit Rig(const QString& folder)
+    {
+        env.sampleFolder = folder;
+        env.screens = [] { return QList<QRect>{QRect(0, 0, 1024, 768)}; };
+        env.unavailable = [this] { return unavailable; };
+        env.grab = [this](const QRect&, QString* problem) {
+            if (failGrab) {
+                *problem = QStringLiteral("读取屏幕失败");
+                return QImage();
+            }
+            return screen;
+        };
+        controller = std::make_unique<WatchController>(env);
+        QObject::connect(controller.get(), &WatchController::recognised, &model,
+            [this](ResultKind k) { model.recordSpin(k, SpinSource::Auto); });
+        QObject::connect(&model, &RecorderModel::spinRecorded, controller.get(), &WatchController::onSpinRecorded);
+        QObject::connect(&model, &RecorderModel::spinUndone, controller.get(), &WatchController::onSpinUndone);
+    }
+
+    /* Shows a picture for a number of captures, after an animation when spin is set. */
+    void show(const watchtest::Picture& p, bool spin = true)
+    {
+        if (spin) {
+            for (unsigned i = 0; i < 6; ++i) {
+                screen = imageOf(watchtest::motion(++seed));
+                controller->captureNow();
+            }
+        }
+        screen = imageOf(p);
+        for (int i = 0; i < 4; ++i)
+            controller->captureNow();
+    }
+
+    QString road() const { return roadText(model.road()).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(); }
+
+    WatchEnvironment env;
+    RecorderModel model;
+    std::unique_ptr<WatchController> controller;
+    QImage screen;
+    QString unavailable;
+    bool failGrab{false};
+    unsigned seed{0};
+};
+
+constexpr char kLetters[] = "ABCDEFGHI";
+constexpr ResultKind kindOf(int i)
+{
+    return watch::kWatchedKinds[i];
+}
+
+} // namespace
+
+class TestWatchController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusals_data();
+    void refusals();
+    void teachRecogniseUndoAndKeep();
+    void aFailedGrabStopsWatching();
+    void damagedSamplesFileIsSetAside();
+    void watcherWindowShowsAndForgets();
+};
+
+void TestWatchController::refusals_data()
+{
+    QTest::addColumn<QString>("rect");
+    QTest::addColumn<QString>("unavailable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zero size") << "10,10,0,100"
+                               << ""
+                               << "选区是空的，请重新选区";
+    QTest::newRow("off every screen") << "2000,10,100,100"
+                                      << ""
+                                      << "选区不在任何屏幕上，请重新选区";
+    QTest::newRow("larger than the screen") << "0,0,1100,100"
+                                            << ""
+                                            << "选区比屏幕还大，请重新选区";
+    QTest::newRow("not four numbers") << "10,10,100"
+                                      << ""
+                                      << "选区“10,10,100”看不懂：应写作 X,Y,宽,高";
+    QTest::newRow("no screen to read") << "10,10,100,100"
+                                       << "Wayland"
+                                       << "Wayland";
+}
+
+void TestWatchController::refusals()
+{
+    QFETCH(QString, rect);
+    QFETCH(QString, unavailable);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.unavailable = unavailable;
+    QSignalSpy changed(rig.controller.get(), &WatchController::changed);
+    QVERIFY(!rig.controller->watchRectText(rect));
+    QVERIFY(!rig.controller->watching());
+    QCOMPARE(rig.controller->message(), message);
+    QCOMPARE(changed.count(), 1);
+    // A good rectangle afterwards is taken and clears the message.
+    rig.unavailable.clear();
+    QVERIFY(rig.controller->watchRectText(QStringLiteral("10,10,120,90")));
+    QVERIFY(rig.controller->watching());
+    QVERIFY(rig.controller->message().isEmpty());
+}
+
+void TestWatchController::teachRecogniseUndoAndKeep()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.screen = imageOf(watchtest::motion(99));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false); // the game as it was: no spin
+    QCOMPARE(rig.road(), QString());
+    // Teaching: each result asked, answered with a pad press.
+    for (int i = 0; i < 9; ++i) {
+        rig.show(watchtest::picture(kLetters[i], 12, unsigned(i)));
+        QVERIFY2(rig.controller->asking(), kLetters + i);
+        rig.model.recordSpin(kindOf(i), SpinSource::Pad);
+        QVERIFY(!rig.controller->asking());
+    }
+    // Known now: recorded with the source "auto", the same animal twice included.
+    QSignalSpy auto_(&rig.model, &RecorderModel::spinRecorded);
+    rig.show(watchtest::picture('C', 12, 50));
+    rig.show(watchtest::picture('C', 12, 51));
+    rig.show(watchtest::picture('I', 12, 52));
+    QCOMPARE(auto_.count(), 3);
+    QCOMPARE(auto_.at(0).at(1).value<SpinSource>(), SpinSource::Auto);
+    QCOMPARE(rig.road(),
+        QStringLiteral("1 燕子 2 鸽子 3 孔雀 4 老鹰 5 狮子 6 猴子 7 熊猫 8 兔子 10 鲨鱼 3 孔雀 3 孔雀 10 鲨鱼"));
+    // The last recognition taken back: that picture is asked again, not recognised again.
+    QVERIFY(rig.model.undoLastSpin());
+    rig.show(watchtest::picture('I', 12, 53));
+    QVERIFY(rig.controller->asking());
+    rig.model.recordSpin(kind::Shark, SpinSource::Pad);
+    rig.show(watchtest::picture('I', 12, 54));
+    QVERIFY(!rig.controller->asking());
+    QVERIFY(rig.road().endsWith(QStringLiteral("3 孔雀 3 孔雀 10 鲨鱼 10 鲨鱼")));
+
+    // Kept on disk for this size: a new controller knows all nine; another size knows none.
+    Rig again(dir.path());
+    again.screen = rig.screen;
+    QVERIFY(again.controller->watchRect(QRect(10, 10, 120, 90)));
+    for (ResultKind k : watch::kWatchedKinds)
+        QVERIFY(again.controller->session().samples().taught(k));
+    again.controller->forget(kind::Lion);
+    Rig third(dir.path());
+    QVERIFY(third.controller->watchRect(QRect(10, 10, 120, 90)));
+    QVERIFY(!third.controller->session().samples().taught(kind::Lion));
+    QVERIFY(third.controller->session().samples().taught(kind::Eagle));
+    QVERIFY(third.controller->watchRect(QRect(10, 10, 121, 90)));
+    QVERIFY(third.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::aFailedGrabStopsWatching()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.screen = imageOf(watchtest::picture('A'));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.failGrab = true;
+    rig.controller->captureNow();
+    QVERIFY(!rig.controller->watching());
+    QCOMPARE(rig.controller->message(), QStringLiteral("读取屏幕失败"));
+}
+
+void TestWatchController::damagedSamplesFileIsSetAside()
+{
+    QTemporaryDir dir;
+    QFile f(dir.path() + QStringLiteral("/watch-samples-120x90.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{ damaged");
+    f.close();
+    Rig rig(dir.path());
+    rig.screen = imageOf(watchtest::picture('A'));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    QVERIFY(rig.controller->watching());
+    QVERIFY(rig.controller->message().contains(QStringLiteral("watch-samples-120x90.json.damaged")));
+    QVERIFY(rig.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::watcherWindowShowsAndForgets()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    QCOMPARE(window.size(), WatcherWindow::kSize);
+    QVERIFY(window.statusText().startsWith(QStringLiteral("未选区")));
+    QVERIFY(!rig.controller->watchRectText(QStringLiteral("0,0,0,0")));
+    QCOMPARE(window.statusText(), QStringLiteral("选区是空的，请重新选区"));
+
+    rig.screen = imageOf(watchtest::motion(5));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false);
+    for (int i = 0; i < 9; ++i) {
+        rig.show(watchtest::picture(kLetters[i]));
+        rig.model.recordSpin(kindOf(i), SpinSource::Pad);
+    }
+    QVERIFY(window.statusText().endsWith(QStringLiteral("九样已学")));
+    // The fifth cell is the lion's: a press there forgets it, and only it.
+    const auto hotspots = window.findChildren<Hotspot*>();
+    Hotspot* lion = nullptr;
+    for (Hotspot* h : hotspots) {
+        if (h->index() == WatcherWindow::FirstSample + 4)
+            lion = h;
+    }
+    QVERIFY(lion);
+    QTest::mousePress(lion, Qt::RightButton);
+    QVERIFY(!rig.controller->session().samples().taught(kind::Lion));
+    QVERIFY(rig.controller->session().samples().taught(kind::Eagle));
+    QVERIFY(window.statusText().endsWith(QStringLiteral("学习中 8/9")));
+    // 看屏 turns watching off and on again.
+    window.An_MouseDown(WatcherWindow::Toggle, Qt::LeftButton);
+    QVERIFY(!rig.controller->watching());
+    QVERIFY(window.statusText().startsWith(QStringLiteral("看屏已关")));
+    window.An_MouseDown(WatcherWindow::Toggle, Qt::LeftButton);
+    QVERIFY(rig.controller->watching());
+    window.An_MouseDown(WatcherWindow::ForgetAll, Qt::LeftButton);
+    QVERIFY(rig.controller->session().samples().samples().empty());
+}
+
+QTEST_MAIN(TestWatchController)
+#include "test_watch_controller.moc"
