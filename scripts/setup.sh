@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev # the journal (run time: libsqlite3-0, found by dpkg-shlibdeps)
   fonts-dejavu-core
   # tests and benchmarks
-  xvfb xauth xdotool imagemagick openbox python3 python3-pil desktop-file-utils
+  xvfb xauth xdotool xclip imagemagick openbox python3 python3-pil desktop-file-utils
   libbenchmark-dev hyperfine
   # static checks
   clang-format clang-tidy

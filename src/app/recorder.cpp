@@ -1,6 +1,7 @@
 #include "app/recorder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -9,6 +10,8 @@
 
 #include "app/keyboard_entry.h"
 #include "app/single_instance.h"
+#include "logic/journal/journal.h"
+#include "logic/journal/journal_link.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
@@ -75,6 +78,7 @@ bool Recorder::Form_Load()
             return false;
         }
     }
+    startJournal(); // only a copy that holds the lock writes to it
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
     board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
@@ -292,6 +296,7 @@ void Recorder::toggleStatistics()
         m_statistics = new StatisticsWindow(*this);
         m_statistics->setObjectName(QStringLiteral("Stats"));
         m_statistics->Form_Load();
+        m_statistics->setNotice(m_journalNotice);
         attachKeys(*m_statistics);
         connect(this, &Recorder::roadChanged, m_statistics.data(), &StatisticsWindow::refresh);
     }
@@ -339,6 +344,37 @@ void Recorder::endNow()
             w->hide();
     }
     emit lastWindowUnloaded();
+}
+
+// --- The journal ---------------------------------------------------------
+
+void Recorder::startJournal()
+{
+    const QString folder = m_env.journalFolder.isEmpty() ? journal::defaultFolder() : m_env.journalFolder;
+    m_journal = std::make_unique<journal::Journal>(folder);
+    m_journalLink = std::make_unique<journal::JournalLink>(m_model, *m_journal);
+    // Said once, on the statistics window; no box at start-up.
+    connect(m_journal.get(), &journal::Journal::notice, this, [this](const QString& text) {
+        m_journalNotice = text;
+        if (m_statistics)
+            m_statistics->setNotice(text);
+    });
+}
+
+void Recorder::restorePreviousRun()
+{
+    if (m_journalLink)
+        m_journalLink->restore();
+}
+
+void Recorder::copyRunAsCsv()
+{
+    if (!m_journalLink)
+        return;
+    m_journalLink->exportCurrentRun([](const QString& csv) {
+        if (!csv.isEmpty()) // a run without spins leaves the clipboard alone
+            QApplication::clipboard()->setText(csv);
+    });
 }
 
 } // namespace rr

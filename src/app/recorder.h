@@ -30,6 +30,10 @@ class DiagnosticsWindow;
 class SingleInstance;
 class KeyboardEntry;
 class StatisticsWindow;
+namespace journal {
+class Journal;
+class JournalLink;
+} // namespace journal
 
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn };
 inline constexpr int kWindowCount = 9;
@@ -49,6 +53,7 @@ struct RecorderEnvironment
     int releaseMode{1};
 #endif
     QString diagnosticsFolder; // empty: the built-in sample folder
+    QString journalFolder; // empty: <data>/road-recorder
 };
 
 // The program: module state, the shared operations and the nine windows, each
@@ -128,6 +133,15 @@ public:
 
     QUrl pageUrl(int page) const;
 
+    // The journal: every spin kept on disk (Ctrl+R, Ctrl+Shift+C).
+    /* The previous run onto an empty board, once per start. */
+    void restorePreviousRun();
+    /* The whole current run to the clipboard as CSV. */
+    void copyRunAsCsv();
+    journal::Journal* journal() const { return m_journal.get(); }
+    /* Why the journal is off or was reset; empty while all is well. */
+    QString journalNotice() const { return m_journalNotice; }
+
 signals:
     void roadChanged();
     void lastWindowUnloaded();
@@ -146,6 +160,11 @@ private:
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     std::unique_ptr<KeyboardEntry> m_keys;
     QPointer<StatisticsWindow> m_statistics;
+
+    void startJournal();
+    std::unique_ptr<journal::Journal> m_journal;
+    std::unique_ptr<journal::JournalLink> m_journalLink; // goes before the journal
+    QString m_journalNotice;
 };
 
 } // namespace rr
