@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  libsqlite3-dev # the journal (run time: libsqlite3-0, found by dpkg-shlibdeps)
   fonts-dejavu-core
   # tests and benchmarks
-  xvfb xauth xdotool imagemagick openbox python3 python3-pil desktop-file-utils
+  xvfb xauth xdotool xclip imagemagick openbox python3 python3-pil desktop-file-utils
   libbenchmark-dev hyperfine
   # static checks
   clang-format clang-tidy

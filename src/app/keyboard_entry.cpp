@@ -46,6 +46,18 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // The journal's keys, before Ctrl+C: Ctrl+Shift+C is a copy key too.
+    if ((key->modifiers() & kCommandModifiers) == Qt::ControlModifier) {
+        const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        if (key->key() == Qt::Key_R && !shift) {
+            emit restoreKeyPressed();
+            return true;
+        }
+        if (key->key() == Qt::Key_C && shift) {
+            emit exportKeyPressed();
+            return true;
+        }
+    }
     if (isCopyKey(key->key(), key->modifiers())) {
         const QString text = roadText(m_model.road());
         if (!text.isEmpty()) // an empty board leaves the clipboard alone

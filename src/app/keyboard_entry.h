@@ -10,7 +10,8 @@ class RecorderModel;
 // they act only while one of them has the keyboard focus: 1-8 the animals in
 // pad order, 0 the shark, Backspace or Ctrl+Z the undo (each reported as the
 // pad button it stands for), Ctrl+C the board's rows to the clipboard, F2 the
-// watcher.
+// watcher; Ctrl+R the previous run back onto an empty board, Ctrl+Shift+C the
+// whole run as CSV.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     static bool isCopyKey(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
+    // Ctrl+R: the previous run back; Ctrl+Shift+C: the run as CSV.
+    void restoreKeyPressed();
+    void exportKeyPressed();
     // F2: show or hide the watcher.
     void watcherKeyPressed();
     /* button: the pad button the key stands for, 1-10 (see padButtonForKey). */

@@ -1,6 +1,7 @@
 #include "app/recorder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -10,6 +11,8 @@
 
 #include "app/keyboard_entry.h"
 #include "app/single_instance.h"
+#include "logic/journal/journal.h"
+#include "logic/journal/journal_link.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
@@ -56,6 +59,8 @@ Recorder::Recorder(RecorderEnvironment environment) :
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
     connect(m_keys.get(), &KeyboardEntry::padKeyPressed, this, &Recorder::keyPressed);
     connect(m_keys.get(), &KeyboardEntry::watcherKeyPressed, this, &Recorder::toggleWatcher);
+    connect(m_keys.get(), &KeyboardEntry::restoreKeyPressed, this, &Recorder::restorePreviousRun);
+    connect(m_keys.get(), &KeyboardEntry::exportKeyPressed, this, &Recorder::copyRunAsCsv);
     if (m_env.random) {
         m_random = m_env.random;
     } else {
@@ -104,6 +109,7 @@ bool Recorder::Form_Load()
             break;
         }
     }
+    startJournal(); // only a copy that holds the lock writes to it
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
     board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
@@ -364,7 +370,9 @@ StatisticsWindow& Recorder::Stats()
 {
     if (auto* w = loaded<StatisticsWindow>(WindowId::Stats))
         return *w;
-    return *create<StatisticsWindow>(WindowId::Stats, std::as_const(m_model));
+    auto* statistics = create<StatisticsWindow>(WindowId::Stats, std::as_const(m_model));
+    statistics->setNotice(m_journalNotice);
+    return *statistics;
 }
 
 void Recorder::attachKeys(PictureWindow& w)
@@ -447,6 +455,37 @@ void Recorder::endNow()
             w->hide();
     }
     emit lastWindowUnloaded();
+}
+
+// --- The journal ---------------------------------------------------------
+
+void Recorder::startJournal()
+{
+    const QString folder = m_env.journalFolder.isEmpty() ? journal::defaultFolder() : m_env.journalFolder;
+    m_journal = std::make_unique<journal::Journal>(folder);
+    m_journalLink = std::make_unique<journal::JournalLink>(m_model, *m_journal);
+    // Said once, on the statistics window; no box at start-up.
+    connect(m_journal.get(), &journal::Journal::notice, this, [this](const QString& text) {
+        m_journalNotice = text;
+        if (auto* statistics = statisticsWindow())
+            statistics->setNotice(text);
+    });
+}
+
+void Recorder::restorePreviousRun()
+{
+    if (m_journalLink)
+        m_journalLink->restore();
+}
+
+void Recorder::copyRunAsCsv()
+{
+    if (!m_journalLink)
+        return;
+    m_journalLink->exportCurrentRun([](const QString& csv) {
+        if (!csv.isEmpty()) // a run without spins leaves the clipboard alone
+            QApplication::clipboard()->setText(csv);
+    });
 }
 
 } // namespace rr

@@ -31,6 +31,10 @@ class SingleInstance;
 class KeyboardEntry;
 class WatchController;
 class WatcherWindow;
+namespace journal {
+class Journal;
+class JournalLink;
+} // namespace journal
 
 // Stats: the statistics window beside the board, opened from the board's footer.
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats };
@@ -51,6 +55,7 @@ struct RecorderEnvironment
     int releaseMode{1};
 #endif
     QString diagnosticsFolder; // empty: the built-in sample folder
+    QString journalFolder; // empty: <data>/road-recorder
 };
 
 // The composition root: owns the model and the windows, loads each window on
@@ -101,6 +106,15 @@ public:
     void watchArea(const QString& rect);
     WatcherWindow* watcherWindow() const;
 
+    // The journal: every spin kept on disk (Ctrl+R, Ctrl+Shift+C).
+    /* The previous run onto an empty board, once per start. */
+    void restorePreviousRun();
+    /* The whole current run to the clipboard as CSV. */
+    void copyRunAsCsv();
+    journal::Journal* journal() const { return m_journal.get(); }
+    /* Why the journal is off or was reset; empty while all is well. */
+    QString journalNotice() const { return m_journalNotice; }
+
 signals:
     // After every change of the road, once the board has been asked to repaint.
     void roadChanged();
@@ -141,6 +155,11 @@ private:
     std::unique_ptr<KeyboardEntry> m_keys;
     std::unique_ptr<WatchController> m_watch;
     QPointer<WatcherWindow> m_watcherWindow;
+
+    void startJournal();
+    std::unique_ptr<journal::Journal> m_journal;
+    std::unique_ptr<journal::JournalLink> m_journalLink; // goes before the journal
+    QString m_journalNotice;
 };
 
 } // namespace rr

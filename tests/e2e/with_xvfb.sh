@@ -14,6 +14,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 export XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export XDG_CACHE_HOME="$tmp/cache"
+export XDG_DATA_HOME="$tmp/data" # the journal of each test starts empty
 unset QT_QPA_PLATFORM
 if [ "${RR_E2E_NO_WM:-0}" != 1 ]; then
   openbox --sm-disable >"$tmp/openbox.log" 2>&1 &

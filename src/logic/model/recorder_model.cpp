@@ -1,5 +1,7 @@
 #include "logic/model/recorder_model.h"
 
+#include <algorithm>
+
 namespace rr {
 
 QString sourceName(SpinSource source)
@@ -90,13 +92,21 @@ void RecorderModel::setViewFlag(int flag, std::int32_t value)
 
 bool RecorderModel::restoreRun(std::span<const ResultKind> spins)
 {
+    return restoreRun(spins, kRows);
+}
+
+bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows)
+{
     if (m_state.road.RecordCount > 0)
         return false;
-    for (ResultKind k : spins) {
+    const auto firstOnBoard = static_cast<std::ptrdiff_t>(spins.size()) - std::clamp(boardRows, 0, kRows);
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(spins.size()); ++i) {
+        const ResultKind k = spins[static_cast<std::size_t>(i)];
         if (!isOutcome(k))
             continue;
         m_session.record(k);
-        TimZj_Loop1(m_state.road, k);
+        if (i >= firstOnBoard)
+            TimZj_Loop1(m_state.road, k);
     }
     emit runRestored(static_cast<int>(spins.size()));
     emit roadChanged();

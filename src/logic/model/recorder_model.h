@@ -73,6 +73,9 @@ public:
        run: the board keeps the last 46, the session all). False, and nothing
        changes, when the board is not empty. */
     bool restoreRun(std::span<const ResultKind> spins);
+    /* As above, but only the newest boardRows (0-46) go onto the board, as a
+       run that had undos after scrolling left it; the session gets them all. */
+    bool restoreRun(std::span<const ResultKind> spins, int boardRows);
 
 signals:
     void spinRecorded(rr::ResultKind kind, rr::SpinSource source);

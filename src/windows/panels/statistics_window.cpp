@@ -124,11 +124,24 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat)
     }
 }
 
+void StatisticsWindow::setNotice(const QString& text)
+{
+    m_notice = text;
+    setToolTip(text);
+    update();
+}
+
 void StatisticsWindow::paintContent(QPainter& painter)
 {
-    painter.setFont(m_titleFont);
-    painter.setPen(QColor(30, 32, 40));
-    painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
+    if (m_notice.isEmpty()) {
+        painter.setFont(m_titleFont);
+        painter.setPen(QColor(30, 32, 40));
+        painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
+    } else {
+        painter.setFont(m_font);
+        painter.setPen(QColor(176, 20, 20));
+        painter.drawText(kTitle, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+    }
     for (int scope = 0; scope < 2; ++scope) {
         const RoadStatistics stats = statisticsFor(scope);
         const int top = kBlockTops[static_cast<std::size_t>(scope)];

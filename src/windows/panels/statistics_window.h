@@ -35,6 +35,9 @@ public:
     QString cellText(int scope, int column, int stat) const;
     /* The title of a scope's table. */
     QString scopeTitle(int scope) const;
+    /* A line in place of the title (the journal's faults); empty for none. */
+    void setNotice(const QString& text);
+    QString notice() const { return m_notice; }
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -49,6 +52,7 @@ private:
     std::array<QPixmap, 12> m_tiles;
     QFont m_font;
     QFont m_titleFont;
+    QString m_notice;
 };
 
 } // namespace rr

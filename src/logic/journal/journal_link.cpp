@@ -1,0 +1,43 @@
+#include "logic/journal/journal_link.h"
+
+namespace rr::journal {
+
+JournalLink::JournalLink(RecorderModel& model, Journal& journal, QObject* parent) :
+    QObject(parent), m_model(model), m_journal(journal)
+{
+    connect(&m_model, &RecorderModel::spinRecorded, &m_journal, &Journal::recordSpin);
+    connect(&m_model, &RecorderModel::spinUndone, &m_journal, &Journal::takeBack);
+    connect(&m_model, &RecorderModel::recordCleared, &m_journal, &Journal::endRun);
+}
+
+void JournalLink::restore(std::function<void(bool)> done)
+{
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (m_restored || m_asking || m_model.road().RecordCount > 0) {
+        finish(false);
+        return;
+    }
+    m_asking = true;
+    m_journal.previousRun([this, finish](const RunRoad& road) {
+        m_asking = false;
+        // The board may have been filled while the journal was read.
+        if (m_restored || road.runId == 0 || !m_model.restoreRun(road.spins, road.boardRows)) {
+            finish(false);
+            return;
+        }
+        m_restored = true;
+        m_journal.continueRun(road.runId, road.boardRows);
+        finish(true);
+    });
+}
+
+void JournalLink::exportCurrentRun(std::function<void(const QString&)> done)
+{
+    m_journal.currentRun([done = std::move(done)](
+                             const std::vector<SpinRow>& spins) { done(spins.empty() ? QString() : csvOf(spins)); });
+}
+
+} // namespace rr::journal

@@ -1,0 +1,401 @@
+#include "logic/journal/journal_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace rr::journal {
+
+const char* const kSchemaV1 = R"(
+CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL);
+CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
+  code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX spins_run ON spins(run, taken_back, id);
+PRAGMA user_version = 1;
+)";
+
+namespace {
+
+constexpr const char* kSchemaV2 = R"(
+CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,
+  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
+  code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0,
+  utc_offset INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX spins_run ON spins(run, taken_back, id);
+PRAGMA user_version = 2;
+)";
+
+// Version 1 kept no board rows: the newest 46 live spins are the best guess,
+// and with no offset its times read as UTC (the instant is still right).
+constexpr const char* kMigrate1to2 = R"(
+ALTER TABLE runs ADD COLUMN ended INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN cleared INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN board_rows INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE spins ADD COLUMN utc_offset INTEGER NOT NULL DEFAULT 0;
+UPDATE runs SET ended = COALESCE((SELECT max(time) FROM spins WHERE spins.run = runs.id), started),
+  board_rows = min(46, (SELECT count(*) FROM spins WHERE spins.run = runs.id AND taken_back = 0));
+PRAGMA user_version = 2;
+)";
+
+constexpr int kBoardRows = 46;
+
+// Finalises a statement at the end of a scope.
+struct Statement
+{
+    sqlite3_stmt* stmt{nullptr};
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+} // namespace
+
+QString defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/road-recorder");
+}
+
+JournalStore::JournalStore(QString path) : m_path(std::move(path)) { }
+
+JournalStore::~JournalStore()
+{
+    close();
+}
+
+void JournalStore::close()
+{
+    for (sqlite3_stmt** s : {&m_insertSpin, &m_touchRun, &m_takeBack}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+OpenStatus JournalStore::classify(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return OpenStatus::Unreadable;
+    default:
+        return OpenStatus::Unwritable;
+    }
+}
+
+OpenStatus JournalStore::open(bool create)
+{
+    close();
+    const QFileInfo info(m_path);
+    if (!info.exists()) {
+        if (!create)
+            return OpenStatus::Missing;
+        // Private from the first byte: the folder 0700, the file 0600 (SQLite
+        // gives its -wal and -shm the file's mode).
+        const QString folder = info.absolutePath();
+        if (!QFileInfo::exists(folder)) {
+            const QFileInfo folderInfo(folder);
+            if (!QDir().mkpath(folderInfo.absolutePath())
+                || !QDir(folderInfo.absolutePath())
+                        .mkdir(folderInfo.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+                m_error = QStringLiteral("cannot make the folder");
+                return OpenStatus::Unwritable;
+            }
+        }
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+            m_error = file.errorString();
+            return OpenStatus::Unwritable;
+        }
+    }
+    const QByteArray name = QFile::encodeName(m_path);
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errstr(rc));
+        close();
+        return classify(rc);
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    const OpenStatus status = prepareLayout();
+    if (status != OpenStatus::Ok)
+        close();
+    return status;
+}
+
+OpenStatus JournalStore::prepareLayout()
+{
+    // The first read of the header tells a file that is not SQLite.
+    {
+        Statement check{prepare("PRAGMA quick_check(1)")};
+        if (!check.stmt)
+            return classify(sqlite3_errcode(m_db));
+        const int rc = sqlite3_step(check.stmt);
+        if (rc != SQLITE_ROW)
+            return classify(rc);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        if (!text || qstrcmp(text, "ok") != 0) {
+            m_error = QString::fromUtf8(text ? text : "quick_check failed");
+            return OpenStatus::Unreadable;
+        }
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return OpenStatus::Unwritable;
+    const int version = userVersion();
+    if (version > kSchemaVersion)
+        return OpenStatus::Newer;
+    if (version == 0) {
+        Statement tables{prepare("SELECT count(*) FROM sqlite_master")};
+        if (!tables.stmt || sqlite3_step(tables.stmt) != SQLITE_ROW)
+            return classify(sqlite3_errcode(m_db));
+        if (sqlite3_column_int(tables.stmt, 0) != 0) {
+            m_error = QStringLiteral("an SQLite file of another program");
+            return OpenStatus::Unreadable;
+        }
+    }
+    // Only now that the file is known to be ours is its header changed.
+    {
+        Statement mode{prepare("PRAGMA journal_mode = WAL")};
+        if (!mode.stmt)
+            return classify(sqlite3_errcode(m_db));
+        const int rc = sqlite3_step(mode.stmt);
+        if (rc != SQLITE_ROW)
+            return classify(rc == SQLITE_ERROR ? sqlite3_extended_errcode(m_db) : rc);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.stmt, 0));
+        if (!text || qstricmp(text, "wal") != 0)
+            return OpenStatus::Unwritable;
+    }
+    if (version < kSchemaVersion) {
+        const char* steps = version == 0 ? kSchemaV2 : kMigrate1to2;
+        if (!exec("BEGIN IMMEDIATE"))
+            return classify(sqlite3_errcode(m_db));
+        if (!exec(steps)) {
+            const int rc = sqlite3_errcode(m_db);
+            rollback();
+            return classify(rc);
+        }
+        if (!exec("COMMIT")) {
+            const int rc = sqlite3_errcode(m_db);
+            rollback();
+            return classify(rc);
+        }
+    }
+    // NORMAL in WAL mode: a commit reaches the OS at once (kill -9 loses
+    // nothing); sync() bounds what a power cut can take.
+    if (!exec("PRAGMA synchronous = NORMAL"))
+        return classify(sqlite3_errcode(m_db));
+    if (m_maxPages > 0)
+        exec(QByteArray("PRAGMA max_page_count = " + QByteArray::number(m_maxPages)).constData());
+    m_insertSpin = prepare("INSERT INTO spins(run, time, utc_offset, code, source) VALUES(?1, ?2, ?3, ?4, ?5)");
+    m_touchRun = prepare("UPDATE runs SET ended = ?2, board_rows = ?3 WHERE id = ?1");
+    m_takeBack = prepare("UPDATE spins SET taken_back = 1 WHERE id = "
+                         "(SELECT max(id) FROM spins WHERE run = ?1 AND taken_back = 0)");
+    if (!m_insertSpin || !m_touchRun || !m_takeBack)
+        return classify(sqlite3_errcode(m_db));
+    return OpenStatus::Ok;
+}
+
+QString JournalStore::moveAside()
+{
+    close();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = m_path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = m_path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(m_path, target))
+        return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString side = m_path + QLatin1String(suffix);
+        if (QFileInfo::exists(side))
+            QFile::rename(side, target + QLatin1String(suffix));
+    }
+    return target;
+}
+
+bool JournalStore::exec(const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* JournalStore::prepare(const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+WriteStatus JournalStore::statusOf(int rc)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return WriteStatus::Ok;
+    m_error = QString::fromUtf8(sqlite3_errstr(rc));
+    return (rc & 0xff) == SQLITE_FULL ? WriteStatus::Full : WriteStatus::Failed;
+}
+
+WriteStatus JournalStore::stepWrite(sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return statusOf(rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(m_db));
+}
+
+WriteStatus JournalStore::begin()
+{
+    return exec("BEGIN") ? WriteStatus::Ok : statusOf(sqlite3_extended_errcode(m_db));
+}
+
+WriteStatus JournalStore::commit()
+{
+    return exec("COMMIT") ? WriteStatus::Ok : statusOf(sqlite3_extended_errcode(m_db));
+}
+
+void JournalStore::rollback()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
+}
+
+WriteStatus JournalStore::sync()
+{
+    return statusOf(sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+}
+
+std::int64_t JournalStore::beginRun(std::int64_t time, WriteStatus& status)
+{
+    Statement insert{prepare("INSERT INTO runs(started, ended) VALUES(?1, ?1)")};
+    if (!insert.stmt) {
+        status = statusOf(sqlite3_extended_errcode(m_db));
+        return 0;
+    }
+    sqlite3_bind_int64(insert.stmt, 1, time);
+    status = stepWrite(insert.stmt);
+    return status == WriteStatus::Ok ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+WriteStatus JournalStore::addSpin(std::int64_t run, std::int64_t time, std::int32_t utcOffset, ResultKind code,
+    const QString& source, std::int32_t boardRows)
+{
+    sqlite3_bind_int64(m_insertSpin, 1, run);
+    sqlite3_bind_int64(m_insertSpin, 2, time);
+    sqlite3_bind_int(m_insertSpin, 3, utcOffset);
+    sqlite3_bind_int(m_insertSpin, 4, code);
+    const QByteArray name = source.toUtf8();
+    sqlite3_bind_text(m_insertSpin, 5, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    const WriteStatus status = stepWrite(m_insertSpin);
+    return status == WriteStatus::Ok ? touchRun(run, time, boardRows) : status;
+}
+
+WriteStatus JournalStore::takeBack(std::int64_t run, std::int64_t time, std::int32_t boardRows)
+{
+    sqlite3_bind_int64(m_takeBack, 1, run);
+    const WriteStatus status = stepWrite(m_takeBack);
+    return status == WriteStatus::Ok ? touchRun(run, time, boardRows) : status;
+}
+
+WriteStatus JournalStore::touchRun(std::int64_t run, std::int64_t time, std::int32_t boardRows)
+{
+    sqlite3_bind_int64(m_touchRun, 1, run);
+    sqlite3_bind_int64(m_touchRun, 2, time);
+    sqlite3_bind_int(m_touchRun, 3, boardRows);
+    return stepWrite(m_touchRun);
+}
+
+WriteStatus JournalStore::endRun(std::int64_t run, std::int64_t time)
+{
+    Statement end{prepare("UPDATE runs SET ended = ?2, cleared = 1 WHERE id = ?1")};
+    if (!end.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    sqlite3_bind_int64(end.stmt, 1, run);
+    sqlite3_bind_int64(end.stmt, 2, time);
+    return stepWrite(end.stmt);
+}
+
+int JournalStore::userVersion()
+{
+    Statement version{prepare("PRAGMA user_version")};
+    if (!version.stmt || sqlite3_step(version.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int(version.stmt, 0);
+}
+
+std::vector<RunInfo> JournalStore::runs()
+{
+    std::vector<RunInfo> result;
+    Statement query{prepare("SELECT r.id, r.started, r.ended, r.cleared, r.board_rows, "
+                            "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
+                            "FROM runs r ORDER BY r.id")};
+    while (query.stmt && sqlite3_step(query.stmt) == SQLITE_ROW) {
+        RunInfo run;
+        run.id = sqlite3_column_int64(query.stmt, 0);
+        run.started = sqlite3_column_int64(query.stmt, 1);
+        run.ended = sqlite3_column_int64(query.stmt, 2);
+        run.cleared = sqlite3_column_int(query.stmt, 3) != 0;
+        run.boardRows = sqlite3_column_int(query.stmt, 4);
+        run.spins = sqlite3_column_int(query.stmt, 5);
+        result.push_back(run);
+    }
+    return result;
+}
+
+RunRoad JournalStore::latestRoad(std::int64_t except)
+{
+    RunRoad road;
+    {
+        Statement query{prepare("SELECT id, board_rows FROM runs r WHERE id != ?1 AND EXISTS"
+                                "(SELECT 1 FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
+                                "ORDER BY ended DESC, id DESC LIMIT 1")};
+        if (!query.stmt)
+            return road;
+        sqlite3_bind_int64(query.stmt, 1, except);
+        if (sqlite3_step(query.stmt) != SQLITE_ROW)
+            return road;
+        road.runId = sqlite3_column_int64(query.stmt, 0);
+        road.boardRows = sqlite3_column_int(query.stmt, 1);
+    }
+    Statement spins{prepare("SELECT code FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
+    if (!spins.stmt)
+        return road;
+    sqlite3_bind_int64(spins.stmt, 1, road.runId);
+    while (sqlite3_step(spins.stmt) == SQLITE_ROW)
+        road.spins.push_back(sqlite3_column_int(spins.stmt, 0));
+    road.boardRows = std::clamp(road.boardRows, 0, std::min<std::int32_t>(kBoardRows, road.spins.size()));
+    return road;
+}
+
+std::vector<SpinRow> JournalStore::liveSpins(std::int64_t run)
+{
+    std::vector<SpinRow> result;
+    Statement query{
+        prepare("SELECT time, utc_offset, code, source FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
+    if (!query.stmt)
+        return result;
+    sqlite3_bind_int64(query.stmt, 1, run);
+    while (sqlite3_step(query.stmt) == SQLITE_ROW) {
+        SpinRow row;
+        row.time = sqlite3_column_int64(query.stmt, 0);
+        row.utcOffset = sqlite3_column_int(query.stmt, 1);
+        row.code = sqlite3_column_int(query.stmt, 2);
+        row.source = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 3)));
+        result.push_back(row);
+    }
+    return result;
+}
+
+} // namespace rr::journal

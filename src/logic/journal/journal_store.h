@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "logic/road/result_kind.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rr::journal {
+
+// Layout versions of the file (PRAGMA user_version). 1: runs and spins only;
+// 2: the run's end, its clear and its board rows, the spin's UTC offset.
+inline constexpr int kSchemaVersion = 2;
+
+/* The layout of version 1, as the first journals were written. */
+extern const char* const kSchemaV1;
+
+struct RunInfo
+{
+    std::int64_t id{0};
+    std::int64_t started{0}; // ms since the epoch
+    std::int64_t ended{0}; // the last spin, undo or clear
+    std::int32_t spins{0}; // not taken back
+    std::int32_t boardRows{0}; // rows on the board after the last change
+    bool cleared{false}; // ended by a confirmed clear
+};
+
+struct SpinRow
+{
+    std::int64_t time{0}; // ms since the epoch
+    std::int32_t utcOffset{0}; // seconds east of UTC where it was entered
+    ResultKind code{0};
+    QString source;
+};
+
+// A run as the board showed it when it ended: every live spin (the session)
+// and how many of the newest were still rows on the board.
+struct RunRoad
+{
+    std::int64_t runId{0}; // 0: no run
+    std::vector<ResultKind> spins;
+    std::int32_t boardRows{0};
+};
+
+// What opening found. Unreadable files are not SQLite or are corrupt.
+enum class OpenStatus { Ok, Missing, Unreadable, Newer, Unwritable };
+// What a write met: Full stops journalling as any other failure does, but says why.
+enum class WriteStatus { Ok, Full, Failed };
+
+// The journal file, used from one thread. Nothing is ever deleted: an undo marks
+// its spin taken back and a clear ends its run.
+class JournalStore
+{
+public:
+    explicit JournalStore(QString path);
+    ~JournalStore();
+    JournalStore(const JournalStore&) = delete;
+    JournalStore& operator=(const JournalStore&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr; }
+
+    /* create: make the file (0600) and its folder (0700) when missing. Opens,
+       checks and migrates to the current layout. */
+    OpenStatus open(bool create);
+    void close();
+    /* A cap on the file in pages, applied at open (0: none); how tests fill the disk. */
+    void setMaxPages(int pages) { m_maxPages = pages; }
+    // The SQLite message of the last failure, for logs.
+    QString lastError() const { return m_error; }
+
+    /* Moves an unreadable file (and its -wal and -shm) aside; the new name, or empty. */
+    QString moveAside();
+
+    WriteStatus begin();
+    WriteStatus commit();
+    void rollback();
+    // Writes the WAL to the disk (a power cut loses nothing committed before).
+    WriteStatus sync();
+
+    std::int64_t beginRun(std::int64_t time, WriteStatus& status);
+    /* boardRows: rows on the board after this spin. */
+    WriteStatus addSpin(std::int64_t run, std::int64_t time, std::int32_t utcOffset, ResultKind code,
+        const QString& source, std::int32_t boardRows);
+    /* Marks the run's newest live spin taken back. */
+    WriteStatus takeBack(std::int64_t run, std::int64_t time, std::int32_t boardRows);
+    /* The run's last activity and its board rows (a restore continues it). */
+    WriteStatus touchRun(std::int64_t run, std::int64_t time, std::int32_t boardRows);
+    WriteStatus endRun(std::int64_t run, std::int64_t time);
+
+    std::vector<RunInfo> runs();
+    /* The run active last, other than `except`, with a spin not taken back; runId 0 when none. */
+    RunRoad latestRoad(std::int64_t except);
+    /* Live spins of a run, oldest first. */
+    std::vector<SpinRow> liveSpins(std::int64_t run);
+    int userVersion();
+
+private:
+    bool exec(const char* sql);
+    sqlite3_stmt* prepare(const char* sql);
+    WriteStatus stepWrite(sqlite3_stmt* stmt);
+    WriteStatus statusOf(int rc);
+    OpenStatus classify(int rc);
+    OpenStatus prepareLayout();
+
+    QString m_path;
+    sqlite3* m_db{nullptr};
+    QString m_error;
+    int m_maxPages{0};
+    sqlite3_stmt* m_insertSpin{nullptr};
+    sqlite3_stmt* m_touchRun{nullptr};
+    sqlite3_stmt* m_takeBack{nullptr};
+};
+
+/* "road.db" beside the user's data: <data>/road-recorder. */
+QString defaultFolder();
+inline constexpr const char* kFileName = "road.db";
+
+} // namespace rr::journal
