@@ -174,11 +174,7 @@ void WatcherWindow::paintContent(QPainter& painter)
         painter.fontMetrics().elidedText(statusText(), Qt::ElideRight, kStatus.width() - 8));
 }
 
-void WatcherWindow::Form_MouseMove(QMouseEvent* event)
-{
-    if (event->buttons() != Qt::NoButton)
-        BeginWindowDrag(event->globalPosition().toPoint());
-}
+void WatcherWindow::Form_MouseMove(QMouseEvent*) { } // the base drags the window
 
 void WatcherWindow::Form_MouseDown(QMouseEvent*) { }
 
