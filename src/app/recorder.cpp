@@ -97,7 +97,8 @@ bool Recorder::Form_Load()
                 m_env.alreadyRunningPrompt(text);
             else
                 showAlreadyRunning(text);
-            m_instance->askHolderToShow();
+            if (!m_instance->askHolderToShow())
+                std::fprintf(stderr, "road-recorder: the running copy did not answer the request to come forward\n");
             m_instance.reset();
             return false;
         }

@@ -1,5 +1,6 @@
 """Faults from outside: SIGKILL mid-session, SIGTERM, the X server going away,
 and two copies started at the same instant."""
+import fcntl
 import os
 import signal
 import subprocess
@@ -14,6 +15,22 @@ BOARD_SIZE = (242, 749)
 
 def lock_path() -> str:
     return os.path.join(os.environ["XDG_RUNTIME_DIR"], "road-recorder.lock")
+
+
+def lock_is_free() -> bool:
+    """Whether no process holds the lock. The file itself stays on purpose: the
+    kernel lock on it is what a copy holds, and it ends with the process."""
+    try:
+        fd = os.open(lock_path(), os.O_RDONLY | os.O_NOFOLLOW)
+    except FileNotFoundError:
+        return True
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except BlockingIOError:
+        return False
+    finally:
+        os.close(fd)
 
 
 def has_board(pid: int) -> bool:
@@ -41,12 +58,13 @@ class Faults(e.E2ETestCase):
         for kind in (3, 5, 8):
             board.press_animal(kind)
         self.assertTrue(e.wait_until(lambda: board.marked_columns(e.screenshot(), 3)), "the entries show")
-        self.assertTrue(os.path.exists(lock_path()))
+        self.assertFalse(lock_is_free())
 
         first.proc.send_signal(signal.SIGKILL)
         first.proc.wait(5)
         self.assertEqual(first.proc.returncode, -signal.SIGKILL)
         self.assertTrue(os.path.exists(lock_path()), "SIGKILL leaves the lock file behind")
+        self.assertTrue(lock_is_free(), "but nobody holds it")
         e.wait_until(lambda: not e.windows_of(first.proc.pid))
 
         started = time.monotonic()
@@ -62,12 +80,12 @@ class Faults(e.E2ETestCase):
         app = self.start_app()
         board.press_animal(4)
         self.assertTrue(e.wait_until(lambda: board.marked_columns(e.screenshot(), 1)))
-        self.assertTrue(os.path.exists(lock_path()))
+        self.assertFalse(lock_is_free())
 
         app.proc.send_signal(signal.SIGTERM)
         app.proc.wait(5)
         self.assertEqual(app.proc.returncode, 0, app.proc.stdout.read().decode(errors="replace"))
-        self.assertFalse(os.path.exists(lock_path()), "the lock is released on the way out")
+        self.assertTrue(lock_is_free(), "the lock is released on the way out")
 
         again = self.start_app()
         self.assertTrue(e.wait_until(lambda: has_board(again.proc.pid)), "a new start is not turned away")
@@ -82,7 +100,7 @@ class Faults(e.E2ETestCase):
         second.proc.wait(5)
         self.assertEqual(second.proc.returncode, 0)
         # The lock still belongs to the first copy.
-        self.assertTrue(os.path.exists(lock_path()))
+        self.assertFalse(lock_is_free())
         self.assertIsNone(first.proc.poll())
         third = e.App()
         self.addCleanup(third.stop)
@@ -139,7 +157,7 @@ class Faults(e.E2ETestCase):
 
                     winner.stop()
                     self.assertEqual(winner.proc.returncode, 0)
-                    self.assertFalse(os.path.exists(lock_path()))
+                    self.assertTrue(lock_is_free())
                 finally:
                     # A failed round must not leave a copy behind for the next one.
                     for c in copies:

@@ -57,8 +57,9 @@ class SingleInstance(e.E2ETestCase):
         sizes = {e.window_geometry(w)[2:] for w in windows_of(again.proc.pid)}
         self.assertIn((242, 749), sizes, "the board is up")
 
-    def test_second_start_brings_the_hidden_board_back(self):
-        first = self.start_app()
+    def hide_then_start_again(self, first: e.App) -> None:
+        """Hides the running copy into its badge, starts another copy, answers
+        its message with Return and checks that the board comes back."""
         cell = (742 + 91 + 5, 6 + 15 * 9 + 5)  # a white cell well below the badge
         hide = (984 + 16, 60 + 327 + 11)  # toolbar button 2
         self.assertEqual(e.screenshot().getpixel(cell), (255, 255, 255))
@@ -86,6 +87,16 @@ class SingleInstance(e.E2ETestCase):
         self.assertFalse(set(badge_only) & set(back), "the badge is gone")
         self.assertIsNone(first.proc.poll())
 
+    def test_second_start_brings_the_hidden_board_back(self):
+        self.hide_then_start_again(self.start_app())
+
+    def test_second_start_reaches_a_copy_started_after_kill_9(self):
+        # The killed copy leaves its channel behind; the next copy replaces it.
+        killed = self.start_app()
+        killed.proc.kill()
+        killed.proc.wait(5)
+        e.wait_until(lambda: not windows_of(killed.proc.pid))
+        self.hide_then_start_again(self.start_app())
 
 if __name__ == "__main__":
     unittest.main()

@@ -102,7 +102,7 @@ QString writePrivateCopy(int page, const QString& folder)
     file->close();
     if (file->error() != QFileDevice::NoError || QFileInfo(file->fileName()).size() != data.size())
         return {};
-    const QString path = QFileInfo(file->fileName()).absoluteFilePath();
+    QString path = QFileInfo(file->fileName()).absoluteFilePath();
     copies[page] = std::move(file);
     return path;
 }
