@@ -47,6 +47,11 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && (key->modifiers() & kCommandModifiers) == Qt::NoModifier) {
+        if (!key->isAutoRepeat())
+            m_recorder.toggleStatistics(); // as the board's footer does
+        return true;
+    }
     if (isCopyKey(key->key(), key->modifiers())) {
         const QString text = roadText(m_recorder.road());
         if (!text.isEmpty()) // an empty board leaves the clipboard alone

@@ -9,7 +9,7 @@ class Recorder;
 // Keys for the recorder's windows, installed on each window as it loads, so
 // they act only while one of them has the keyboard focus: 1-8 the animals in
 // pad order, 0 the shark, Backspace or Ctrl+Z the undo (all through the pad's
-// own buttons), Ctrl+C the board's rows to the clipboard.
+// own buttons), Ctrl+C the board's rows to the clipboard, F1 the statistics.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT

@@ -9,9 +9,12 @@
 
 #include "app/keyboard_entry.h"
 #include "app/single_instance.h"
+#include "logic/stats/run_tracker.h"
+#include "ui/global_keys.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
+#include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
@@ -43,8 +46,12 @@ constexpr const char* kWindowNames[kWindowCount] = {"Bl", "Anfm0", "Sr", "Qc", "
 } // namespace
 
 Recorder::Recorder(RecorderEnvironment environment) :
-    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(*this))
+    m_env(std::move(environment)),
+    m_keys(std::make_unique<KeyboardEntry>(*this)),
+    m_run(std::make_unique<RunTracker>(m_model)),
+    m_globalKeys(std::make_unique<GlobalKeys>())
 {
+    connect(m_globalKeys.get(), &GlobalKeys::buttonPressed, this, &Recorder::enterFromGlobalKey);
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::repaintBoard);
     if (m_env.random) {
         m_random = m_env.random;
@@ -57,6 +64,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
 Recorder::~Recorder()
 {
     delete m_statistics.data();
+    delete m_alertStrip.data();
     for (auto& w : m_windows)
         delete w.data();
 }
@@ -84,7 +92,33 @@ bool Recorder::Form_Load()
     m_model.replayRoad(0); // Qing0: an empty board, views off
     board.show();
     board.update();
+    m_alertStrip = new AlertStripWindow(*m_run, m_model.state().BoardLeft);
+    m_alertStrip->setObjectName(QStringLiteral("Alerts"));
+    m_alertStrip->Form_Load();
+    connect(m_run.get(), &RunTracker::changed, m_alertStrip.data(), &AlertStripWindow::refresh);
+    connect(m_alertStrip.data(), &AlertStripWindow::openRequested, this, [this] {
+        if (!m_statistics || m_statistics->isHidden())
+            toggleStatistics();
+    });
+    m_globalKeys->start();
     return true;
+}
+
+void Recorder::enterFromGlobalKey(int button)
+{
+    if (button >= 1 && button <= 8) {
+        m_model.setCurrentResult(button);
+        m_model.recordSpin(button, SpinSource::GlobalKey);
+    } else if (button == GlobalKeys::kSharkButton) {
+        m_model.recordSpin(kind::Shark, SpinSource::GlobalKey);
+    } else if (button == GlobalKeys::kUndoButton) {
+        m_model.undoLastSpin();
+    }
+}
+
+AlertStripWindow* Recorder::alertStrip() const
+{
+    return m_alertStrip.data();
 }
 
 void Recorder::StartupInit()
@@ -155,6 +189,8 @@ void Recorder::hideRecorder()
     ZHlp().hide();
     if (m_statistics)
         m_statistics->hide();
+    if (m_alertStrip)
+        m_alertStrip->setAllowed(false);
     zMn().hide();
     zMn().setTimerEnabled(false);
     m_model.setSimulating(false);
@@ -166,6 +202,8 @@ void Recorder::restoreRecorder()
     Bl().show();
     Sr().show();
     Anfm0().show();
+    if (m_alertStrip)
+        m_alertStrip->setAllowed(true);
     if (auto* badge = static_cast<BadgeWindow*>(window(WindowId::Max)))
         badge->setTimerEnabled(false);
     unload(WindowId::Max);
@@ -294,6 +332,8 @@ void Recorder::toggleStatistics()
         m_statistics->Form_Load();
         attachKeys(*m_statistics);
         connect(this, &Recorder::roadChanged, m_statistics.data(), &StatisticsWindow::refresh);
+        connect(m_run.get(), &RunTracker::changed, m_statistics.data(), &StatisticsWindow::refresh);
+        m_statistics->setUnavailableKeys(m_globalKeys->unavailable());
     }
     m_statistics->setVisible(m_statistics->isHidden());
 }
@@ -321,6 +361,12 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    m_globalKeys->stop();
+    if (m_alertStrip) {
+        m_alertStrip->hide();
+        m_alertStrip->deleteLater();
+        m_alertStrip = nullptr;
+    }
     if (m_statistics) {
         m_statistics->hide();
         m_statistics->deleteLater();
@@ -332,6 +378,8 @@ void Recorder::unloadAll()
 
 void Recorder::endNow()
 {
+    if (m_alertStrip)
+        m_alertStrip->hide();
     if (m_statistics)
         m_statistics->hide();
     for (auto& w : m_windows) {

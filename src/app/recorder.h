@@ -30,6 +30,9 @@ class DiagnosticsWindow;
 class SingleInstance;
 class KeyboardEntry;
 class StatisticsWindow;
+class AlertStripWindow;
+class RunTracker;
+class GlobalKeys;
 
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn };
 inline constexpr int kWindowCount = 9;
@@ -84,6 +87,14 @@ public:
     // The statistics window beside the board, opened and closed by the footer.
     void toggleStatistics();
     StatisticsWindow* statisticsWindow() const;
+    // The run with each spin's source, for the statistics and the alert strip.
+    RunTracker& runTracker() { return *m_run; }
+    // The strip beside the board that shows unusual misses (made at start-up).
+    AlertStripWindow* alertStrip() const;
+    // Ctrl+Alt keys that enter spins while another program has the focus.
+    GlobalKeys& globalKeys() { return *m_globalKeys; }
+    /* button: the pad's 1-8, 9 undo, 10 shark. */
+    void enterFromGlobalKey(int button);
 
     // Toolbar plates: toggles show their flags (pad timer, board cells).
     void ShowToolbarStates();
@@ -146,6 +157,9 @@ private:
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     std::unique_ptr<KeyboardEntry> m_keys;
     QPointer<StatisticsWindow> m_statistics;
+    std::unique_ptr<RunTracker> m_run;
+    std::unique_ptr<GlobalKeys> m_globalKeys;
+    QPointer<AlertStripWindow> m_alertStrip;
 };
 
 } // namespace rr

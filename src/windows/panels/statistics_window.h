@@ -2,19 +2,25 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QStringList>
 
 #include <array>
 
 #include "logic/road/statistics.h"
+#include "logic/stats/miss_odds.h"
 #include "ui/picture_window.h"
 
 namespace rr {
 
 class Recorder;
+class RunTracker;
 
-// Statistics beside the board: a row per board column, for the board's rows and
-// for the whole session. Opened and closed by a press on the board's footer; a
-// press on the window closes it. Figures are worked out only while it is shown.
+// Statistics beside the board: a row per board column for the chosen period
+// (the newest 46, 30 or 100 spins, or all) and for the whole run, with how
+// unusual each current miss is under the game's weights, and the 禽 / 兽 streak
+// chart. Opened and closed by a press on the board's footer or F1; a press on
+// the window outside its controls closes it. Figures are worked out only while
+// it is shown.
 class StatisticsWindow : public PictureWindow
 {
     Q_OBJECT
@@ -26,28 +32,67 @@ public:
     /* Repaints when shown; a hidden window costs nothing per record. */
     void refresh();
 
-    static constexpr QSize kSize{496, 480};
+    static constexpr QSize kSize{530, 642};
+    static constexpr int kStats = 9;
+    static constexpr int kOddsStat = 8;
+    static constexpr int kChartColumns = 39;
+    static constexpr int kChartRows = 6;
     /* Home place: left of every other window's home, above the pad. */
     static QPoint homePosition(int boardLeft);
 
-    /* Text of one figure cell. scope 0: board, 1: session; 1 <= column <= 11; 0 <= stat <= 7 */
+    /* Text of one figure cell. scope 0: the period, 1: the whole run; 1 <= column <= 11;
+       0 <= stat < kStats (the last one is the miss's "1 in N"). */
     QString cellText(int scope, int column, int stat) const;
+    /* How unusual the current miss of a column is in a scope. */
+    MissAlert cellAlert(int scope, int column) const;
     /* The title of a scope's table. */
     QString scopeTitle(int scope) const;
+
+    Period period() const { return m_period; }
+    void setPeriod(Period period);
+
+    // One line for notes from elsewhere in the program (empty: none).
+    void setNotice(const QString& text);
+    // The global key combinations another program holds, reported once here.
+    void setUnavailableKeys(const QStringList& combos);
+    /* What the notice line shows now. */
+    QString noticeText() const;
+
+    /* Columns of the streak chart left of the newest shown, 0 at the newest end. */
+    int chartScroll() const { return m_chartScroll; }
+    void scrollChart(int columns);
+    /* The chart's caption: which columns are shown of how many. */
+    QString chartTitle() const;
+
+    // Controls, in window coordinates.
+    static QRect periodRect(int index); /* 0 <= index < 4, in kPeriods order */
+    static QRect simulatedToggleRect();
+    static QRect chartBackRect();
+    static QRect chartForwardRect();
+    static QRect chartRect();
 
 protected:
     void paintContent(QPainter& painter) override;
     void Form_MouseDown(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     RoadStatistics statisticsFor(int scope) const;
-    static QString figureText(const ColumnStats& stats, int stat);
+    static QString figureText(const ColumnStats& stats, int stat, int column);
+    void paintTables(QPainter& painter);
+    void paintControls(QPainter& painter);
+    void paintChart(QPainter& painter, const std::vector<ResultKind>& run);
 
     Recorder& m_recorder;
+    const RunTracker& m_run;
     std::array<QPixmap, 12> m_tiles;
     QFont m_font;
     QFont m_titleFont;
+    Period m_period{kDefaultPeriod};
+    QString m_notice;
+    QStringList m_unavailableKeys;
+    int m_chartScroll{0};
 };
 
 } // namespace rr
