@@ -127,7 +127,8 @@ int StreakChart::columnLength(int column) const
 const StreakCell& StreakChart::cell(int column, int row) const
 {
     Q_ASSERT(row >= 0 && row < columnLength(column));
-    return m_cells[static_cast<std::size_t>(m_columnStarts[static_cast<std::size_t>(column)] + row)];
+    const std::int32_t start = m_columnStarts[static_cast<std::size_t>(column)];
+    return m_cells[static_cast<std::size_t>(start) + static_cast<std::size_t>(row)];
 }
 
 StreakChart streakChart(std::span<const ResultKind> run)

@@ -125,6 +125,7 @@ void StatisticsWindow::Form_Load()
 
 void StatisticsWindow::refresh()
 {
+    m_figures.reset();
     if (isVisible())
         update();
 }
@@ -138,6 +139,7 @@ void StatisticsWindow::showEvent(QShowEvent* event)
 void StatisticsWindow::setPeriod(Period period)
 {
     m_period = period;
+    m_figures.reset();
     refresh();
 }
 
@@ -166,14 +168,14 @@ QString StatisticsWindow::noticeText() const
 
 void StatisticsWindow::scrollChart(int columns)
 {
-    const int count = streakChart(m_run.run()).columnCount();
+    const int count = figures().chart.columnCount();
     m_chartScroll = std::clamp(m_chartScroll + columns, 0, std::max(0, count - kChartColumns));
     refresh();
 }
 
 QString StatisticsWindow::chartTitle() const
 {
-    const StreakChart chart = streakChart(m_run.run());
+    const StreakChart& chart = figures().chart;
     const int count = chart.columnCount();
     const int last = std::max(0, count - std::min(m_chartScroll, std::max(0, count - kChartColumns)));
     const int first = std::max(1, last - kChartColumns + 1);
@@ -219,10 +221,19 @@ void StatisticsWindow::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-RoadStatistics StatisticsWindow::statisticsFor(int scope) const
+const StatisticsWindow::Figures& StatisticsWindow::figures() const
 {
-    const std::vector<ResultKind> run = m_run.run();
-    return statisticsOf(scope == 0 ? periodSpins(run, m_period) : std::span<const ResultKind>(run));
+    // Worked out once per change: a paint reads them many times over.
+    if (!m_figures) {
+        const std::vector<ResultKind> run = m_run.run();
+        m_figures = Figures{{statisticsOf(periodSpins(run, m_period)), statisticsOf(run)}, streakChart(run)};
+    }
+    return *m_figures;
+}
+
+const RoadStatistics& StatisticsWindow::statisticsFor(int scope) const
+{
+    return figures().scopes[scope == 0 ? 0 : 1];
 }
 
 QString StatisticsWindow::scopeTitle(int scope) const
@@ -240,7 +251,7 @@ QString StatisticsWindow::scopeTitle(int scope) const
 
 QString StatisticsWindow::cellText(int scope, int column, int stat) const
 {
-    const RoadStatistics stats = statisticsFor(scope); // kept alive while its column is read
+    const RoadStatistics& stats = statisticsFor(scope);
     return figureText(stats.column(column), stat, column);
 }
 
@@ -299,7 +310,7 @@ void StatisticsWindow::paintContent(QPainter& painter)
     painter.setPen(QColor(150, 20, 20));
     painter.drawText(kNotice.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, noticeText());
 
-    paintChart(painter, m_run.run());
+    paintChart(painter);
 }
 
 void StatisticsWindow::paintControls(QPainter& painter)
@@ -324,7 +335,7 @@ void StatisticsWindow::paintControls(QPainter& painter)
 void StatisticsWindow::paintTables(QPainter& painter)
 {
     for (int scope = 0; scope < 2; ++scope) {
-        const RoadStatistics stats = statisticsFor(scope);
+        const RoadStatistics& stats = statisticsFor(scope);
         const int top = kBlockTops[static_cast<std::size_t>(scope)];
         painter.setFont(m_titleFont);
         painter.setPen(Qt::white);
@@ -362,9 +373,9 @@ void StatisticsWindow::paintTables(QPainter& painter)
     }
 }
 
-void StatisticsWindow::paintChart(QPainter& painter, const std::vector<ResultKind>& run)
+void StatisticsWindow::paintChart(QPainter& painter)
 {
-    const StreakChart chart = streakChart(run);
+    const StreakChart& chart = figures().chart;
     painter.setFont(m_font);
     painter.setPen(Qt::white);
     painter.drawText(kChartBar.adjusted(8, 0, -60, 0), Qt::AlignVCenter | Qt::AlignLeft, chartTitle());

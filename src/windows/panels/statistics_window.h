@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 #include "logic/road/statistics.h"
 #include "logic/stats/miss_odds.h"
@@ -78,11 +79,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    RoadStatistics statisticsFor(int scope) const;
+    struct Figures
+    {
+        std::array<RoadStatistics, 2> scopes; // the period, the whole run
+        StreakChart chart;
+    };
+    const Figures& figures() const;
+    const RoadStatistics& statisticsFor(int scope) const;
     static QString figureText(const ColumnStats& stats, int stat, int column);
     void paintTables(QPainter& painter);
     void paintControls(QPainter& painter);
-    void paintChart(QPainter& painter, const std::vector<ResultKind>& run);
+    void paintChart(QPainter& painter);
 
     Recorder& m_recorder;
     const RunTracker& m_run;
@@ -93,6 +100,7 @@ private:
     QString m_notice;
     QStringList m_unavailableKeys;
     int m_chartScroll{0};
+    mutable std::optional<Figures> m_figures; // dropped on every change of the run or the period
 };
 
 } // namespace rr
