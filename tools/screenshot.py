@@ -44,6 +44,10 @@ def main() -> int:
         time.sleep(1.2)
         e.screenshot().save(os.path.join(out_dir, "screenshot.png"))
         e.click(toolbar_x, 60 + 393 + 11)  # stop the simulator
+        # Twelve beasts in a row through the global keys: the birds' miss turns red.
+        for digit in "567675676576":
+            e.key(f"ctrl+alt+{digit}")
+        time.sleep(0.5)
         e.click(board_left + 18 + 7 + 9, 697 + 7)  # the footer opens the statistics
         time.sleep(0.5)
         e.move(board_left - 200, 700)

@@ -58,6 +58,11 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (key->key() == Qt::Key_F1 && (key->modifiers() & kCommandModifiers) == Qt::NoModifier) {
+        if (!key->isAutoRepeat())
+            emit statisticsKeyPressed(); // as the board's footer does
+        return true;
+    }
     if (isCopyKey(key->key(), key->modifiers())) {
         const QString text = roadText(m_model.road());
         if (!text.isEmpty()) // an empty board leaves the clipboard alone

@@ -13,9 +13,12 @@
 #include "app/single_instance.h"
 #include "logic/journal/journal.h"
 #include "logic/journal/journal_link.h"
+#include "logic/stats/run_tracker.h"
+#include "ui/global_keys.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
+#include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
@@ -54,13 +57,17 @@ constexpr int kSharkButton = 10;
 } // namespace
 
 Recorder::Recorder(RecorderEnvironment environment) :
-    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(m_model))
+    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(m_model)),
+    m_run(std::make_unique<RunTracker>(m_model)),
+    m_globalKeys(std::make_unique<GlobalKeys>())
 {
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
     connect(m_keys.get(), &KeyboardEntry::padKeyPressed, this, &Recorder::keyPressed);
     connect(m_keys.get(), &KeyboardEntry::watcherKeyPressed, this, &Recorder::toggleWatcher);
     connect(m_keys.get(), &KeyboardEntry::restoreKeyPressed, this, &Recorder::restorePreviousRun);
     connect(m_keys.get(), &KeyboardEntry::exportKeyPressed, this, &Recorder::copyRunAsCsv);
+    connect(m_keys.get(), &KeyboardEntry::statisticsKeyPressed, this, &Recorder::toggleStatistics);
+    connect(m_globalKeys.get(), &GlobalKeys::buttonPressed, this, &Recorder::enterFromGlobalKey);
     if (m_env.random) {
         m_random = m_env.random;
     } else {
@@ -79,6 +86,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
 Recorder::~Recorder()
 {
     delete m_watcherWindow.data();
+    delete m_alertStrip.data();
     for (auto& w : m_windows)
         delete w.data();
 }
@@ -120,7 +128,33 @@ bool Recorder::Form_Load()
     m_model.replayRoad(0); // Qing0: an empty board, views off
     board.show();
     board.update();
+    m_alertStrip = new AlertStripWindow(*m_run, m_model.state().BoardLeft);
+    m_alertStrip->setObjectName(QStringLiteral("Alerts"));
+    m_alertStrip->Form_Load();
+    connect(m_run.get(), &RunTracker::changed, m_alertStrip.data(), &AlertStripWindow::refresh);
+    connect(m_alertStrip.data(), &AlertStripWindow::openRequested, this, [this] {
+        if (!statisticsWindow() || statisticsWindow()->isHidden())
+            toggleStatistics();
+    });
+    m_globalKeys->start();
     return true;
+}
+
+void Recorder::enterFromGlobalKey(int button)
+{
+    if (button >= 1 && button <= 8) {
+        m_model.setCurrentResult(button);
+        m_model.recordSpin(button, SpinSource::GlobalKey);
+    } else if (button == GlobalKeys::kSharkButton) {
+        m_model.recordSpin(kind::Shark, SpinSource::GlobalKey);
+    } else if (button == GlobalKeys::kUndoButton) {
+        m_model.undoLastSpin();
+    }
+}
+
+AlertStripWindow* Recorder::alertStrip() const
+{
+    return m_alertStrip.data();
 }
 
 void Recorder::StartupInit()
@@ -174,6 +208,8 @@ void Recorder::hideRecorder()
     ZHlp().hide();
     if (auto* stats = statisticsWindow())
         stats->hide();
+    if (m_alertStrip)
+        m_alertStrip->setAllowed(false);
     zMn().hide();
     zMn().setTimerEnabled(false);
     m_model.setSimulating(false);
@@ -185,6 +221,8 @@ void Recorder::restoreRecorder()
     Bl().show();
     Sr().show();
     Anfm0().show();
+    if (m_alertStrip)
+        m_alertStrip->setAllowed(true);
     if (auto* badge = loaded<BadgeWindow>(WindowId::Max))
         badge->setTimerEnabled(false);
     unload(WindowId::Max);
@@ -371,8 +409,10 @@ StatisticsWindow& Recorder::Stats()
 {
     if (auto* w = loaded<StatisticsWindow>(WindowId::Stats))
         return *w;
-    auto* statistics = create<StatisticsWindow>(WindowId::Stats, std::as_const(m_model));
+    auto* statistics = create<StatisticsWindow>(WindowId::Stats, std::as_const(m_model), std::as_const(*m_run));
     statistics->setNotice(m_journalNotice);
+    statistics->setUnavailableKeys(m_globalKeys->unavailable());
+    connect(statistics, &StatisticsWindow::withSimulatedRequested, m_run.get(), &RunTracker::setWithSimulated);
     return *statistics;
 }
 
@@ -435,6 +475,12 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    m_globalKeys->stop();
+    if (m_alertStrip) {
+        m_alertStrip->hide();
+        m_alertStrip->deleteLater();
+        m_alertStrip = nullptr;
+    }
     if (m_watcherWindow) {
         m_watch->setWatching(false);
         m_watcherWindow->hide();
@@ -451,6 +497,8 @@ void Recorder::endNow()
 {
     if (m_watcherWindow)
         m_watcherWindow->hide();
+    if (m_alertStrip)
+        m_alertStrip->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();

@@ -35,6 +35,9 @@ namespace journal {
 class Journal;
 class JournalLink;
 } // namespace journal
+class AlertStripWindow;
+class RunTracker;
+class GlobalKeys;
 
 // Stats: the statistics window beside the board, opened from the board's footer.
 enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats };
@@ -98,6 +101,13 @@ public:
     /* The statistics window if loaded, else nullptr. */
     StatisticsWindow* statisticsWindow() const;
 
+    // The run with each spin's source, for the statistics and the alert strip.
+    RunTracker& runTracker() { return *m_run; }
+    // The strip beside the board that shows unusual misses (made at start-up).
+    AlertStripWindow* alertStrip() const;
+    // Ctrl+Alt keys that enter spins while another program has the focus.
+    GlobalKeys& globalKeys() { return *m_globalKeys; }
+
     // Watching the game's screen (F2, --watch X,Y,W,H).
     WatchController& watcher() { return *m_watch; }
     /* Opens the watcher window, or closes it when shown. */
@@ -129,6 +139,8 @@ private:
     // Answers to the windows' requests.
     void enterSpin(ResultKind kind, SpinSource source);
     void keyPressed(int padButton);
+    /* button: the pad's 1-8, 9 undo, 10 shark. */
+    void enterFromGlobalKey(int button);
     void refreshToolbarHighlights(int hovered);
     void hideRecorder();
     void restoreRecorder();
@@ -160,6 +172,9 @@ private:
     std::unique_ptr<journal::Journal> m_journal;
     std::unique_ptr<journal::JournalLink> m_journalLink; // goes before the journal
     QString m_journalNotice;
+    std::unique_ptr<RunTracker> m_run;
+    std::unique_ptr<GlobalKeys> m_globalKeys;
+    QPointer<AlertStripWindow> m_alertStrip;
 };
 
 } // namespace rr

@@ -257,8 +257,16 @@ void EntryPadTest::hoverLightsOnlyItsPlate()
 
     for (int i = 1; i <= 10; ++i)
         QCOMPARE(buttons.plateVisible(i), i == to);
-    QCOMPARE(buttons.An(to)->toolTip(), to == 9 ? QStringLiteral("悔一步") : QString());
-    QCOMPARE(buttons.An(from)->toolTip(), from == 9 ? QStringLiteral("悔一步") : QString());
+    // Each button names its key and its global key once the pointer has been on it.
+    const QStringList tips{QString(), QStringLiteral("燕子 · 键 1 · 全局 Ctrl+Alt+1"),
+        QStringLiteral("鸽子 · 键 2 · 全局 Ctrl+Alt+2"), QStringLiteral("孔雀 · 键 3 · 全局 Ctrl+Alt+3"),
+        QStringLiteral("老鹰 · 键 4 · 全局 Ctrl+Alt+4"), QStringLiteral("狮子 · 键 5 · 全局 Ctrl+Alt+5"),
+        QStringLiteral("猴子 · 键 6 · 全局 Ctrl+Alt+6"), QStringLiteral("熊猫 · 键 7 · 全局 Ctrl+Alt+7"),
+        QStringLiteral("兔子 · 键 8 · 全局 Ctrl+Alt+8"),
+        QStringLiteral("悔一步 · 键 Backspace 或 Ctrl+Z · 全局 Ctrl+Alt+Z"),
+        QStringLiteral("鲨鱼 · 键 0 · 全局 Ctrl+Alt+0")};
+    QCOMPARE(buttons.An(to)->toolTip(), tips[to]);
+    QCOMPARE(buttons.An(from)->toolTip(), tips[from]);
     // A lit plate never takes the press: the hotspot stays on top.
     const QPoint centre = buttons.An(to)->geometry().center();
     QCOMPARE(rec.Sr().childAt(centre), buttons.An(to));

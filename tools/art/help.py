@@ -12,7 +12,7 @@ from figures import STYLE, assert_opaque, button, figure, opaque, parchment, wra
 W, H = 242, 713
 FRAME = 9                      # width of the ornate frame
 TEXT_X0, TEXT_X1 = 20, 222     # body text column
-LINE_H = 20
+LINE_H = 18
 LINKS = [(51, 595), (51, 618)]  # link line origins; each 141 x 22 (hover picture 141 x 21)
 LINK_W, LINK_H = 141, 21
 BOX = (33, 566, 208, 646)      # the invitation box, inclusive corners
@@ -28,6 +28,8 @@ PARAGRAPHS = [
     "所以记路器不做自动识别。如有特殊需要，欢迎与开发者联系。",
     "　　右侧工具条从上到下是关闭、最小、帮助、模拟、清除、标准、颜色、图标、遗漏和机选。"
     "按住记路器的边框可以拖动它。记录只保存在内存里，关闭后即清空。",
+    "　　按合计行或F1看统计和遗漏几率，少见的遗漏在路单左边亮灯。"
+    "在游戏里按Ctrl+Alt+1～8、0录入，Ctrl+Alt+Z输错。",
 ]
 CONTACT = "联系：在项目的问题列表中留言"
 INVITE = "更多说明与新版本，请看："

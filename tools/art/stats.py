@@ -1,4 +1,5 @@
-"""The statistics window: a metal-framed panel with two tables of eleven rows."""
+"""The statistics window: a metal-framed panel with period plates, two tables of
+eleven rows, a legend and notice line, and the streak chart's grid."""
 from __future__ import annotations
 
 from PIL import ImageDraw
@@ -9,11 +10,20 @@ from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, 
                      round_mask)
 
 # Shared with src/windows/panels/statistics_window.cpp: keep the two in step.
-W, H = 496, 480
+W, H = 530, 642
 TITLE = (6, 27)  # title strip rows, inclusive
-TABLE_LEFT, NAME_W, STAT_W, STATS = 10, 54, 52, 8
-TABLE_RIGHT = TABLE_LEFT + NAME_W + STAT_W * STATS - 1  # 479
-BLOCK_TOPS = (34, 256)
+CONTROL_TOP, CONTROL_H = 32, 20
+PERIOD_LEFT, PERIOD_W, PERIOD_STEP, PERIODS = 10, 46, 50, 4
+SIM_TOGGLE = (380, 140)  # left, width
+TABLE_LEFT, NAME_W, STAT_W, ODDS_W = 10, 54, 48, 72
+STAT_LEFTS = [TABLE_LEFT + NAME_W + i * STAT_W for i in range(9)]
+STAT_WIDTHS = [STAT_W] * 8 + [ODDS_W]
+TABLE_RIGHT = TABLE_LEFT + NAME_W + STAT_W * 8 + ODDS_W - 1  # 519
+BLOCK_TOPS = (58, 280)
+LEGEND = (10, 498, 510, 16)  # left, top, width, height
+NOTICE = (10, 516, 510, 16)
+CHART_BAR = (10, 536, 510, 18)
+CHART_TOP, CELL, CHART_COLUMNS, CHART_ROWS = 556, 13, 39, 6
 SCOPE_H, HEADER_H, ROW_H, ROWS = 20, 18, 16, 11
 GRID = (215, 214, 213)
 LILAC = (223, 209, 228)
@@ -46,9 +56,38 @@ def draw_block(d: ImageDraw.ImageDraw, top: int) -> None:
     for r in (4, 8):
         y = rows_top + r * ROW_H - 1
         d.line([(left, y), (right, y)], fill=opaque((150, 152, 164)))
-    for i in range(STATS + 1):
-        x = left + NAME_W + i * STAT_W - 1
-        d.line([(x, header_top), (x, bottom)], fill=opaque(GRID))
+    for x in [STAT_LEFTS[0]] + [l + w for l, w in zip(STAT_LEFTS, STAT_WIDTHS)]:
+        d.line([(x - 1, header_top), (x - 1, bottom)], fill=opaque(GRID))
+
+
+def plate(d: ImageDraw.ImageDraw, left: int, top: int, w: int, h: int) -> None:
+    """A raised plate: light above and left, dark below and right."""
+    d.rectangle([left, top, left + w - 1, top + h - 1], fill=opaque(LILAC))
+    d.line([(left, top), (left + w - 1, top)], fill=opaque(METAL_LIGHT))
+    d.line([(left, top), (left, top + h - 1)], fill=opaque(METAL_LIGHT))
+    d.line([(left, top + h - 1), (left + w - 1, top + h - 1)], fill=opaque(METAL_SHADOW))
+    d.line([(left + w - 1, top), (left + w - 1, top + h - 1)], fill=opaque(METAL_SHADOW))
+
+
+def sunken(d: ImageDraw.ImageDraw, left: int, top: int, w: int, h: int, fill) -> None:
+    d.rectangle([left, top, left + w - 1, top + h - 1], fill=opaque(fill))
+    d.line([(left - 1, top - 1), (left + w, top - 1)], fill=opaque(METAL_DARK))
+    d.line([(left - 1, top - 1), (left - 1, top + h)], fill=opaque(METAL_SHADOW))
+    d.line([(left - 1, top + h), (left + w, top + h)], fill=opaque(METAL_LIGHT))
+    d.line([(left + w, top), (left + w, top + h)], fill=opaque(METAL_LIGHT))
+
+
+def draw_chart(d: ImageDraw.ImageDraw) -> None:
+    left, top, w, h = CHART_BAR
+    d.rectangle([left, top, left + w - 1, top + h - 1], fill=opaque(DARK_BAR))
+    grid_w, grid_h = CHART_COLUMNS * CELL, CHART_ROWS * CELL
+    sunken(d, left, CHART_TOP, grid_w, grid_h, WHITE)
+    for c in range(1, CHART_COLUMNS):
+        x = left + c * CELL - 1
+        d.line([(x, CHART_TOP), (x, CHART_TOP + grid_h - 1)], fill=opaque(GRID))
+    for r in range(1, CHART_ROWS):
+        y = CHART_TOP + r * CELL - 1
+        d.line([(left, y), (left + grid_w - 1, y)], fill=opaque(GRID))
 
 
 def draw_panel():
@@ -57,8 +96,14 @@ def draw_panel():
     hd.paste(panel, title, (6, TITLE[0]))
     d = ImageDraw.Draw(panel)
     d.line([(6, TITLE[1] + 1), (W - 7, TITLE[1] + 1)], fill=opaque(METAL_SHADOW))
+    for i in range(PERIODS):
+        plate(d, PERIOD_LEFT + i * PERIOD_STEP, CONTROL_TOP, PERIOD_W, CONTROL_H)
+    plate(d, SIM_TOGGLE[0], CONTROL_TOP, SIM_TOGGLE[1], CONTROL_H)
     for top in BLOCK_TOPS:
         draw_block(d, top)
+    sunken(d, *LEGEND, (246, 244, 240))
+    sunken(d, *NOTICE, (250, 248, 236))
+    draw_chart(d)
     rim = new(W, H)
     ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
     hd.alpha_composite(panel, rim)

@@ -158,6 +158,12 @@ void BoardWindow::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const QPoint pos = event->position().toPoint();
+    // The footer opens the statistics: say so where the pointer is.
+    const bool overFooter = footerAt(pos) != 0;
+    if (overFooter != (cursor().shape() == Qt::PointingHandCursor)) {
+        setCursor(overFooter ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setToolTip(overFooter ? QStringLiteral("统计") : QString());
+    }
     if (!cellAt(pos).isNull()) {
         event->accept();
         L1_MouseMove(); // the cells take the pointer: no drag from here

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "logic/model/recorder_model.h"
+#include "logic/road/statistics.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
 
@@ -12,6 +13,16 @@ namespace {
 constexpr std::array<int, 9> kAnimalX{0, 71, 99, 127, 155, 192, 220, 248, 276};
 constexpr int kUndo = 9;
 constexpr int kSharkButton = 10;
+
+// Each button names its key and its global key.
+QString padTooltip(int index)
+{
+    if (index == kUndo)
+        return QStringLiteral("悔一步 · 键 Backspace 或 Ctrl+Z · 全局 Ctrl+Alt+Z");
+    const int digit = index == kSharkButton ? 0 : index;
+    const QString name = kindName(index == kSharkButton ? kind::Shark : index);
+    return QStringLiteral("%1 · 键 %2 · 全局 Ctrl+Alt+%2").arg(name).arg(digit);
+}
 
 } // namespace
 
@@ -31,12 +42,13 @@ void EntryPadWindow::Form_Load()
     m_TimSan.setInterval(1000);
     for (int i = 1; i <= 8; ++i) {
         const QRect rect(kAnimalX[static_cast<std::size_t>(i)], 7, 25, 25);
-        m_buttons.add(i, rect, platform::asset(QStringLiteral("pad/hover%1.gif").arg(i)));
+        m_buttons.add(i, rect, platform::asset(QStringLiteral("pad/hover%1.gif").arg(i)), padTooltip(i));
     }
     // The undo plate is larger than its hotspot.
     m_buttons.add(kUndo, QRect(312, 9, 36, 20), QRect(312, 9, 39, 22),
-        platform::asset(QStringLiteral("pad/hover9.gif")), QStringLiteral("悔一步"));
-    m_buttons.add(kSharkButton, QRect(167, 41, 35, 25), platform::asset(QStringLiteral("pad/hover10.gif")));
+        platform::asset(QStringLiteral("pad/hover9.gif")), padTooltip(kUndo));
+    m_buttons.add(kSharkButton, QRect(167, 41, 35, 25), platform::asset(QStringLiteral("pad/hover10.gif")),
+        padTooltip(kSharkButton));
     m_buttons.hideAllPlates();
     m_ImSan = addImage(QRect(184, 4, 4, 32), platform::asset(QStringLiteral("pad/marker.gif")), true);
     m_TimSan.start();
@@ -55,8 +67,7 @@ void EntryPadWindow::An_MouseDown(int index, Qt::MouseButton)
 void EntryPadWindow::An_MouseMove(int index)
 {
     m_buttons.lightOnly(index);
-    if (index == kUndo)
-        m_buttons.assignTooltip(kUndo);
+    m_buttons.assignTooltip(index);
 }
 
 void EntryPadWindow::Form_MouseMove(QMouseEvent*)

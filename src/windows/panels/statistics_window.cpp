@@ -1,29 +1,52 @@
 #include "windows/panels/statistics_window.h"
 
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "logic/model/recorder_model.h"
+#include "logic/stats/run_tracker.h"
 #include "ui/platform.h"
 
 namespace rr {
 namespace {
 
-// The table layout drawn by tools/art/stats.py.
+// The layout drawn by tools/art/stats.py.
+constexpr QRect kTitle{6, 6, 518, 22};
+constexpr int kControlTop = 32;
+constexpr int kControlHeight = 20;
+constexpr int kPeriodLeft = 10;
+constexpr int kPeriodWidth = 46;
+constexpr int kPeriodStep = 50;
+constexpr QRect kSimulatedToggle{380, kControlTop, 140, kControlHeight};
 constexpr int kTableLeft = 10;
 constexpr int kNameWidth = 54;
-constexpr int kStatWidth = 52;
-constexpr int kStats = 8;
-constexpr std::array<int, 2> kBlockTops{34, 256};
+constexpr int kStatWidth = 48;
+constexpr int kOddsWidth = 72;
+constexpr std::array<int, 2> kBlockTops{58, 280};
 constexpr int kScopeHeight = 20;
 constexpr int kHeaderHeight = 18;
 constexpr int kRowHeight = 16;
-constexpr QRect kTitle{6, 6, 484, 22};
+constexpr int kTableRight = kTableLeft + kNameWidth + kStatWidth * 8 + kOddsWidth; // one past
+constexpr QRect kLegend{10, 498, 510, 16};
+constexpr QRect kNotice{10, 516, 510, 16};
+constexpr QRect kChartBar{10, 536, 510, 18};
+constexpr QRect kChartBack{470, 537, 22, 16};
+constexpr QRect kChartForward{496, 537, 22, 16};
+constexpr int kChartTop = 556;
+constexpr int kCell = 13;
 
-constexpr const char* kHeaders[kStats]
-    = {"出现", "理论", "偏差", "当前遗漏", "最大遗漏", "平均遗漏", "当前连出", "最大连出"};
+constexpr const char* kHeaders[StatisticsWindow::kStats]
+    = {"出现", "理论", "偏差", "当前遗漏", "最大遗漏", "平均遗漏", "当前连出", "最大连出", "遗漏几率"};
+
+const QColor kUnusual(255, 200, 70);
+const QColor kRare(200, 30, 30);
+const QColor kBirdsInk(196, 40, 40);
+const QColor kBeastsInk(30, 80, 190);
+const QColor kSharkInk(20, 140, 60);
+const QColor kLitPlate(255, 206, 60);
 
 QString oneDecimal(double value)
 {
@@ -38,12 +61,21 @@ QString signedDecimal(double value)
     return (rounded > 0 ? QStringLiteral("+") : QString()) + QString::number(rounded, 'f', 1);
 }
 
+QRect statRect(int stat, int top, int height)
+{
+    const int left = kTableLeft + kNameWidth + stat * kStatWidth;
+    const int width = stat == StatisticsWindow::kOddsStat ? kOddsWidth : kStatWidth;
+    return {left, top, width - 1, height};
+}
+
 } // namespace
 
-StatisticsWindow::StatisticsWindow(const RecorderModel& model) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}), m_model(model)
+StatisticsWindow::StatisticsWindow(const RecorderModel& model, const RunTracker& run) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
+    m_model(model),
+    m_run(run)
 {
-    connect(&m_model, &RecorderModel::roadChanged, this, &StatisticsWindow::refresh);
+    connect(&m_run, &RunTracker::changed, this, &StatisticsWindow::refresh);
     for (int i = 1; i <= kColumns; ++i)
         m_tiles[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
@@ -55,7 +87,33 @@ StatisticsWindow::StatisticsWindow(const RecorderModel& model) :
 
 QPoint StatisticsWindow::homePosition(int boardLeft)
 {
-    return {std::max(0, boardLeft - 700), 40};
+    // Tall and wide: clear of the pad below and the simulator to the right.
+    return {std::max(0, boardLeft - 724), 4};
+}
+
+QRect StatisticsWindow::periodRect(int index)
+{
+    return {kPeriodLeft + index * kPeriodStep, kControlTop, kPeriodWidth, kControlHeight};
+}
+
+QRect StatisticsWindow::simulatedToggleRect()
+{
+    return kSimulatedToggle;
+}
+
+QRect StatisticsWindow::chartBackRect()
+{
+    return kChartBack;
+}
+
+QRect StatisticsWindow::chartForwardRect()
+{
+    return kChartForward;
+}
+
+QRect StatisticsWindow::chartRect()
+{
+    return {kTableLeft, kChartTop, kChartColumns * kCell, kChartRows * kCell};
 }
 
 void StatisticsWindow::Form_Load()
@@ -68,6 +126,7 @@ void StatisticsWindow::Form_Load()
 
 void StatisticsWindow::refresh()
 {
+    m_figures.reset();
     if (isVisible())
         update();
 }
@@ -78,31 +137,131 @@ void StatisticsWindow::showEvent(QShowEvent* event)
     update(); // hidden, it skipped the changes
 }
 
-void StatisticsWindow::Form_MouseDown(QMouseEvent*)
+void StatisticsWindow::setPeriod(Period period)
 {
+    m_period = period;
+    m_figures.reset();
+    refresh();
+}
+
+void StatisticsWindow::setNotice(const QString& text)
+{
+    m_notice = text;
+    refresh();
+}
+
+void StatisticsWindow::setUnavailableKeys(const QStringList& combos)
+{
+    m_unavailableKeys = combos;
+    refresh();
+}
+
+QString StatisticsWindow::noticeText() const
+{
+    QStringList parts;
+    if (!m_unavailableKeys.isEmpty())
+        parts << QStringLiteral("全局键 %1 已被其他程序占用，其余全局键可用")
+                     .arg(m_unavailableKeys.join(QStringLiteral("、")));
+    if (!m_notice.isEmpty())
+        parts << m_notice;
+    return parts.join(QStringLiteral(" · "));
+}
+
+void StatisticsWindow::scrollChart(int columns)
+{
+    const int count = figures().chart.columnCount();
+    m_chartScroll = std::clamp(m_chartScroll + columns, 0, std::max(0, count - kChartColumns));
+    refresh();
+}
+
+QString StatisticsWindow::chartTitle() const
+{
+    const StreakChart& chart = figures().chart;
+    const int count = chart.columnCount();
+    const int last = std::max(0, count - std::min(m_chartScroll, std::max(0, count - kChartColumns)));
+    const int first = std::max(1, last - kChartColumns + 1);
+    QString title = QStringLiteral("禽兽路 · 第 %1-%2 列 / 共 %3 列").arg(count ? first : 0).arg(last).arg(count);
+    if (chart.leadingSharks() > 0)
+        title += QStringLiteral(" · 开头鲨鱼 %1").arg(chart.leadingSharks());
+    return title;
+}
+
+void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    for (int i = 0; i < static_cast<int>(kPeriods.size()); ++i) {
+        if (periodRect(i).contains(pos)) {
+            setPeriod(kPeriods[static_cast<std::size_t>(i)]);
+            return;
+        }
+    }
+    if (kSimulatedToggle.contains(pos)) {
+        emit withSimulatedRequested(!m_run.withSimulated());
+        return;
+    }
+    if (kChartBack.contains(pos)) {
+        scrollChart(kChartColumns / 2);
+        return;
+    }
+    if (kChartForward.contains(pos)) {
+        scrollChart(-kChartColumns / 2);
+        return;
+    }
+    if (kChartBar.contains(pos) || chartRect().contains(pos))
+        return; // the chart is read, not a button
     hide();
 }
 
-RoadStatistics StatisticsWindow::statisticsFor(int scope) const
+void StatisticsWindow::wheelEvent(QWheelEvent* event)
 {
-    return scope == 0 ? boardStatistics(m_model.road()) : m_model.session().statistics();
+    // Up or left: older columns.
+    const QPoint delta = event->angleDelta();
+    const int steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    if (steps != 0)
+        scrollChart(steps * 3);
+    event->accept();
+}
+
+const StatisticsWindow::Figures& StatisticsWindow::figures() const
+{
+    // Worked out once per change: a paint reads them many times over.
+    if (!m_figures) {
+        const std::vector<ResultKind> run = m_run.run();
+        m_figures = Figures{{statisticsOf(periodSpins(run, m_period)), statisticsOf(run)}, streakChart(run)};
+    }
+    return *m_figures;
+}
+
+const RoadStatistics& StatisticsWindow::statisticsFor(int scope) const
+{
+    return figures().scopes[scope == 0 ? 0 : 1];
 }
 
 QString StatisticsWindow::scopeTitle(int scope) const
 {
     const int spins = statisticsFor(scope).spins;
-    if (scope == 0)
-        return QStringLiteral("本局 · 路单 %1 行 · 共 %2 局").arg(kRows).arg(spins);
-    return QStringLiteral("全场 · 共 %1 局").arg(spins);
+    const QString simulated = m_run.withSimulated() ? QString() : QStringLiteral(" · 不计模拟局");
+    if (scope == 1)
+        return QStringLiteral("全场 · 共 %1 局").arg(spins) + simulated;
+    if (m_period == Period::Rows46)
+        return QStringLiteral("本局 · 路单 %1 行 · 共 %2 局").arg(kRows).arg(spins) + simulated;
+    if (m_period == Period::WholeRun)
+        return QStringLiteral("本局 · 全场 · 共 %1 局").arg(spins) + simulated;
+    return QStringLiteral("本局 · 最近 %1 局 · 共 %2 局").arg(periodRows(m_period)).arg(spins) + simulated;
 }
 
 QString StatisticsWindow::cellText(int scope, int column, int stat) const
 {
-    const RoadStatistics stats = statisticsFor(scope); // kept alive while its column is read
-    return figureText(stats.column(column), stat);
+    const RoadStatistics& stats = statisticsFor(scope);
+    return figureText(stats.column(column), stat, column);
 }
 
-QString StatisticsWindow::figureText(const ColumnStats& s, int stat)
+MissAlert StatisticsWindow::cellAlert(int scope, int column) const
+{
+    return missAlert(column, statisticsFor(scope).column(column).currentMiss);
+}
+
+QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
 {
     switch (stat) {
     case 0:
@@ -119,44 +278,75 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat)
         return s.hasAverageMiss ? oneDecimal(s.averageMiss) : QStringLiteral("-");
     case 6:
         return QString::number(s.currentStreak);
-    default:
+    case 7:
         return QString::number(s.longestStreak);
+    default:
+        return oneInText(missChance(column, s.currentMiss));
     }
-}
-
-void StatisticsWindow::setNotice(const QString& text)
-{
-    m_notice = text;
-    setToolTip(text);
-    update();
 }
 
 void StatisticsWindow::paintContent(QPainter& painter)
 {
-    if (m_notice.isEmpty()) {
-        painter.setFont(m_titleFont);
-        painter.setPen(QColor(30, 32, 40));
-        painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
-    } else {
-        painter.setFont(m_font);
-        painter.setPen(QColor(176, 20, 20));
-        painter.drawText(kTitle, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+    painter.setFont(m_titleFont);
+    painter.setPen(QColor(30, 32, 40));
+    painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
+    paintControls(painter);
+    paintTables(painter);
+
+    painter.setFont(m_font);
+    // The legend: what the two alert colours mean.
+    int x = kLegend.left() + 4;
+    for (const auto& [colour, text] : {std::pair{kUnusual, QStringLiteral("少见：当前遗漏长于该列 95% 的遗漏")},
+             std::pair{kRare, QStringLiteral("罕见：长于 99.9%")}}) {
+        painter.fillRect(QRect(x, kLegend.top() + 3, 10, 10), colour);
+        painter.setPen(Qt::black);
+        const QRect box(x + 14, kLegend.top(), 300, kLegend.height());
+        QRect used;
+        painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, text, &used);
+        x = used.right() + 14;
     }
+    painter.setPen(QColor(60, 60, 70));
+    painter.drawText(QRect(x, kLegend.top(), kLegend.right() - x, kLegend.height()), Qt::AlignVCenter | Qt::AlignLeft,
+        QStringLiteral("几率：按 48 格权重"));
+    painter.setPen(QColor(150, 20, 20));
+    painter.drawText(kNotice.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, noticeText());
+
+    paintChart(painter);
+}
+
+void StatisticsWindow::paintControls(QPainter& painter)
+{
+    painter.setFont(m_font);
+    for (int i = 0; i < static_cast<int>(kPeriods.size()); ++i) {
+        const QRect rect = periodRect(i).adjusted(1, 1, -1, -1);
+        const Period period = kPeriods[static_cast<std::size_t>(i)];
+        if (period == m_period)
+            painter.fillRect(rect, kLitPlate);
+        painter.setPen(Qt::black);
+        painter.drawText(rect, Qt::AlignCenter, periodName(period));
+    }
+    const QRect toggle = kSimulatedToggle.adjusted(1, 1, -1, -1);
+    if (m_run.withSimulated())
+        painter.fillRect(toggle, kLitPlate);
+    painter.setPen(Qt::black);
+    painter.drawText(
+        toggle, Qt::AlignCenter, m_run.withSimulated() ? QStringLiteral("计入模拟局") : QStringLiteral("不计模拟局"));
+}
+
+void StatisticsWindow::paintTables(QPainter& painter)
+{
     for (int scope = 0; scope < 2; ++scope) {
-        const RoadStatistics stats = statisticsFor(scope);
+        const RoadStatistics& stats = statisticsFor(scope);
         const int top = kBlockTops[static_cast<std::size_t>(scope)];
-        const int right = kTableLeft + kNameWidth + kStatWidth * kStats;
         painter.setFont(m_titleFont);
         painter.setPen(Qt::white);
-        painter.drawText(QRect(kTableLeft + 8, top, right - kTableLeft - 16, kScopeHeight),
+        painter.drawText(QRect(kTableLeft + 8, top, kTableRight - kTableLeft - 16, kScopeHeight),
             Qt::AlignVCenter | Qt::AlignLeft, scopeTitle(scope));
         painter.setFont(m_font);
         painter.setPen(QColor(40, 30, 60));
         const int headerTop = top + kScopeHeight;
-        for (int i = 0; i < kStats; ++i) {
-            const QRect cell(kTableLeft + kNameWidth + i * kStatWidth, headerTop, kStatWidth - 1, kHeaderHeight);
-            painter.drawText(cell, Qt::AlignCenter, QString::fromUtf8(kHeaders[i]));
-        }
+        for (int i = 0; i < kStats; ++i)
+            painter.drawText(statRect(i, headerTop, kHeaderHeight), Qt::AlignCenter, QString::fromUtf8(kHeaders[i]));
         for (int column = 1; column <= kColumns; ++column) {
             const int y = headerTop + kHeaderHeight + (column - 1) * kRowHeight;
             const QPixmap& tile = m_tiles[static_cast<std::size_t>(column)];
@@ -167,16 +357,65 @@ void StatisticsWindow::paintContent(QPainter& painter)
             painter.drawText(
                 QRect(kTableLeft + 24, y, kNameWidth - 26, kRowHeight - 1), Qt::AlignCenter, kindName(column));
             const ColumnStats& s = stats.column(column);
+            const MissAlert alert = missAlert(column, s.currentMiss);
             for (int i = 0; i < kStats; ++i) {
+                const QRect cell = statRect(i, y, kRowHeight - 1);
                 QColor colour(Qt::black);
                 if (i == 2 && std::abs(s.deviation) >= 0.05)
                     colour = s.deviation > 0 ? QColor(176, 20, 20) : QColor(20, 70, 170);
+                if ((i == 3 || i == kOddsStat) && alert != MissAlert::None) {
+                    painter.fillRect(cell, alert == MissAlert::Rare ? kRare : kUnusual);
+                    colour = alert == MissAlert::Rare ? QColor(Qt::white) : QColor(Qt::black);
+                }
                 painter.setPen(colour);
-                const QRect cell(kTableLeft + kNameWidth + i * kStatWidth, y, kStatWidth - 1, kRowHeight - 1);
-                painter.drawText(cell, Qt::AlignCenter, figureText(s, i));
+                painter.drawText(cell, Qt::AlignCenter, figureText(s, i, column));
             }
         }
     }
+}
+
+void StatisticsWindow::paintChart(QPainter& painter)
+{
+    const StreakChart& chart = figures().chart;
+    painter.setFont(m_font);
+    painter.setPen(Qt::white);
+    painter.drawText(kChartBar.adjusted(8, 0, -60, 0), Qt::AlignVCenter | Qt::AlignLeft, chartTitle());
+    painter.drawText(kChartBack, Qt::AlignCenter, QStringLiteral("◀"));
+    painter.drawText(kChartForward, Qt::AlignCenter, QStringLiteral("▶"));
+
+    const int count = chart.columnCount();
+    const int scroll = std::min(m_chartScroll, std::max(0, count - kChartColumns));
+    const int first = std::max(0, count - kChartColumns - scroll);
+    const int last = count - scroll; // one past
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (int c = first; c < last; ++c) {
+        const int x = kTableLeft + (c - first) * kCell;
+        const int length = chart.columnLength(c);
+        const int shown = std::min(length, kChartRows);
+        for (int r = 0; r < shown; ++r) {
+            const QRect cell(x + 1, kChartTop + r * kCell + 1, kCell - 2, kCell - 2);
+            const StreakCell& sc = chart.cell(c, r);
+            const QColor ink = sc.side == Side::Birds ? kBirdsInk : kBeastsInk;
+            if (r == kChartRows - 1 && length > kChartRows) {
+                // A longer run: its length in the last cell that fits.
+                painter.setBrush(ink);
+                painter.setPen(Qt::NoPen);
+                painter.drawEllipse(cell);
+                painter.setPen(Qt::white);
+                painter.drawText(cell.adjusted(-1, 0, 1, 0), Qt::AlignCenter, QString::number(length));
+                continue;
+            }
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(ink, 2));
+            painter.drawEllipse(cell.adjusted(1, 1, -1, -1));
+            if (sc.sharks > 0) {
+                painter.setPen(QPen(kSharkInk, 2));
+                painter.drawLine(cell.bottomLeft() + QPoint(1, -1), cell.topRight() + QPoint(-1, 1));
+            }
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
 }
 
 } // namespace rr

@@ -2,57 +2,109 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 #include "logic/road/statistics.h"
+#include "logic/stats/miss_odds.h"
 #include "ui/picture_window.h"
 
 namespace rr {
 
 class RecorderModel;
+class RunTracker;
 
-// Statistics beside the board: a row per board column, for the board's rows and
-// for the whole session. Opened and closed by a press on the board's footer; a
-// press on the window closes it. Figures are worked out only while it is shown;
-// it follows the model's road by itself.
+// Statistics beside the board: a row per board column for the chosen period
+// (the newest 46, 30 or 100 spins, or all) and for the whole run, with how
+// unusual each current miss is under the game's weights, and the 禽 / 兽 streak
+// chart. Opened and closed by a press on the board's footer or F1; a press on
+// the window outside its controls closes it. Figures are worked out only while
+// it is shown.
 class StatisticsWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
-    explicit StatisticsWindow(const RecorderModel& model);
+    StatisticsWindow(const RecorderModel& model, const RunTracker& run);
 
     void Form_Load();
     /* Repaints when shown; a hidden window costs nothing per record. */
     void refresh();
 
-    static constexpr QSize kSize{496, 480};
+    static constexpr QSize kSize{530, 642};
+    static constexpr int kStats = 9;
+    static constexpr int kOddsStat = 8;
+    static constexpr int kChartColumns = 39;
+    static constexpr int kChartRows = 6;
     /* Home place: left of every other window's home, above the pad. */
     static QPoint homePosition(int boardLeft);
 
-    /* Text of one figure cell. scope 0: board, 1: session; 1 <= column <= 11; 0 <= stat <= 7 */
+    /* Text of one figure cell. scope 0: the period, 1: the whole run; 1 <= column <= 11;
+       0 <= stat < kStats (the last one is the miss's "1 in N"). */
     QString cellText(int scope, int column, int stat) const;
+    /* How unusual the current miss of a column is in a scope. */
+    MissAlert cellAlert(int scope, int column) const;
     /* The title of a scope's table. */
     QString scopeTitle(int scope) const;
-    /* A line in place of the title (the journal's faults); empty for none. */
+
+    Period period() const { return m_period; }
+    void setPeriod(Period period);
+
+    // One line for notes from elsewhere in the program (empty: none).
     void setNotice(const QString& text);
-    QString notice() const { return m_notice; }
+    // The global key combinations another program holds, reported once here.
+    void setUnavailableKeys(const QStringList& combos);
+    /* What the notice line shows now. */
+    QString noticeText() const;
+
+    /* Columns of the streak chart left of the newest shown, 0 at the newest end. */
+    int chartScroll() const { return m_chartScroll; }
+    void scrollChart(int columns);
+    /* The chart's caption: which columns are shown of how many. */
+    QString chartTitle() const;
+
+    // Controls, in window coordinates.
+    static QRect periodRect(int index); /* 0 <= index < 4, in kPeriods order */
+    static QRect simulatedToggleRect();
+    static QRect chartBackRect();
+    static QRect chartForwardRect();
+    static QRect chartRect();
+
+signals:
+    // The 计入模拟局 plate: simulated spins in the figures or not.
+    void withSimulatedRequested(bool on);
 
 protected:
     void paintContent(QPainter& painter) override;
     void Form_MouseDown(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    RoadStatistics statisticsFor(int scope) const;
-    static QString figureText(const ColumnStats& stats, int stat);
+    struct Figures
+    {
+        std::array<RoadStatistics, 2> scopes; // the period, the whole run
+        StreakChart chart;
+    };
+    const Figures& figures() const;
+    const RoadStatistics& statisticsFor(int scope) const;
+    static QString figureText(const ColumnStats& stats, int stat, int column);
+    void paintTables(QPainter& painter);
+    void paintControls(QPainter& painter);
+    void paintChart(QPainter& painter);
 
     const RecorderModel& m_model;
+    const RunTracker& m_run;
     std::array<QPixmap, 12> m_tiles;
     QFont m_font;
     QFont m_titleFont;
+    Period m_period{kDefaultPeriod};
     QString m_notice;
+    QStringList m_unavailableKeys;
+    int m_chartScroll{0};
+    mutable std::optional<Figures> m_figures; // dropped on every change of the run or the period
 };
 
 } // namespace rr

@@ -1,0 +1,205 @@
+#include "logic/stats/miss_odds.h"
+
+#include <QLocale>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rr {
+namespace {
+
+double missPerSpin(int column)
+{
+    Q_ASSERT(column >= 1 && column <= kColumns);
+    return 1.0 - columnWeight(column) / 48.0;
+}
+
+double levelChance(MissAlert level)
+{
+    return level == MissAlert::Rare ? kRareChance : kUnusualChance;
+}
+
+} // namespace
+
+double missChance(int column, std::int64_t misses)
+{
+    Q_ASSERT(misses >= 0);
+    return std::pow(missPerSpin(column), static_cast<double>(misses));
+}
+
+QString oneInText(double chance)
+{
+    if (chance >= 1.0)
+        return QStringLiteral("-");
+    const double n = 1.0 / chance;
+    if (n < 10.0)
+        return QStringLiteral("1 in %1").arg(n, 0, 'f', 1);
+    if (n < 1000.0)
+        return QStringLiteral("1 in %1").arg(std::llround(n));
+    if (n < 1e9) {
+        // Three figures are all the odds can tell; the rest would be noise.
+        const double step = std::pow(10.0, std::floor(std::log10(n)) - 2.0);
+        const auto rounded = static_cast<qlonglong>(std::llround(n / step) * static_cast<long long>(step));
+        QLocale grouped = QLocale::c(); // "4,050": the C locale leaves the commas out by default
+        grouped.setNumberOptions({});
+        return QStringLiteral("1 in ") + grouped.toString(rounded);
+    }
+    return QStringLiteral("1 in %1").arg(n, 0, 'g', 2);
+}
+
+int alertThreshold(int column, MissAlert level)
+{
+    Q_ASSERT(level != MissAlert::None);
+    const double limit = levelChance(level);
+    const double q = missPerSpin(column);
+    // The logarithm lands within one of the answer; the powers settle it.
+    int n = std::max(0, static_cast<int>(std::floor(std::log(limit) / std::log(q))) - 1);
+    while (std::pow(q, n) > limit)
+        ++n;
+    return n;
+}
+
+MissAlert missAlert(int column, std::int64_t misses)
+{
+    if (misses >= alertThreshold(column, MissAlert::Rare))
+        return MissAlert::Rare;
+    if (misses >= alertThreshold(column, MissAlert::Unusual))
+        return MissAlert::Unusual;
+    return MissAlert::None;
+}
+
+int periodRows(Period period)
+{
+    switch (period) {
+    case Period::Rows30:
+        return 30;
+    case Period::Rows46:
+        return kRows;
+    case Period::Rows100:
+        return 100;
+    case Period::WholeRun:
+        break;
+    }
+    return 0;
+}
+
+QString periodName(Period period)
+{
+    const int rows = periodRows(period);
+    return rows == 0 ? QStringLiteral("全场") : QStringLiteral("%1 行").arg(rows);
+}
+
+std::span<const ResultKind> periodSpins(std::span<const ResultKind> run, Period period)
+{
+    const auto rows = static_cast<std::size_t>(periodRows(period));
+    if (rows == 0 || run.size() <= rows)
+        return run;
+    return run.subspan(run.size() - rows);
+}
+
+void StreakChart::add(ResultKind k)
+{
+    if (k == kind::Shark) {
+        if (m_cells.empty())
+            ++m_leadingSharks;
+        else if (m_cells.back().sharks < UINT16_MAX)
+            ++m_cells.back().sharks;
+        return;
+    }
+    if (!isAnimal(k))
+        return;
+    const Side side = isBird(k) ? Side::Birds : Side::Beasts;
+    if (m_cells.empty() || m_cells.back().side != side)
+        m_columnStarts.push_back(static_cast<std::int32_t>(m_cells.size()));
+    m_cells.push_back({side, 0});
+}
+
+int StreakChart::columnLength(int column) const
+{
+    Q_ASSERT(column >= 0 && column < columnCount());
+    const auto i = static_cast<std::size_t>(column);
+    const std::int32_t end
+        = i + 1 < m_columnStarts.size() ? m_columnStarts[i + 1] : static_cast<std::int32_t>(m_cells.size());
+    return end - m_columnStarts[i];
+}
+
+const StreakCell& StreakChart::cell(int column, int row) const
+{
+    Q_ASSERT(row >= 0 && row < columnLength(column));
+    const std::int32_t start = m_columnStarts[static_cast<std::size_t>(column)];
+    return m_cells[static_cast<std::size_t>(start) + static_cast<std::size_t>(row)];
+}
+
+StreakChart streakChart(std::span<const ResultKind> run)
+{
+    StreakChart chart;
+    for (ResultKind k : run)
+        chart.add(k);
+    return chart;
+}
+
+void SpinLog::record(ResultKind k, bool simulated)
+{
+    Q_ASSERT(isOutcome(k));
+    m_spins.push_back(static_cast<std::uint8_t>(k) | (simulated ? kSimulatedBit : 0u));
+}
+
+bool SpinLog::undo()
+{
+    if (m_spins.empty())
+        return false;
+    m_spins.pop_back();
+    return true;
+}
+
+std::vector<ResultKind> SpinLog::run(bool withSimulated) const
+{
+    std::vector<ResultKind> out;
+    out.reserve(m_spins.size());
+    for (std::uint8_t s : m_spins) {
+        if (withSimulated || !(s & kSimulatedBit))
+            out.push_back(s & ~kSimulatedBit);
+    }
+    return out;
+}
+
+std::array<std::int64_t, kColumns + 1> SpinLog::currentMisses(bool withSimulated) const
+{
+    std::array<std::int64_t, kColumns + 1> misses{};
+    std::array<bool, kColumns + 1> hit{};
+    int open = kColumns;
+    // Back from the newest spin until every column has been hit once: the
+    // columns still open are the ones worth reading further.
+    for (auto it = m_spins.rbegin(); it != m_spins.rend() && open > 0; ++it) {
+        if (!withSimulated && (*it & kSimulatedBit))
+            continue;
+        const ResultKind k = *it & ~kSimulatedBit;
+        for (int c = 1; c <= kColumns; ++c) {
+            auto i = static_cast<std::size_t>(c);
+            if (hit[i])
+                continue;
+            if (hitsColumn(k, c)) {
+                hit[i] = true;
+                --open;
+            } else {
+                ++misses[i];
+            }
+        }
+    }
+    return misses;
+}
+
+AlertSummary alertsFor(const std::array<std::int64_t, kColumns + 1>& currentMisses)
+{
+    AlertSummary out;
+    out.misses = currentMisses;
+    for (int c = 1; c <= kColumns; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        out.columns[i] = missAlert(c, currentMisses[i]);
+        out.level = std::max(out.level, out.columns[i]);
+    }
+    return out;
+}
+
+} // namespace rr

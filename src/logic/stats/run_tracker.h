@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "logic/model/recorder_model.h"
+#include "logic/stats/miss_odds.h"
+
+namespace rr {
+
+// Keeps every spin of the run with its source, beside the model's session (which
+// forgets sources), so the figures and alerts can leave simulated spins out.
+// A restored run comes back only as far as the board shows it: older restored
+// spins are not in the model to read.
+class RunTracker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RunTracker(const RecorderModel& model, QObject* parent = nullptr);
+
+    const SpinLog& log() const { return m_log; }
+    /* The run the figures read: every spin, or all but the simulator's. */
+    std::vector<ResultKind> run() const { return m_log.run(m_withSimulated); }
+    bool withSimulated() const { return m_withSimulated; }
+    void setWithSimulated(bool on);
+
+    /* The current misses of the run and their alert levels. */
+    const AlertSummary& alerts() const { return m_alerts; }
+
+signals:
+    // After every change of the run or of what it reads.
+    void changed();
+    // When a column's alert level changes.
+    void alertsChanged();
+
+private:
+    void update();
+
+    const RecorderModel& m_model;
+    SpinLog m_log;
+    bool m_withSimulated{true};
+    AlertSummary m_alerts;
+};
+
+} // namespace rr

@@ -1,0 +1,219 @@
+#include "ui/global_keys.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#if defined(RR_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+namespace rr {
+namespace {
+
+// Pad button and the key's character, in pad order.
+struct Combo
+{
+    int button;
+    char key;
+};
+constexpr Combo kCombos[] = {{1, '1'}, {2, '2'}, {3, '3'}, {4, '4'}, {5, '5'}, {6, '6'}, {7, '7'}, {8, '8'},
+    {GlobalKeys::kSharkButton, '0'}, {GlobalKeys::kUndoButton, 'Z'}};
+
+#if defined(RR_HAVE_XCB)
+xcb_connection_t* x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+constexpr uint16_t kMods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+// Num Lock is Mod2 on every usual layout; Caps Lock is Lock.
+constexpr uint16_t kIgnoredMods[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr uint16_t kCheckedMods = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+// The first keycode whose map holds the keysym (digits and letters are their ASCII codes).
+xcb_keycode_t keycodeFor(xcb_connection_t* c, uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* reply = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+    if (!reply)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    const int perCode = reply->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    for (int i = 0; i < count && found == 0; ++i) {
+        // The first two are the plain and shifted symbols; later ones belong to other groups.
+        for (int j = 0; j < std::min(perCode, 2); ++j) {
+            if (syms[i * perCode + j] == keysym) {
+                found = static_cast<xcb_keycode_t>(setup->min_keycode + i);
+                break;
+            }
+        }
+    }
+    free(reply);
+    return found;
+}
+#endif
+
+} // namespace
+
+GlobalKeys::GlobalKeys(QObject* parent) : QObject(parent) { }
+
+GlobalKeys::~GlobalKeys()
+{
+    stop();
+}
+
+QString GlobalKeys::comboName(int button)
+{
+    for (const Combo& combo : kCombos) {
+        if (combo.button == button)
+            return QStringLiteral("Ctrl+Alt+") + QLatin1Char(combo.key);
+    }
+    return {};
+}
+
+bool GlobalKeys::start()
+{
+    if (m_active)
+        return true;
+#if defined(RR_HAVE_XCB)
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return false;
+    const xcb_window_t root = rootWindow(c);
+    for (const Combo& combo : kCombos) {
+        const uint32_t keysym = combo.key == 'Z' ? 'z' : static_cast<uint32_t>(combo.key);
+        const xcb_keycode_t code = keycodeFor(c, keysym);
+        if (code == 0) {
+            m_unavailable << comboName(combo.button);
+            continue;
+        }
+        bool held = false;
+        for (uint16_t extra : kIgnoredMods) {
+            // Events go to the root window even when one of ours has the focus.
+            const auto cookie
+                = xcb_grab_key_checked(c, 0, root, kMods | extra, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+                held = true;
+                free(error);
+            }
+        }
+        if (held) {
+            // Part of it belongs to someone else: leave all of it to them.
+            for (uint16_t extra : kIgnoredMods)
+                xcb_ungrab_key(c, code, root, kMods | extra);
+            m_unavailable << comboName(combo.button);
+        } else {
+            m_grabs.push_back({combo.button, code});
+        }
+    }
+    xcb_flush(c);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_active = true;
+    return true;
+#elif defined(Q_OS_WIN)
+    for (const Combo& combo : kCombos) {
+        // MOD_NOREPEAT: a held key sends one WM_HOTKEY.
+        if (RegisterHotKey(nullptr, combo.button, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, combo.key))
+            m_grabs.push_back({combo.button, static_cast<unsigned>(combo.key)});
+        else
+            m_unavailable << comboName(combo.button);
+    }
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_active = true;
+    return true;
+#else
+    return false;
+#endif
+}
+
+void GlobalKeys::stop()
+{
+    if (!m_active)
+        return;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+#if defined(RR_HAVE_XCB)
+    if (xcb_connection_t* c = x11Connection()) {
+        const xcb_window_t root = rootWindow(c);
+        for (const Grab& grab : m_grabs) {
+            for (uint16_t extra : kIgnoredMods)
+                xcb_ungrab_key(c, static_cast<xcb_keycode_t>(grab.keycode), root, kMods | extra);
+        }
+        xcb_flush(c);
+    }
+#elif defined(Q_OS_WIN)
+    for (const Grab& grab : m_grabs)
+        UnregisterHotKey(nullptr, grab.button);
+#endif
+    m_grabs.clear();
+    m_unavailable.clear();
+    m_held.clear();
+    m_active = false;
+}
+
+bool GlobalKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+#if defined(RR_HAVE_XCB)
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+    const auto grab
+        = std::find_if(m_grabs.begin(), m_grabs.end(), [key](const Grab& g) { return g.keycode == key->detail; });
+    if (grab == m_grabs.end())
+        return false;
+    const auto held = std::find(m_held.begin(), m_held.end(), grab->keycode);
+    // Ctrl and Alt may go up before the digit: its release counts either way.
+    if (type == XCB_KEY_RELEASE) {
+        if (held == m_held.end())
+            return false;
+        m_held.erase(held);
+        m_lastReleaseCode = grab->keycode;
+        m_lastReleaseTime = key->time;
+        return true;
+    }
+    if ((key->state & kCheckedMods) != kMods)
+        return false;
+    // The server's own repeat sends a release and a press with one time stamp.
+    const bool repeat = held != m_held.end() || (m_lastReleaseCode == grab->keycode && m_lastReleaseTime == key->time);
+    if (held == m_held.end())
+        m_held.push_back(grab->keycode);
+    if (repeat)
+        ++m_ignoredRepeats;
+    else
+        emit buttonPressed(grab->button);
+    return true;
+#elif defined(Q_OS_WIN)
+    if (eventType != "windows_generic_MSG")
+        return false;
+    const auto* msg = static_cast<const MSG*>(message);
+    if (msg->message != WM_HOTKEY)
+        return false;
+    emit buttonPressed(static_cast<int>(msg->wParam));
+    return true;
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    return false;
+#endif
+}
+
+} // namespace rr

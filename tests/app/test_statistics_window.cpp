@@ -1,0 +1,201 @@
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "app/recorder.h"
+#include "logic/stats/run_tracker.h"
+#include "windows/board/board_window.h"
+#include "windows/panels/alert_strip_window.h"
+#include "windows/panels/statistics_window.h"
+
+using namespace rr;
+
+namespace {
+
+// A fresh program on a 1024-wide screen.
+struct Program
+{
+    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
+    Program() { QVERIFY(recorder.Form_Load()); }
+
+    void record(ResultKind k, int times, SpinSource source = SpinSource::Pad)
+    {
+        for (int i = 0; i < times; ++i)
+            recorder.RecordResult(k, source);
+    }
+    StatisticsWindow& openStatistics()
+    {
+        if (!recorder.statisticsWindow() || recorder.statisticsWindow()->isHidden())
+            recorder.toggleStatistics();
+        return *recorder.statisticsWindow();
+    }
+};
+
+// A pointer move with no button held, as the window system sends it.
+void moveOver(QWidget& window, const QPoint& pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, window.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+}
+
+} // namespace
+
+class TestStatisticsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missesCoverTheWholeRunWithOddsAndAlerts();
+    void periodPlatesChooseTheUpperTable_data();
+    void periodPlatesChooseTheUpperTable();
+    void simulatedSpinsCanBeLeftOut();
+    void stripShowsAlertsBesideTheBoard();
+    void chartScrollsAndKeepsTheWindowOpen();
+    void f1AndTheFooterLeadToTheWindow();
+};
+
+void TestStatisticsWindow::missesCoverTheWholeRunWithOddsAndAlerts()
+{
+    Program p;
+    p.record(kind::Rabbit, 1);
+    p.record(kind::Lion, 76);
+    StatisticsWindow& stats = p.openStatistics();
+    // Rabbit: 76 over the run, the board's 46 in the upper table.
+    QCOMPARE(stats.cellText(1, kind::Rabbit, 3), QStringLiteral("76"));
+    QCOMPARE(stats.cellText(0, kind::Rabbit, 3), QStringLiteral("46"));
+    QCOMPARE(stats.cellText(1, kind::Rabbit, StatisticsWindow::kOddsStat), QStringLiteral("1 in 25"));
+    QCOMPARE(stats.cellAlert(1, kind::Rabbit), MissAlert::Unusual);
+    QCOMPARE(stats.cellAlert(0, kind::Rabbit), MissAlert::None);
+    // The birds, never hit in 77 spins: rare; the lions just hit: nothing.
+    QCOMPARE(stats.cellText(1, kind::Birds, 3), QStringLiteral("77"));
+    QCOMPARE(stats.cellAlert(1, kind::Birds), MissAlert::Rare);
+    QCOMPARE(stats.cellText(1, kind::Lion, StatisticsWindow::kOddsStat), QStringLiteral("-"));
+    QCOMPARE(stats.cellAlert(1, kind::Lion), MissAlert::None);
+    // The whole picture paints with figures in it (not only the background).
+    const QImage shown = stats.grab().toImage();
+    QCOMPARE(shown.size(), StatisticsWindow::kSize);
+    QVERIFY(shown != stats.background().toImage().convertToFormat(shown.format()));
+}
+
+void TestStatisticsWindow::periodPlatesChooseTheUpperTable_data()
+{
+    QTest::addColumn<int>("plate");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("rabbitMiss");
+    QTest::addRow("30") << 0 << "本局 · 最近 30 局 · 共 30 局"
+                        << "30";
+    QTest::addRow("46") << 1 << "本局 · 路单 46 行 · 共 46 局"
+                        << "46";
+    QTest::addRow("100") << 2 << "本局 · 最近 100 局 · 共 100 局"
+                         << "99";
+    QTest::addRow("whole run") << 3 << "本局 · 全场 · 共 120 局"
+                               << "99";
+}
+
+void TestStatisticsWindow::periodPlatesChooseTheUpperTable()
+{
+    QFETCH(int, plate);
+    QFETCH(QString, title);
+    QFETCH(QString, rabbitMiss);
+    Program p;
+    p.record(kind::Monkey, 20);
+    p.record(kind::Rabbit, 1);
+    p.record(kind::Monkey, 99);
+    StatisticsWindow& stats = p.openStatistics();
+    QCOMPARE(stats.period(), Period::Rows46);
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::periodRect(plate).center());
+    QVERIFY(stats.isVisible()); // a plate is no close
+    QCOMPARE(stats.period(), kPeriods[static_cast<std::size_t>(plate)]);
+    QCOMPARE(stats.scopeTitle(0), title);
+    QCOMPARE(stats.cellText(0, kind::Rabbit, 3), rabbitMiss);
+    QCOMPARE(stats.scopeTitle(1), QStringLiteral("全场 · 共 120 局"));
+}
+
+void TestStatisticsWindow::simulatedSpinsCanBeLeftOut()
+{
+    Program p;
+    p.record(kind::Lion, 6);
+    p.record(kind::Peacock, 2, SpinSource::Simulator);
+    StatisticsWindow& stats = p.openStatistics();
+    QCOMPARE(stats.cellText(1, kind::Birds, 3), QStringLiteral("0"));
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::simulatedToggleRect().center());
+    QVERIFY(stats.isVisible());
+    QVERIFY(!p.recorder.runTracker().withSimulated());
+    QCOMPARE(stats.scopeTitle(1), QStringLiteral("全场 · 共 6 局 · 不计模拟局"));
+    QCOMPARE(stats.cellText(1, kind::Birds, 3), QStringLiteral("6"));
+    QCOMPARE(stats.cellAlert(1, kind::Birds), MissAlert::Unusual);
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::simulatedToggleRect().center());
+    QCOMPARE(stats.scopeTitle(1), QStringLiteral("全场 · 共 8 局"));
+}
+
+void TestStatisticsWindow::stripShowsAlertsBesideTheBoard()
+{
+    Program p;
+    AlertStripWindow* strip = p.recorder.alertStrip();
+    QVERIFY(strip);
+    QVERIFY(strip->isHidden());
+    p.record(kind::Lion, 4);
+    QVERIFY(strip->isHidden());
+    p.record(kind::Lion, 1); // birds missed 5: unusual
+    QVERIFY(strip->isVisible());
+    QVERIFY(!p.recorder.statisticsWindow() || p.recorder.statisticsWindow()->isHidden()); // nothing opened
+    QVERIFY(!strip->isActiveWindow());
+    // Right of it the board: the strip sits beside it, not over it.
+    QVERIFY(strip->geometry().right() < p.recorder.Bl().geometry().left());
+    p.recorder.hideRecorder();
+    QVERIFY(strip->isHidden());
+    p.recorder.restoreRecorder();
+    QVERIFY(strip->isVisible());
+    p.record(kind::Swallow, 1);
+    QVERIFY(strip->isHidden());
+    p.record(kind::Monkey, 6);
+    QVERIFY(strip->isVisible());
+    QTest::mousePress(strip, Qt::LeftButton, {}, AlertStripWindow::slotRect(kind::Birds).center());
+    QVERIFY(p.recorder.statisticsWindow() && p.recorder.statisticsWindow()->isVisible());
+}
+
+void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
+{
+    Program p;
+    // 100 columns: bird, beast, bird, ... with a shark after the first.
+    p.record(kind::Swallow, 1);
+    p.record(kind::Shark, 1);
+    for (int i = 1; i < 100; ++i)
+        p.record(i % 2 ? kind::Panda : kind::Pigeon, 1);
+    StatisticsWindow& stats = p.openStatistics();
+    QCOMPARE(stats.chartTitle(), QStringLiteral("禽兽路 · 第 62-100 列 / 共 100 列"));
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::chartBackRect().center());
+    QCOMPARE(stats.chartScroll(), 19);
+    QCOMPARE(stats.chartTitle(), QStringLiteral("禽兽路 · 第 43-81 列 / 共 100 列"));
+    stats.scrollChart(1000);
+    QCOMPARE(stats.chartTitle(), QStringLiteral("禽兽路 · 第 1-39 列 / 共 100 列"));
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::chartForwardRect().center());
+    QCOMPARE(stats.chartScroll(), 61 - 19);
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::chartRect().center());
+    QVERIFY(stats.isVisible());
+    stats.setNotice(QStringLiteral("已保存"));
+    QCOMPARE(stats.noticeText(), QStringLiteral("已保存"));
+    QTest::mousePress(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // the tables: closes
+    QVERIFY(stats.isHidden());
+}
+
+void TestStatisticsWindow::f1AndTheFooterLeadToTheWindow()
+{
+    Program p;
+    BoardWindow& board = p.recorder.Bl();
+    QTest::keyClick(&board, Qt::Key_F1);
+    QVERIFY(p.recorder.statisticsWindow() && p.recorder.statisticsWindow()->isVisible());
+    QTest::keyClick(&board, Qt::Key_F1);
+    QVERIFY(p.recorder.statisticsWindow()->isHidden());
+    QCOMPARE(p.recorder.road().RecordCount, 0); // F1 enters nothing
+    // Over the footer: a pointing hand and the tooltip; elsewhere neither.
+    moveOver(board, BoardWindow::footerRect(3).center());
+    QCOMPARE(board.cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(board.toolTip(), QStringLiteral("统计"));
+    moveOver(board, BoardWindow::footerRect(3).center() - QPoint(0, 40));
+    QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(board.toolTip().isEmpty());
+}
+
+QTEST_MAIN(TestStatisticsWindow)
+#include "test_statistics_window.moc"

@@ -1,0 +1,87 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include <vector>
+
+#include "logic/model/recorder_model.h"
+#include "logic/stats/run_tracker.h"
+
+using namespace rr;
+
+class TestRunTracker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void followsTheModelWithSources();
+    void alertsCrossOnceAndClearOnAHit();
+    void restoredRunComesBackAsTheBoardShowsIt();
+};
+
+void TestRunTracker::followsTheModelWithSources()
+{
+    RecorderModel model;
+    RunTracker tracker(model);
+    model.recordSpin(kind::Peacock, SpinSource::Pad);
+    model.recordSpin(kind::Lion, SpinSource::Simulator);
+    model.recordSpin(kind::Eagle, SpinSource::GlobalKey);
+    model.recordSpin(kind::Shark, SpinSource::Key);
+    QCOMPARE(tracker.run(), (std::vector<ResultKind>{3, 5, 4, 10}));
+    tracker.setWithSimulated(false);
+    QCOMPARE(tracker.run(), (std::vector<ResultKind>{3, 4, 10}));
+    QVERIFY(model.undoLastSpin());
+    QCOMPARE(tracker.run(), (std::vector<ResultKind>{3, 4}));
+    model.clearRecord();
+    QVERIFY(tracker.run().empty());
+    // An undo on an empty board takes nothing back from the run either.
+    model.recordSpin(kind::Monkey, SpinSource::Pad);
+    QVERIFY(model.undoLastSpin());
+    QVERIFY(!model.undoLastSpin());
+    QVERIFY(tracker.run().empty());
+}
+
+void TestRunTracker::alertsCrossOnceAndClearOnAHit()
+{
+    RecorderModel model;
+    RunTracker tracker(model);
+    QSignalSpy alerts(&tracker, &RunTracker::alertsChanged);
+    // Lions only: the birds group reaches "unusual" at 5 misses, "rare" at 11.
+    for (int i = 0; i < 4; ++i)
+        model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::None);
+    QCOMPARE(alerts.count(), 0);
+    model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Unusual);
+    QCOMPARE(tracker.alerts().level, MissAlert::Unusual);
+    QCOMPARE(tracker.alerts().misses[kind::Birds], 5);
+    QCOMPARE(alerts.count(), 1);
+    model.recordSpin(kind::Lion, SpinSource::Pad); // still unusual: no new signal
+    QCOMPARE(alerts.count(), 1);
+    // Simulated lions left out: the birds miss drops back below the level.
+    for (int i = 0; i < 5; ++i)
+        model.recordSpin(kind::Lion, SpinSource::Simulator);
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Rare);
+    tracker.setWithSimulated(false);
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Unusual);
+    QCOMPARE(tracker.alerts().misses[kind::Birds], 6);
+    model.recordSpin(kind::Swallow, SpinSource::Pad);
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::None);
+    QCOMPARE(tracker.alerts().level, MissAlert::None);
+    QVERIFY(model.undoLastSpin());
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Unusual);
+}
+
+void TestRunTracker::restoredRunComesBackAsTheBoardShowsIt()
+{
+    RecorderModel model;
+    RunTracker tracker(model);
+    std::vector<ResultKind> run;
+    for (int i = 0; i < 50; ++i)
+        run.push_back(i % 2 ? kind::Panda : kind::Pigeon);
+    QVERIFY(model.restoreRun(run));
+    // The model keeps the newest 46 one by one; so does the run then.
+    QCOMPARE(tracker.run(), std::vector<ResultKind>(run.end() - kRows, run.end()));
+}
+
+QTEST_GUILESS_MAIN(TestRunTracker)
+#include "test_run_tracker.moc"
