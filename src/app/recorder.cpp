@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 #include "app/keyboard_entry.h"
 #include "app/single_instance.h"
@@ -57,7 +57,8 @@ constexpr int kSharkButton = 10;
 } // namespace
 
 Recorder::Recorder(RecorderEnvironment environment) :
-    m_env(std::move(environment)), m_keys(std::make_unique<KeyboardEntry>(m_model)),
+    m_env(std::move(environment)),
+    m_keys(std::make_unique<KeyboardEntry>(m_model)),
     m_run(std::make_unique<RunTracker>(m_model)),
     m_globalKeys(std::make_unique<GlobalKeys>())
 {

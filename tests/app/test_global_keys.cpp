@@ -8,7 +8,9 @@
 #include "app/recorder.h"
 #include "logic/model/recorder_model.h"
 #include "ui/global_keys.h"
+#include "windows/board/board_window.h"
 #include "windows/panels/statistics_window.h"
+#include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 
@@ -85,7 +87,7 @@ void TestGlobalKeys::keysEnterSpinsAndLeaveHeldCombinationsAlone()
     QVERIFY(recorder.Form_Load());
     QVERIFY(recorder.globalKeys().active());
     QCOMPARE(recorder.globalKeys().unavailable(), QStringList{QStringLiteral("Ctrl+Alt+5")});
-    recorder.toggleStatistics();
+    emit recorder.Bl().footerPressed(Qt::LeftButton);
     const QString notice = recorder.statisticsWindow()->noticeText();
     QCOMPARE(notice.count(QStringLiteral("Ctrl+Alt+5")), 1);
     QVERIFY(!notice.contains(QStringLiteral("Ctrl+Alt+3")));
@@ -125,7 +127,7 @@ void TestGlobalKeys::keysEnterSpinsAndLeaveHeldCombinationsAlone()
     QTRY_COMPARE_WITH_TIMEOUT(spins.count(), 10, 10000);
     for (int i = 5; i < 10; ++i)
         QCOMPARE(spins.at(i).at(0).value<ResultKind>(), kind::Monkey);
-    recorder.unloadAll();
+    emit recorder.Anfm0().quitRequested(); // 关闭
 }
 
 void TestGlobalKeys::heldKeyEntersOneSpin()
@@ -142,7 +144,7 @@ void TestGlobalKeys::heldKeyEntersOneSpin()
     QTRY_COMPARE_WITH_TIMEOUT(spins.count(), 2, 10000);
     QCOMPARE(spins.at(0).at(0).value<ResultKind>(), kind::Panda);
     QCOMPARE(spins.at(1).at(0).value<ResultKind>(), kind::Monkey);
-    recorder.unloadAll();
+    emit recorder.Anfm0().quitRequested(); // 关闭
 }
 
 QTEST_MAIN(TestGlobalKeys)

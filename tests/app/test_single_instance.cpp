@@ -11,6 +11,7 @@
 #include "app/recorder.h"
 #include "app/single_instance.h"
 #include "ui/picture_window.h"
+#include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 using Outcome = SingleInstance::Outcome;
@@ -473,7 +474,7 @@ private slots:
         ScriptedRandom scripted({0.5});
         Recorder first(lockedEnvironment(&scripted, dir.path()));
         QVERIFY(first.Form_Load());
-        first.hideRecorder();
+        emit first.Anfm0().hideRequested(); // 最小
         QVERIFY(!first.window(WindowId::Bl)->isVisible());
         QVERIFY(first.window(WindowId::Max)->isVisible());
 

@@ -6,7 +6,9 @@
 #include "logic/stats/run_tracker.h"
 #include "windows/board/board_window.h"
 #include "windows/panels/alert_strip_window.h"
+#include "windows/panels/badge_window.h"
 #include "windows/panels/statistics_window.h"
+#include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 
@@ -26,7 +28,7 @@ struct Program
     StatisticsWindow& openStatistics()
     {
         if (!recorder.statisticsWindow() || recorder.statisticsWindow()->isHidden())
-            recorder.toggleStatistics();
+            emit recorder.Bl().footerPressed(Qt::LeftButton); // as a press on the footer
         return *recorder.statisticsWindow();
     }
 };
@@ -142,9 +144,9 @@ void TestStatisticsWindow::stripShowsAlertsBesideTheBoard()
     QVERIFY(!strip->isActiveWindow());
     // Right of it the board: the strip sits beside it, not over it.
     QVERIFY(strip->geometry().right() < p.recorder.Bl().geometry().left());
-    p.recorder.hideRecorder();
+    emit p.recorder.Anfm0().hideRequested(); // 最小
     QVERIFY(strip->isHidden());
-    p.recorder.restoreRecorder();
+    emit p.recorder.Max().restoreRequested(); // a press on the badge
     QVERIFY(strip->isVisible());
     p.record(kind::Swallow, 1);
     QVERIFY(strip->isHidden());
