@@ -58,6 +58,10 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
             m_recorder.copyRunAsCsv();
             return true;
         }
+        if (key->key() == Qt::Key_H && !shift) {
+            m_recorder.toggleHistory();
+            return true;
+        }
     }
     if (isCopyKey(key->key(), key->modifiers())) {
         const QString text = roadText(m_recorder.road());

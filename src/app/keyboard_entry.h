@@ -10,7 +10,8 @@ class Recorder;
 // they act only while one of them has the keyboard focus: 1-8 the animals in
 // pad order, 0 the shark, Backspace or Ctrl+Z the undo (all through the pad's
 // own buttons), Ctrl+C the board's rows to the clipboard; Ctrl+R the previous
-// run back onto an empty board, Ctrl+Shift+C the whole run as CSV.
+// run back onto an empty board, Ctrl+Shift+C the whole run as CSV, Ctrl+H the
+// list of runs.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT

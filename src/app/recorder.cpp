@@ -19,6 +19,7 @@
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
 #include "windows/panels/help_window.h"
+#include "windows/panels/history_window.h"
 #include "windows/panels/pages.h"
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
@@ -59,6 +60,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
 
 Recorder::~Recorder()
 {
+    delete m_history.data(); // before the journal it reads
     delete m_statistics.data();
     for (auto& w : m_windows)
         delete w.data();
@@ -78,7 +80,8 @@ bool Recorder::Form_Load()
             return false;
         }
     }
-    startJournal(); // only a copy that holds the lock writes to it
+    if (m_env.journal)
+        startJournal(); // only a copy that holds the lock writes to it
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
     board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
@@ -326,6 +329,11 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    if (m_history) {
+        m_history->hide();
+        m_history->deleteLater();
+        m_history = nullptr;
+    }
     if (m_statistics) {
         m_statistics->hide();
         m_statistics->deleteLater();
@@ -339,6 +347,8 @@ void Recorder::endNow()
 {
     if (m_statistics)
         m_statistics->hide();
+    if (m_history)
+        m_history->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();
@@ -375,6 +385,24 @@ void Recorder::copyRunAsCsv()
         if (!csv.isEmpty()) // a run without spins leaves the clipboard alone
             QApplication::clipboard()->setText(csv);
     });
+}
+
+HistoryWindow* Recorder::historyWindow() const
+{
+    return m_history.data();
+}
+
+void Recorder::toggleHistory()
+{
+    if (!m_journal)
+        return;
+    if (!m_history) {
+        m_history = new HistoryWindow(*m_journal);
+        m_history->setObjectName(QStringLiteral("History"));
+        m_history->Form_Load(QPoint(std::max(0, m_model.state().BoardLeft - 380), 60));
+        attachKeys(*m_history);
+    }
+    m_history->setVisible(m_history->isHidden());
 }
 
 } // namespace rr

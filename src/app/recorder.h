@@ -30,6 +30,7 @@ class DiagnosticsWindow;
 class SingleInstance;
 class KeyboardEntry;
 class StatisticsWindow;
+class HistoryWindow;
 namespace journal {
 class Journal;
 class JournalLink;
@@ -54,6 +55,7 @@ struct RecorderEnvironment
 #endif
     QString diagnosticsFolder; // empty: the built-in sample folder
     QString journalFolder; // empty: <data>/road-recorder
+    bool journal{true}; // false: nothing kept on disk (benchmarks of the board alone)
 };
 
 // The program: module state, the shared operations and the nine windows, each
@@ -133,11 +135,14 @@ public:
 
     QUrl pageUrl(int page) const;
 
-    // The journal: every spin kept on disk (Ctrl+R, Ctrl+Shift+C).
+    // The journal: every spin kept on disk (Ctrl+R, Ctrl+Shift+C, Ctrl+H).
     /* The previous run onto an empty board, once per start. */
     void restorePreviousRun();
     /* The whole current run to the clipboard as CSV. */
     void copyRunAsCsv();
+    /* Opens or closes the list of runs. */
+    void toggleHistory();
+    HistoryWindow* historyWindow() const;
     journal::Journal* journal() const { return m_journal.get(); }
     /* Why the journal is off or was reset; empty while all is well. */
     QString journalNotice() const { return m_journalNotice; }
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<journal::Journal> m_journal;
     std::unique_ptr<journal::JournalLink> m_journalLink; // goes before the journal
     QString m_journalNotice;
+    QPointer<HistoryWindow> m_history;
 };
 
 } // namespace rr

@@ -192,11 +192,11 @@ bool Journal::ensureOpen(bool create)
         return false;
     case OpenStatus::Newer:
         m_mode = Mode::Off;
-        report(tr("历史记录文件来自更新的版本，本次不记录历史。文件：%1").arg(m_path));
+        report(tr("历史文件来自新版本，本次不记历史：%1").arg(m_path));
         return false;
     case OpenStatus::Unwritable:
         m_mode = Mode::Off;
-        report(tr("历史记录无法写入（%1），本次不记录历史。").arg(QFileInfo(m_path).absolutePath()));
+        report(tr("历史文件夹无法写入，本次不记历史：%1").arg(QFileInfo(m_path).absolutePath()));
         return false;
     case OpenStatus::Unreadable:
         break;
@@ -205,10 +205,10 @@ bool Journal::ensureOpen(bool create)
     const QString aside = m_store->moveAside();
     if (aside.isEmpty()) {
         m_mode = Mode::Off;
-        report(tr("历史记录文件无法读取，也无法改名，本次不记录历史。文件：%1").arg(m_path));
+        report(tr("历史文件无法读取也无法改名，本次不记历史：%1").arg(m_path));
         return false;
     }
-    report(tr("历史记录文件无法读取，已改名保留为 %1；新的历史从下一手开始。").arg(QFileInfo(aside).fileName()));
+    report(tr("历史文件无法读取，已改名保留为 %1，新的历史从下一局开始").arg(QFileInfo(aside).fileName()));
     return create && ensureOpen(true);
 }
 
@@ -232,9 +232,9 @@ bool Journal::check(WriteStatus status)
     m_mode = Mode::Off;
     m_run = 0;
     if (status == WriteStatus::Full)
-        report(tr("磁盘已满，已停止记录历史；已记下的不会丢失。"));
+        report(tr("磁盘已满，已停止记历史；已记下的不会丢失"));
     else
-        report(tr("历史记录写入失败（%1），已停止记录历史；已记下的不会丢失。").arg(m_store->lastError()));
+        report(tr("历史写入失败，已停止记历史；已记下的不会丢失（%1）").arg(m_store->lastError()));
     return false;
 }
 
