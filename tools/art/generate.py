@@ -9,7 +9,7 @@ import importlib
 import os
 import sys
 
-MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "fonts"]
+MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "history", "fonts"]
 
 
 def main() -> int:
