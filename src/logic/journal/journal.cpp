@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "logic/road/statistics.h"
 
@@ -22,6 +23,20 @@ QString csvField(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Local time without asking the time zone for every spin (about 20 µs each
+// time): its offset is looked up once a minute.
+Journal::Clock systemClock()
+{
+    return [minute = std::numeric_limits<qint64>::min(), offset = 0]() mutable {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now / 60000 != minute) {
+            minute = now / 60000;
+            offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+        }
+        return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
+    };
 }
 
 } // namespace
@@ -51,7 +66,7 @@ QString csvOf(const std::vector<SpinRow>& spins)
 Journal::Journal(const QString& folder, Clock clock, int maxPages, QObject* parent) :
     QObject(parent),
     m_path(folder + QLatin1Char('/') + QLatin1String(kFileName)),
-    m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+    m_clock(clock ? std::move(clock) : systemClock()),
     m_maxPages(maxPages),
     m_thread([this] { run(); })
 {
@@ -72,11 +87,15 @@ Journal::~Journal()
 
 void Journal::post(Op op)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(m_mutex);
+        wasEmpty = m_queue.empty();
         m_queue.push_back(std::move(op));
     }
-    m_wake.notify_one();
+    // The writer only sleeps on an empty queue: waking it again costs a system call for nothing.
+    if (wasEmpty)
+        m_wake.notify_one();
 }
 
 void Journal::flush()
