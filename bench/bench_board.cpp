@@ -28,6 +28,7 @@ struct Fixture
         environment.screenWidth = 1024;
         environment.random = &seeded;
         environment.singleInstance = false;
+        environment.journal = false; // bench_journal measures the board with it
         recorder = std::make_unique<Recorder>(environment);
         recorder->Form_Load();
         for (int i = 0; i < rows; ++i)

@@ -57,6 +57,10 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
             emit exportKeyPressed();
             return true;
         }
+        if (key->key() == Qt::Key_H && !shift) {
+            emit historyKeyPressed();
+            return true;
+        }
     }
     if (key->key() == Qt::Key_F1 && (key->modifiers() & kCommandModifiers) == Qt::NoModifier) {
         if (!key->isAutoRepeat())

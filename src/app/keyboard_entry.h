@@ -11,7 +11,7 @@ class RecorderModel;
 // pad order, 0 the shark, Backspace or Ctrl+Z the undo (each reported as the
 // pad button it stands for), Ctrl+C the board's rows to the clipboard, F2 the
 // watcher; Ctrl+R the previous run back onto an empty board, Ctrl+Shift+C the
-// whole run as CSV; F1 the statistics.
+// whole run as CSV, Ctrl+H the list of runs; F1 the statistics.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     static bool isCopyKey(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
+    // Ctrl+H: the list of runs.
+    void historyKeyPressed();
     // F1: the statistics window, as the board's footer.
     void statisticsKeyPressed();
     // Ctrl+R: the previous run back; Ctrl+Shift+C: the run as CSV.

@@ -23,6 +23,7 @@
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
 #include "windows/panels/help_window.h"
+#include "windows/panels/history_window.h"
 #include "windows/panels/pages.h"
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
@@ -67,6 +68,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
     connect(m_keys.get(), &KeyboardEntry::watcherKeyPressed, this, &Recorder::toggleWatcher);
     connect(m_keys.get(), &KeyboardEntry::restoreKeyPressed, this, &Recorder::restorePreviousRun);
     connect(m_keys.get(), &KeyboardEntry::exportKeyPressed, this, &Recorder::copyRunAsCsv);
+    connect(m_keys.get(), &KeyboardEntry::historyKeyPressed, this, &Recorder::toggleHistory);
     connect(m_keys.get(), &KeyboardEntry::statisticsKeyPressed, this, &Recorder::toggleStatistics);
     connect(m_globalKeys.get(), &GlobalKeys::buttonPressed, this, &Recorder::enterFromGlobalKey);
     if (m_env.random) {
@@ -86,6 +88,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
 
 Recorder::~Recorder()
 {
+    delete m_history.data(); // before the journal it reads
     delete m_watcherWindow.data();
     delete m_alertStrip.data();
     for (auto& w : m_windows)
@@ -119,7 +122,8 @@ bool Recorder::Form_Load()
             break;
         }
     }
-    startJournal(); // only a copy that holds the lock writes to it
+    if (m_env.journal)
+        startJournal(); // only a copy that holds the lock writes to it
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
     board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
@@ -476,6 +480,11 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    if (m_history) {
+        m_history->hide();
+        m_history->deleteLater();
+        m_history = nullptr;
+    }
     m_globalKeys->stop();
     if (m_alertStrip) {
         m_alertStrip->hide();
@@ -500,6 +509,8 @@ void Recorder::endNow()
         m_watcherWindow->hide();
     if (m_alertStrip)
         m_alertStrip->hide();
+    if (m_history)
+        m_history->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();
@@ -536,6 +547,24 @@ void Recorder::copyRunAsCsv()
         if (!csv.isEmpty()) // a run without spins leaves the clipboard alone
             QApplication::clipboard()->setText(csv);
     });
+}
+
+HistoryWindow* Recorder::historyWindow() const
+{
+    return m_history.data();
+}
+
+void Recorder::toggleHistory()
+{
+    if (!m_journal)
+        return;
+    if (!m_history) {
+        m_history = new HistoryWindow(*m_journal);
+        m_history->setObjectName(QStringLiteral("History"));
+        m_history->Form_Load(QPoint(std::max(0, m_model.state().BoardLeft - 380), 60));
+        attachKeys(*m_history);
+    }
+    m_history->setVisible(m_history->isHidden());
 }
 
 } // namespace rr

@@ -31,6 +31,7 @@ class SingleInstance;
 class KeyboardEntry;
 class WatchController;
 class WatcherWindow;
+class HistoryWindow;
 namespace journal {
 class Journal;
 class JournalLink;
@@ -59,6 +60,7 @@ struct RecorderEnvironment
 #endif
     QString diagnosticsFolder; // empty: the built-in sample folder
     QString journalFolder; // empty: <data>/road-recorder
+    bool journal{true}; // false: nothing kept on disk (benchmarks of the board alone)
 };
 
 // The composition root: owns the model and the windows, loads each window on
@@ -116,11 +118,14 @@ public:
     void watchArea(const QString& rect);
     WatcherWindow* watcherWindow() const;
 
-    // The journal: every spin kept on disk (Ctrl+R, Ctrl+Shift+C).
+    // The journal: every spin kept on disk (Ctrl+R, Ctrl+Shift+C, Ctrl+H).
     /* The previous run onto an empty board, once per start. */
     void restorePreviousRun();
     /* The whole current run to the clipboard as CSV. */
     void copyRunAsCsv();
+    /* Opens or closes the list of runs. */
+    void toggleHistory();
+    HistoryWindow* historyWindow() const;
     journal::Journal* journal() const { return m_journal.get(); }
     /* Why the journal is off or was reset; empty while all is well. */
     QString journalNotice() const { return m_journalNotice; }
@@ -175,6 +180,7 @@ private:
     std::unique_ptr<RunTracker> m_run;
     std::unique_ptr<GlobalKeys> m_globalKeys;
     QPointer<AlertStripWindow> m_alertStrip;
+    QPointer<HistoryWindow> m_history;
 };
 
 } // namespace rr

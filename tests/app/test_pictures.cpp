@@ -58,6 +58,7 @@ std::map<QString, Expected> expectedPictures()
     add(u"confirm/hover1.gif"_s, {28, 21});
     add(u"stats/background.gif"_s, {530, 642}, Alpha::Transparent);
     add(u"alerts/background.gif"_s, {30, 342}, Alpha::Transparent);
+    add(u"history/background.gif"_s, {360, 318}, Alpha::Transparent);
     add(u"badge/background.gif"_s, {32, 32}, Alpha::Opaque);
     add(u"badge/lamp.gif"_s, {32, 6});
     add(u"help/background.gif"_s, {242, 713}, Alpha::Opaque);

@@ -52,6 +52,16 @@ def board_rows_text() -> str | None:
     return clipboard()
 
 
+def history_window(pid: int) -> str | None:
+    for w in e.windows_of(pid):
+        try:
+            if e.window_geometry(w)[2:] == (360, 318):
+                return w
+        except subprocess.CalledProcessError:
+            pass  # gone between the search and the question
+    return None
+
+
 def rows_of(codes: list[int]) -> str:
     return "".join(f"{c} {NAMES[c]}\n" for c in codes)
 
@@ -159,7 +169,7 @@ class JournalOnScreen(e.E2ETestCase):
         return text.splitlines()
 
     def test_export_holds_the_whole_run_with_undo_and_clear(self):
-        self.start_app(self.env)
+        app = self.start_app(self.env)
         focus_board()
         keys = spins(58) + ["BackSpace"] + spins(3, 58)
         type_keys(keys)
@@ -186,6 +196,11 @@ class JournalOnScreen(e.E2ETestCase):
         self.wait_board(rows_of([4, 8]), "after the clear")
         lines = self.export()
         self.assertEqual([line.split(",")[2] for line in lines[1:]], ["4", "8"])
+        # Ctrl+H opens the list of runs and closes it again.
+        e.key("ctrl+h")
+        self.assertTrue(e.wait_until(lambda: history_window(app.proc.pid), timeout=10), "Ctrl+H showed no history")
+        e.key("ctrl+h")
+        self.assertTrue(e.wait_until(lambda: not history_window(app.proc.pid), timeout=10))
 
     def notice_shown(self) -> bool:
         img = e.screenshot().crop(STATS_TITLE)

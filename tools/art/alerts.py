@@ -4,8 +4,8 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import new, save_gif
-from figures import BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, clip, metal_v, opaque, round_mask, save_preview
+from common import new, save_gif, save_preview
+from figures import BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, clip, metal_v, opaque, round_mask
 
 # Shared with src/windows/panels/alert_strip_window.h: keep the two in step.
 W, H = 30, 342

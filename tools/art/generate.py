@@ -9,7 +9,7 @@ import importlib
 import os
 import sys
 
-MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "fonts"]
+MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "history", "fonts"]
 
 
 def main() -> int:

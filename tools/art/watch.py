@@ -9,9 +9,9 @@ from PIL import ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from common import cjk, new, save_gif, text_centered  # noqa: E402
+from common import cjk, new, save_gif, save_preview, text_centered  # noqa: E402
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,  # noqa: E402
-                     round_mask, save_preview)
+                     round_mask)
 
 # Shared with src/windows/watch/watcher_window.cpp: keep the two in step.
 W, H = 330, 268

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "logic/road/statistics.h"
 
@@ -22,6 +23,20 @@ QString csvField(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Local time without asking the time zone for every spin (about 20 µs each
+// time): its offset is looked up once a minute.
+Journal::Clock systemClock()
+{
+    return [minute = std::numeric_limits<qint64>::min(), offset = 0]() mutable {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now / 60000 != minute) {
+            minute = now / 60000;
+            offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+        }
+        return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
+    };
 }
 
 } // namespace
@@ -51,7 +66,7 @@ QString csvOf(const std::vector<SpinRow>& spins)
 Journal::Journal(const QString& folder, Clock clock, int maxPages, QObject* parent) :
     QObject(parent),
     m_path(folder + QLatin1Char('/') + QLatin1String(kFileName)),
-    m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+    m_clock(clock ? std::move(clock) : systemClock()),
     m_maxPages(maxPages),
     m_thread([this] { run(); })
 {
@@ -72,11 +87,15 @@ Journal::~Journal()
 
 void Journal::post(Op op)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(m_mutex);
+        wasEmpty = m_queue.empty();
         m_queue.push_back(std::move(op));
     }
-    m_wake.notify_one();
+    // The writer only sleeps on an empty queue: waking it again costs a system call for nothing.
+    if (wasEmpty)
+        m_wake.notify_one();
 }
 
 void Journal::flush()
@@ -192,11 +211,11 @@ bool Journal::ensureOpen(bool create)
         return false;
     case OpenStatus::Newer:
         m_mode = Mode::Off;
-        report(tr("历史记录文件来自更新的版本，本次不记录历史。文件：%1").arg(m_path));
+        report(tr("历史文件来自新版本，本次不记历史：%1").arg(m_path));
         return false;
     case OpenStatus::Unwritable:
         m_mode = Mode::Off;
-        report(tr("历史记录无法写入（%1），本次不记录历史。").arg(QFileInfo(m_path).absolutePath()));
+        report(tr("历史文件夹无法写入，本次不记历史：%1").arg(QFileInfo(m_path).absolutePath()));
         return false;
     case OpenStatus::Unreadable:
         break;
@@ -205,10 +224,10 @@ bool Journal::ensureOpen(bool create)
     const QString aside = m_store->moveAside();
     if (aside.isEmpty()) {
         m_mode = Mode::Off;
-        report(tr("历史记录文件无法读取，也无法改名，本次不记录历史。文件：%1").arg(m_path));
+        report(tr("历史文件无法读取也无法改名，本次不记历史：%1").arg(m_path));
         return false;
     }
-    report(tr("历史记录文件无法读取，已改名保留为 %1；新的历史从下一手开始。").arg(QFileInfo(aside).fileName()));
+    report(tr("历史文件无法读取，已改名保留为 %1，新的历史从下一局开始").arg(QFileInfo(aside).fileName()));
     return create && ensureOpen(true);
 }
 
@@ -232,9 +251,9 @@ bool Journal::check(WriteStatus status)
     m_mode = Mode::Off;
     m_run = 0;
     if (status == WriteStatus::Full)
-        report(tr("磁盘已满，已停止记录历史；已记下的不会丢失。"));
+        report(tr("磁盘已满，已停止记历史；已记下的不会丢失"));
     else
-        report(tr("历史记录写入失败（%1），已停止记录历史；已记下的不会丢失。").arg(m_store->lastError()));
+        report(tr("历史写入失败，已停止记历史；已记下的不会丢失（%1）").arg(m_store->lastError()));
     return false;
 }
 

@@ -12,7 +12,7 @@ JournalLink::JournalLink(RecorderModel& model, Journal& journal, QObject* parent
 
 void JournalLink::restore(std::function<void(bool)> done)
 {
-    const auto finish = [done](bool ok) {
+    const auto finish = [done = std::move(done)](bool ok) {
         if (done)
             done(ok);
     };

@@ -1,0 +1,112 @@
+// The journal: a million spins written to a real SQLite file (time per spin,
+// file size, memory), and record-to-pixels on the board with the journal on
+// against off in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+#include "app/recorder.h"
+#include "logic/journal/journal.h"
+#include "logic/road/random_source.h"
+#include "windows/board/board_window.h"
+
+namespace {
+
+using namespace rr;
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("VmRSS:");
+    if (at < 0)
+        return 0.0;
+    const qsizetype end = text.indexOf('\n', at);
+    return text.mid(at + 6, end - at - 6).trimmed().split(' ').first().toDouble() / 1024.0;
+}
+
+double fileMiB(const QString& path)
+{
+    qint64 bytes = 0;
+    for (const char* suffix : {"", "-wal"})
+        bytes += QFileInfo(path + QLatin1String(suffix)).size();
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// A million spins in chunks of `chunk`, each chunk flushed (one commit): the
+// writer's cost per spin, what the caller's thread pays to queue one, the file's
+// size and the memory after the first tenth against the end.
+void BM_JournalMillionSpins(benchmark::State& state)
+{
+    constexpr int kSpins = 1'000'000;
+    const int chunk = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto journal = std::make_unique<journal::Journal>(dir.path());
+        SeededRandom random(11);
+        double enqueueSeconds = 0.0;
+        double rssAtTenth = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int done = 0; done < kSpins; done += chunk) {
+            const auto queued = std::chrono::steady_clock::now();
+            for (int i = 0; i < chunk; ++i)
+                journal->recordSpin(DrawWeightedKind(random), SpinSource::Simulator);
+            enqueueSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - queued).count();
+            journal->flush();
+            if (done + chunk == kSpins / 10)
+                rssAtTenth = residentMiB();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double rssAtEnd = residentMiB();
+        const QString path = journal->path();
+        state.counters["us_per_spin_written"] = seconds / kSpins * 1e6;
+        state.counters["ns_per_spin_queued"] = enqueueSeconds / kSpins * 1e9;
+        state.counters["file_MiB_open"] = fileMiB(path);
+        state.counters["rss_MiB_at_100k"] = rssAtTenth;
+        state.counters["rss_MiB_at_1M"] = rssAtEnd;
+        journal.reset(); // closes: the WAL goes into the file
+        state.counters["file_MiB_closed"] = fileMiB(path);
+        state.counters["bytes_per_spin"] = fileMiB(path) * 1024.0 * 1024.0 / kSpins;
+    }
+}
+BENCHMARK(BM_JournalMillionSpins)->Arg(1)->Arg(1000)->ArgName("chunk")->Iterations(1)->Unit(benchmark::kSecond);
+
+// As bench_board's BM_RecordUntilPainted, with range(0) 1 for the journal on
+// (a file in a temporary folder) and 0 for off.
+void BM_RecordUntilPainted(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SeededRandom seeded{7};
+    RecorderEnvironment environment;
+    environment.screenWidth = 1024;
+    environment.random = &seeded;
+    environment.singleInstance = false;
+    environment.journal = state.range(0) != 0;
+    environment.journalFolder = dir.path();
+    auto recorder = std::make_unique<Recorder>(environment);
+    recorder->Form_Load();
+    for (int i = 0; i < 60; ++i)
+        recorder->RecordResult(recorder->DrawWeightedKind());
+    BoardWindow& board = recorder->Bl();
+    board.repaint();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        recorder->RecordResult(recorder->DrawWeightedKind());
+        board.repaint();
+    }
+    if (recorder->journal())
+        recorder->journal()->flush();
+    recorder.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_RecordUntilPainted)->Arg(0)->Arg(1)->ArgName("journal")->Repetitions(5)->ReportAggregatesOnly();
+
+} // namespace

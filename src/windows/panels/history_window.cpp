@@ -1,0 +1,171 @@
+#include "windows/panels/history_window.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "ui/platform.h"
+
+namespace rr {
+namespace {
+
+// The layout drawn by tools/art/history.py.
+constexpr int kListLeft = 10;
+constexpr int kListRight = 349;
+constexpr int kRowsTop = 52;
+constexpr int kRowHeight = 16;
+constexpr std::array<std::pair<int, int>, 3> kListColumns{{{10, 139}, {140, 269}, {270, 349}}};
+constexpr QRect kStatus{134, 284, 132, 24};
+
+QString timeText(std::int64_t msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString defaultChooser(const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(
+        nullptr, QStringLiteral("另存为 CSV"), suggested, QStringLiteral("CSV (*.csv)"));
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}, parent),
+    m_journal(journal),
+    m_chooseFile(defaultChooser)
+{
+    m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    m_font.setPixelSize(11);
+}
+
+void HistoryWindow::Form_Load(const QPoint& home)
+{
+    MakeTopmost();
+    ApplyColourKey();
+    setGeometry(QRect(home, kSize));
+    setBackground(platform::asset(QStringLiteral("history/background.gif")));
+}
+
+void HistoryWindow::refresh()
+{
+    // The window may be gone when the journal answers.
+    m_journal.runs([self = QPointer(this)](const std::vector<journal::RunInfo>& runs) {
+        if (!self)
+            return;
+        self->showRuns(runs);
+    });
+}
+
+void HistoryWindow::showRuns(const std::vector<journal::RunInfo>& runs)
+{
+    m_runs.assign(runs.rbegin(), runs.rend());
+    m_picked = std::min(m_picked, static_cast<int>(m_runs.size()) - 1);
+    m_first = std::clamp(m_first, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
+    update();
+}
+
+void HistoryWindow::showEvent(QShowEvent* event)
+{
+    PictureWindow::showEvent(event);
+    refresh();
+}
+
+int HistoryWindow::rowAt(const QPoint& pos)
+{
+    if (pos.x() < kListLeft || pos.x() > kListRight || pos.y() < kRowsTop)
+        return -1;
+    const int row = (pos.y() - kRowsTop) / kRowHeight;
+    return row < kVisibleRows ? row : -1;
+}
+
+QString HistoryWindow::cellText(int run, int column) const
+{
+    const journal::RunInfo& info = m_runs.at(static_cast<std::size_t>(run));
+    switch (column) {
+    case 0:
+        return timeText(info.started);
+    case 1:
+        return timeText(info.ended);
+    default:
+        return QString::number(info.spins);
+    }
+}
+
+void HistoryWindow::pick(int run)
+{
+    m_picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
+    update();
+}
+
+void HistoryWindow::saveRun(int run)
+{
+    if (run < 0 || run >= static_cast<int>(m_runs.size()))
+        return;
+    const journal::RunInfo info = m_runs[static_cast<std::size_t>(run)];
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("road-%1.csv")
+            .arg(QDateTime::fromMSecsSinceEpoch(info.started).toString(QStringLiteral("yyyyMMdd-HHmm"))));
+    const QString path = m_chooseFile(suggested);
+    if (path.isEmpty())
+        return;
+    m_journal.runSpins(info.id, [self = QPointer(this), path](const std::vector<journal::SpinRow>& spins) {
+        QSaveFile file(path);
+        const QByteArray bytes = journal::csvOf(spins).toUtf8();
+        const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        if (!self)
+            return;
+        self->m_status = ok ? QStringLiteral("已保存 %1 局").arg(spins.size()) : QStringLiteral("保存失败");
+        self->update();
+        emit self->saved(path, ok);
+    });
+}
+
+void HistoryWindow::Form_MouseDown(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (closeButton().contains(pos)) {
+        hide();
+    } else if (saveButton().contains(pos)) {
+        saveRun(m_picked);
+    } else if (const int row = rowAt(pos); row >= 0) {
+        pick(m_first + row);
+    }
+}
+
+void HistoryWindow::wheelEvent(QWheelEvent* event)
+{
+    const int step = event->angleDelta().y() > 0 ? -1 : 1;
+    m_first = std::clamp(m_first + step, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
+    update();
+}
+
+void HistoryWindow::paintContent(QPainter& painter)
+{
+    painter.setFont(m_font);
+    const int shown = std::min(kVisibleRows, static_cast<int>(m_runs.size()) - m_first);
+    for (int row = 0; row < shown; ++row) {
+        const int run = m_first + row;
+        const int y = kRowsTop + row * kRowHeight;
+        if (run == m_picked)
+            painter.fillRect(QRect(kListLeft, y, kListRight - kListLeft + 1, kRowHeight - 1), QColor(255, 226, 120));
+        painter.setPen(Qt::black);
+        for (int c = 0; c < 3; ++c) {
+            const auto [left, right] = kListColumns[static_cast<std::size_t>(c)];
+            painter.drawText(QRect(left, y, right - left + 1, kRowHeight - 1), Qt::AlignCenter, cellText(run, c));
+        }
+    }
+    if (!m_status.isEmpty()) {
+        painter.setPen(QColor(30, 32, 40));
+        painter.drawText(kStatus, Qt::AlignCenter, m_status);
+    }
+}
+
+} // namespace rr

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "logic/journal/journal.h"
+#include "ui/picture_window.h"
+
+namespace rr {
+
+// The journal's runs, newest first (start, end, spins), read when shown. A press
+// on a row picks it; 另存为 CSV saves the picked run through the file dialog;
+// 关闭 hides the window. The wheel scrolls a list longer than the window.
+class HistoryWindow : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    // Answers the file to save to (empty: cancelled); the standard dialog by default.
+    using FileChooser = std::function<QString(const QString& suggested)>;
+
+    explicit HistoryWindow(journal::Journal& journal, QWidget* parent = nullptr);
+
+    void Form_Load(const QPoint& home);
+    /* Reads the runs again; the list shows once the journal answers. */
+    void refresh();
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    static constexpr QSize kSize{360, 318};
+    static constexpr int kVisibleRows = 14;
+    /* The list's row under a point, 0 <= row < kVisibleRows, or -1. */
+    static int rowAt(const QPoint& pos);
+    static QRect saveButton() { return {10, 284, 120, 24}; }
+    static QRect closeButton() { return {270, 284, 80, 24}; }
+
+    const std::vector<journal::RunInfo>& runs() const { return m_runs; }
+    /* Index into runs() of the picked run, or -1. */
+    int picked() const { return m_picked; }
+    /* The last save's outcome, as shown under the list. */
+    QString status() const { return m_status; }
+    /* Text of a cell: column 0 start, 1 end, 2 spins. */
+    QString cellText(int run, int column) const;
+    void pick(int run);
+    void saveRun(int run);
+
+signals:
+    void saved(const QString& path, bool ok);
+
+protected:
+    void paintContent(QPainter& painter) override;
+    void Form_MouseDown(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void showRuns(const std::vector<journal::RunInfo>& runs);
+
+    journal::Journal& m_journal;
+    FileChooser m_chooseFile;
+    std::vector<journal::RunInfo> m_runs; // newest first
+    int m_first{0}; // the run in the top row
+    int m_picked{-1};
+    QString m_status;
+    QFont m_font;
+};
+
+} // namespace rr

@@ -1,0 +1,73 @@
+"""The history window: a metal panel with a list of runs and two buttons."""
+from __future__ import annotations
+
+from PIL import ImageDraw
+
+from common import cjk, latin, new, save_gif, save_preview, text_centered, vgradient
+from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
+                     round_mask)
+
+# Shared with src/windows/panels/history_window.cpp: keep the two in step.
+W, H = 360, 318
+TITLE = (6, 27)  # title strip rows, inclusive
+LIST_LEFT, LIST_RIGHT = 10, 349
+HEADER_TOP, HEADER_H = 34, 18
+ROWS_TOP, ROW_H, ROWS = 52, 16, 14
+COLUMNS = [(10, 139, "开始"), (140, 269, "结束"), (270, 349, "局数")]
+BUTTONS = [(10, 284, 120, 24, "另存为 CSV"), (270, 284, 80, 24, "关闭")]
+GRID = (215, 214, 213)
+LILAC = (223, 209, 228)
+BUTTON_TOP, BUTTON_BOTTOM = (90, 94, 112), (44, 46, 58)
+
+
+def rows_bottom() -> int:
+    return ROWS_TOP + ROW_H * ROWS - 1
+
+
+def draw_list(d: ImageDraw.ImageDraw) -> None:
+    left, right, top, bottom = LIST_LEFT, LIST_RIGHT, HEADER_TOP, rows_bottom()
+    d.line([(left - 1, top - 1), (right + 1, top - 1)], fill=opaque(METAL_DARK))
+    d.line([(left - 1, top - 1), (left - 1, bottom + 1)], fill=opaque(METAL_SHADOW))
+    d.line([(right + 1, top), (right + 1, bottom + 1)], fill=opaque(METAL_LIGHT))
+    d.line([(left - 1, bottom + 1), (right + 1, bottom + 1)], fill=opaque(METAL_LIGHT))
+    d.rectangle([left, top, right, top + HEADER_H - 1], fill=opaque(LILAC))
+    for x0, x1, name in COLUMNS:
+        text_centered(d, (x0, top, x1 + 1, top + HEADER_H), name, cjk(12), opaque((40, 30, 60)))
+    for r in range(ROWS):
+        y0 = ROWS_TOP + r * ROW_H
+        d.rectangle([left, y0, right, y0 + ROW_H - 1], fill=opaque(WHITE))
+        d.line([(left, y0 + ROW_H - 1), (right, y0 + ROW_H - 1)], fill=opaque(GRID))
+    for x0, _, _ in COLUMNS[1:]:
+        d.line([(x0 - 1, top), (x0 - 1, bottom)], fill=opaque(GRID))
+
+
+def button(w: int, h: int, text: str):
+    img = vgradient(w, h, BUTTON_TOP, BUTTON_BOTTOM)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=4, outline=opaque(BLACK))
+    d.line([(3, 1), (w - 4, 1)], fill=opaque((150, 156, 176)))
+    font = cjk(13)
+    text_centered(d, (1, 1, w + 1, h + 1), text, font, opaque(BLACK))
+    text_centered(d, (0, 0, w, h), text, font, opaque(WHITE))
+    return clip(img, round_mask(w, h, 4))
+
+
+def draw_panel():
+    panel = metal_h(W, H)
+    panel.paste(metal_v(W - 12, TITLE[1] - TITLE[0] + 1), (6, TITLE[0]))
+    d = ImageDraw.Draw(panel)
+    d.line([(6, TITLE[1] + 1), (W - 7, TITLE[1] + 1)], fill=opaque(METAL_SHADOW))
+    text_centered(d, (6, TITLE[0], W - 6, TITLE[1] + 1), "历史记录", cjk(14), opaque((30, 32, 40)))
+    draw_list(d)
+    for x, y, w, h, text in BUTTONS:
+        panel.alpha_composite(button(w, h, text), (x, y))
+    rim = new(W, H)
+    ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
+    panel.alpha_composite(rim)
+    return clip(panel, round_mask(W, H, 6))
+
+
+def generate(preview_dir) -> None:
+    img = draw_panel()
+    save_gif(img, "history/background.gif")
+    save_preview(img, preview_dir, "history_background.png", 2)
