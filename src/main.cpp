@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QFontDatabase>
+#include <QTimer>
 
 #include "app/recorder.h"
 #include "ui/platform.h"
@@ -12,7 +12,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(RR_VERSION));
     // Windows come and go; the program ends when the last one is unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
 
     rr::platform::quitOnTerminationSignals();
 
@@ -20,5 +19,8 @@ int main(int argc, char* argv[])
     QObject::connect(&recorder, &rr::Recorder::lastWindowUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);
     if (!recorder.Form_Load())
         return 0;
+    // The font is registered by whatever first draws text; once the windows are
+    // up, it is done while the user has not yet pressed anything.
+    QTimer::singleShot(1000, &app, [] { rr::platform::ensureFont(); });
     return QApplication::exec();
 }

@@ -29,6 +29,7 @@ constexpr auto kAlreadyRunning = "记牌器已经运行，请不要重复打开"
 
 void showAlreadyRunning(const QString& text)
 {
+    platform::ensureFont();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("记路器"), text, QMessageBox::Ok);
     box.exec();
 }
@@ -106,7 +107,7 @@ ResultKind Recorder::DrawWeightedKind()
 void Recorder::repaintBoard()
 {
     if (BoardWindow* board = static_cast<BoardWindow*>(window(WindowId::Bl)))
-        board->update();
+        board->refresh(); // only the cells that changed
     emit roadChanged();
 }
 

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -135,6 +136,15 @@ void quitOnTerminationSignals()
     for (const int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
 #endif
+}
+
+void ensureFont()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
 }
 
 QPixmap asset(const QString& name)

@@ -88,40 +88,143 @@ int BoardWindow::footerAt(const QPoint& pos)
     return 0;
 }
 
-void BoardWindow::paintContent(QPainter& painter)
+void BoardWindow::refresh()
 {
-    ++m_paintCount;
     const ModuleState& state = m_recorder.state();
-    const Road& road = state.road;
-    painter.setPen(Qt::NoPen);
+    std::array<CellView, kRows * kColumns> now;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column)
+            now[cellIndex(row, column)] = cellView(state.road, state.ViewFlags, row, column);
+    }
+    // A record on a full board moves every row up one: scrolling the pixels
+    // there is cheaper than painting 46 rows again. The rows' ground repeats
+    // every 15 pixels, so the moved grid lines are the same pixels.
+    if (!m_updatePending && isVisible()) {
+        int same = 0;
+        int sameScrolled = 0;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                const auto& shown = m_shownCells[cellIndex(row, column)];
+                same += shown && *shown == now[cellIndex(row, column)] ? 1 : 0;
+                if (row > 1)
+                    sameScrolled += shown && *shown == now[cellIndex(row - 1, column)] ? 1 : 0;
+            }
+        }
+        if (sameScrolled > same + kColumns) {
+            scroll(0, -15, QRect(0, RowY(1), width(), RowY(kRows) + kCellSize.height() - RowY(1)));
+            std::move(m_shownCells.begin() + kColumns, m_shownCells.end(), m_shownCells.begin());
+            for (int column = 1; column <= kColumns; ++column)
+                m_shownCells[cellIndex(kRows, column)].reset(); // exposed: Qt repaints it
+        }
+    }
+    QRegion dirty;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            const CellView cell = cellView(road, state.ViewFlags, row, column);
-            const QRect rect = cellRect(row, column);
-            painter.fillRect(rect, rgb(cell.background));
-            if (cell.caption != 0) {
-                painter.setFont(cell.fontSize == 9 ? m_lastRowFont : m_cellFont);
-                painter.setPen(rgb(cell.textColour));
-                drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
-            }
-            if (cell.picture >= 0) {
-                // Pictures are drawn unscaled from the cell's corner and clipped to it.
-                painter.save();
-                painter.setClipRect(rect);
-                painter.drawPixmap(rect.topLeft(), Pc(cell.picture));
-                painter.restore();
+            auto& shown = m_shownCells[cellIndex(row, column)];
+            if (!shown || *shown != now[cellIndex(row, column)]) {
+                dirty += cellRect(row, column);
+                shown.reset();
             }
         }
     }
-    painter.setFont(m_footerFont);
+    for (int column = 1; column <= kColumns; ++column) {
+        auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
+        if (!shown || *shown != footerView(state.road, column)) {
+            dirty += footerRect(column);
+            shown.reset();
+        }
+    }
+    if (!dirty.isEmpty()) {
+        m_updatePending = true;
+        update(dirty);
+    }
+}
+
+void BoardWindow::paintContent(QPainter& painter)
+{
+    ++m_paintCount;
+    m_updatePending = false;
+    const ModuleState& state = m_recorder.state();
+    const Road& road = state.road;
+    const QRegion& region = paintRegion();
+    const QRect bounds = region.boundingRect();
+    const bool whole = region.rectCount() == 1;
+    // A cell counts as shown only when the paint covered all of it.
+    const auto covers
+        = [&](const QRect& rect) { return whole ? bounds.contains(rect) : (QRegion(rect) - region).isEmpty(); };
+    painter.setPen(Qt::NoPen);
+    m_textFont = nullptr;
+    for (int row = 1; row <= kRows; ++row) {
+        const int top = RowY(row);
+        if (top > bounds.bottom() || top + kCellSize.height() <= bounds.top())
+            continue;
+        for (int column = 1; column <= kColumns; ++column) {
+            const QRect rect = cellRect(row, column);
+            if (!region.intersects(rect))
+                continue;
+            const CellView cell = cellView(road, state.ViewFlags, row, column);
+            paintCell(painter, rect, cell);
+            auto& shown = m_shownCells[cellIndex(row, column)];
+            if (covers(rect))
+                shown = cell;
+            else
+                shown.reset();
+        }
+    }
+    if (bounds.bottom() < kFooterY || bounds.top() >= kFooterY + kCellSize.height())
+        return;
     for (int column = 1; column <= kColumns; ++column) {
         const QRect rect = footerRect(column);
-        painter.fillRect(rect, Qt::white);
+        if (!region.intersects(rect))
+            continue;
         const FooterView footer = footerView(road, column);
-        if (footer.caption != 0) {
-            painter.setPen(rgb(footer.textColour));
-            drawCaption(painter, rect, footer.caption, m_footerCaptions);
-        }
+        paintFooter(painter, rect, footer);
+        auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
+        if (covers(rect))
+            shown = footer;
+        else
+            shown.reset();
+    }
+}
+
+void BoardWindow::paintCell(QPainter& painter, const QRect& rect, const CellView& cell)
+{
+    painter.fillRect(rect, rgb(cell.background));
+    if (cell.caption != 0) {
+        useText(painter, cell.fontSize == 9 ? m_lastRowFont : m_cellFont, cell.textColour);
+        drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
+    }
+    if (cell.picture >= 0) {
+        // Drawn unscaled from the cell's corner, only the part inside the cell:
+        // a source rectangle, not a clip, which costs more than the drawing.
+        const QPixmap& picture = Pc(cell.picture);
+        const qreal ratio = picture.devicePixelRatio();
+        const QSize shown = picture.deviceIndependentSize().toSize().boundedTo(rect.size());
+        painter.drawPixmap(
+            QRectF(rect.topLeft(), shown), picture, QRectF(0, 0, shown.width() * ratio, shown.height() * ratio));
+    }
+}
+
+void BoardWindow::useText(QPainter& painter, const QFont& font, std::uint32_t colour)
+{
+    // Setting a painter's font or pen is not free; most cells share both.
+    if (m_textFont != &font) {
+        painter.setFont(font);
+        m_textFont = &font;
+        m_textColour = colour + 1; // the pen is set below
+    }
+    if (m_textColour != colour) {
+        painter.setPen(rgb(colour));
+        m_textColour = colour;
+    }
+}
+
+void BoardWindow::paintFooter(QPainter& painter, const QRect& rect, const FooterView& footer)
+{
+    painter.fillRect(rect, Qt::white);
+    if (footer.caption != 0) {
+        useText(painter, m_footerFont, footer.textColour);
+        drawCaption(painter, rect, footer.caption, m_footerCaptions);
     }
 }
 
@@ -129,11 +232,13 @@ void BoardWindow::drawCaption(QPainter& painter, const QRect& rect, int number, 
 {
     // Laid-out numbers are kept: laying out text is most of a repaint's cost.
     if (number < 0 || number >= static_cast<int>(cache.size())) {
+        platform::ensureFont();
         painter.drawText(rect, Qt::AlignCenter, QString::number(number));
         return;
     }
     QStaticText& text = cache[static_cast<std::size_t>(number)];
     if (text.text().isEmpty()) {
+        platform::ensureFont();
         text.setText(QString::number(number));
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), painter.font());

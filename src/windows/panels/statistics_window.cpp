@@ -125,6 +125,7 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat)
 
 void StatisticsWindow::paintContent(QPainter& painter)
 {
+    platform::ensureFont();
     painter.setFont(m_titleFont);
     painter.setPen(QColor(30, 32, 40));
     painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
