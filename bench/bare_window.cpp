@@ -22,7 +22,7 @@ public:
     explicit BareWindow(bool quitAfterFirstFrame) :
         QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_quit(quitAfterFirstFrame)
     {
-        m_picture = QPixmap(QStringLiteral(":/board/background.gif"));
+        m_picture = QPixmap(QStringLiteral(":/board/background.png"));
         setFixedSize(242, 749);
     }
 

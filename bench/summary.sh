@@ -156,12 +156,16 @@ for where in ("offscreen", "xvfb"):
             continue
         b = m[f"BM_RecordToPixels/views:{v}/manual_time"]
         fig(f"record_{where}_{views[v]}", b["total_us"] / blit, 3)
-    for v in (0, 7):
-        b = m[f"BM_UndoToPixels/views:{v}/manual_time"]
-        fig(f"undo_{where}_{views[v]}", b["total_us"] / blit, 8)
-    for flag, name in ((1, "standard"), (2, "colour"), (3, "icon"), (4, "omission")):
-        b = m[f"BM_ViewChangeToPixels/flag:{flag}/manual_time"]
-        fig(f"view_{where}_{name}", b["total_us"] / blit, 8)
+    # Undo and view changes are held on the display, flush included; offscreen
+    # the blit flushes nothing, so their ratios there are listed, not held.
+    steps = [(f"undo_{where}_{views[v]}", m[f"BM_UndoToPixels/views:{v}/manual_time"]) for v in (0, 7)]
+    steps += [(f"view_{where}_{name}", m[f"BM_ViewChangeToPixels/flag:{flag}/manual_time"])
+              for flag, name in ((1, "standard"), (2, "colour"), (3, "icon"), (4, "omission"))]
+    for name, b in steps:
+        if where == "xvfb":
+            fig(name, b["total_us"] / blit, 8)
+        else:
+            detail.append(f"  {name}: {b['total_us'] / blit:.2f}x the blit (not held offscreen)")
 
 def callgrind_total(path):
     for line in open(path):

@@ -166,8 +166,10 @@ void PictureWindow::updateShape()
         painter.drawImage(0, 0, logicalPixels(m_background)); // the shape is kept in device-independent pixels
         painter.end();
         m_backgroundShape = regionOfNonKeyPixels(ground);
+        m_backgroundHoles = QRegion(rect()) - m_backgroundShape;
         m_backgroundShapeSize = size();
         m_shapeSize = {};
+        m_groundFits.clear();
     }
     // Pictures of controls never hold the key colour, so their opaque pixels
     // simply add to the ground's shape.
@@ -178,8 +180,18 @@ void PictureWindow::updateShape()
         const auto* control = qobject_cast<const ImageControl*>(child);
         if (!control || control->isHidden() || control->picture().isNull())
             continue;
-        if (!(control->opaqueRegion().translated(control->pos()) - m_backgroundShape).isEmpty())
-            adding.push_back({control, control->geometry(), control->picture().cacheKey()});
+        const ShapeControl key{control, control->geometry(), control->picture().cacheKey()};
+        auto fit = std::find_if(
+            m_groundFits.begin(), m_groundFits.end(), [&](const GroundFit& f) { return f.control.control == control; });
+        if (fit == m_groundFits.end())
+            fit = m_groundFits.insert(m_groundFits.end(), {key, false});
+        if (!(fit->control == key) || !fit->known) {
+            fit->control = key;
+            fit->inside = (control->opaqueRegion().translated(control->pos()) - m_backgroundShape).isEmpty();
+            fit->known = true;
+        }
+        if (!fit->inside)
+            adding.push_back(key);
     }
     if (m_shapeSize == size() && adding == m_shapeControls && !mask().isEmpty())
         return;
@@ -236,9 +248,10 @@ void PictureWindow::paintEvent(QPaintEvent* event)
     // The back colour shows only where the picture is transparent or absent,
     // which is outside the ground's shape: no fill under its opaque pixels.
     if (m_backgroundShapeSize == size() && !m_background.isNull()) {
-        const QRegion holes = m_paintRegion - m_backgroundShape;
-        for (const QRect& r : holes)
-            painter.fillRect(r, m_backColour);
+        if (m_paintRegion.intersects(m_backgroundHoles)) {
+            for (const QRect& r : m_paintRegion& m_backgroundHoles)
+                painter.fillRect(r, m_backColour);
+        }
     } else {
         painter.fillRect(rect(), m_backColour);
     }

@@ -133,6 +133,15 @@ private:
         friend bool operator==(const ShapeControl&, const ShapeControl&) = default;
     };
     std::vector<ShapeControl> m_shapeControls;
+    // Whether each control's pixels lie inside the ground's shape, as last worked out.
+    struct GroundFit
+    {
+        ShapeControl control;
+        bool inside{false};
+        bool known{false};
+    };
+    std::vector<GroundFit> m_groundFits;
+    QRegion m_backgroundHoles; // the window less the ground's shape: where the back colour shows
     QSize m_shapeSize; // empty: no mask set from the current ground
 };
 

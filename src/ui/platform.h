@@ -39,7 +39,8 @@ void ensureFont();
 /* A picture of the program's resources, e.g. "board/background.gif". On a screen
    with more than one device pixel per pixel it is the double-size twin
    ("board/background@2x.gif") where there is one, with a device pixel ratio of 2,
-   so its size in device-independent pixels stays that of the plain picture. */
+   so its size in device-independent pixels stays that of the plain picture.
+   A ".gif" name, as the generator draws it, loads the stored palette PNG. */
 QPixmap asset(const QString& name);
 
 /* The same for a given device pixel ratio. */

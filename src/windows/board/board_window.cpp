@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/recorder.h"
@@ -146,44 +147,54 @@ void BoardWindow::paintContent(QPainter& painter)
     m_updatePending = false;
     const ModuleState& state = m_recorder.state();
     const Road& road = state.road;
-    const QRegion& region = paintRegion();
-    const QRect bounds = region.boundingRect();
-    const bool whole = region.rectCount() == 1;
-    // A cell counts as shown only when the paint covered all of it.
-    const auto covers
-        = [&](const QRect& rect) { return whole ? bounds.contains(rect) : (QRegion(rect) - region).isEmpty(); };
     painter.setPen(Qt::NoPen);
     m_textFont = nullptr;
-    for (int row = 1; row <= kRows; ++row) {
-        const int top = RowY(row);
-        if (top > bounds.bottom() || top + kCellSize.height() <= bounds.top())
+    // Each cell the paint touches is painted once (the paint is clipped to the
+    // region); it counts as shown only when one rectangle of the region holds
+    // all of it, which is so for every region refresh() asks for.
+    std::array<bool, kRows * kColumns> cellDone{};
+    std::array<bool, kColumns> footerDone{};
+    for (const QRect& part : paintRegion()) {
+        const int firstRow = std::max(1, (part.top() - RowY(1)) / 15 + 1);
+        const int lastRow = std::min(kRows, (part.bottom() - RowY(1)) / 15 + 1);
+        for (int row = firstRow; row <= lastRow && part.bottom() >= RowY(1); ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                const QRect rect = cellRect(row, column);
+                if (!rect.intersects(part))
+                    continue;
+                auto& shown = m_shownCells[cellIndex(row, column)];
+                bool& done = cellDone[cellIndex(row, column)];
+                if (!done) {
+                    const CellView cell = cellView(road, state.ViewFlags, row, column);
+                    paintCell(painter, rect, cell);
+                    done = true;
+                    shown.reset();
+                    if (part.contains(rect))
+                        shown = cell;
+                } else if (!shown && part.contains(rect)) {
+                    shown = cellView(road, state.ViewFlags, row, column);
+                }
+            }
+        }
+        if (part.bottom() < kFooterY || part.top() >= kFooterY + kCellSize.height())
             continue;
         for (int column = 1; column <= kColumns; ++column) {
-            const QRect rect = cellRect(row, column);
-            if (!region.intersects(rect))
+            const QRect rect = footerRect(column);
+            if (!rect.intersects(part))
                 continue;
-            const CellView cell = cellView(road, state.ViewFlags, row, column);
-            paintCell(painter, rect, cell);
-            auto& shown = m_shownCells[cellIndex(row, column)];
-            if (covers(rect))
-                shown = cell;
-            else
+            auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
+            bool& done = footerDone[static_cast<std::size_t>(column - 1)];
+            if (!done) {
+                const FooterView footer = footerView(road, column);
+                paintFooter(painter, rect, footer);
+                done = true;
                 shown.reset();
+                if (part.contains(rect))
+                    shown = footer;
+            } else if (!shown && part.contains(rect)) {
+                shown = footerView(road, column);
+            }
         }
-    }
-    if (bounds.bottom() < kFooterY || bounds.top() >= kFooterY + kCellSize.height())
-        return;
-    for (int column = 1; column <= kColumns; ++column) {
-        const QRect rect = footerRect(column);
-        if (!region.intersects(rect))
-            continue;
-        const FooterView footer = footerView(road, column);
-        paintFooter(painter, rect, footer);
-        auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
-        if (covers(rect))
-            shown = footer;
-        else
-            shown.reset();
     }
 }
 
