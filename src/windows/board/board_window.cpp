@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
@@ -118,12 +119,14 @@ void BoardWindow::refresh()
                 m_shownCells[cellIndex(kRows, column)].reset(); // exposed: Qt repaints it
         }
     }
-    QRegion dirty;
+    // Cells row by row, left to right: already the banded order a region keeps,
+    // so the rectangles go in as they are instead of one union at a time.
+    std::vector<QRect> dirty;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             auto& shown = m_shownCells[cellIndex(row, column)];
             if (!shown || *shown != now[cellIndex(row, column)]) {
-                dirty += cellRect(row, column);
+                dirty.push_back(cellRect(row, column));
                 shown.reset();
             }
         }
@@ -131,13 +134,15 @@ void BoardWindow::refresh()
     for (int column = 1; column <= kColumns; ++column) {
         auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
         if (!shown || *shown != footerView(state.road, column)) {
-            dirty += footerRect(column);
+            dirty.push_back(footerRect(column));
             shown.reset();
         }
     }
-    if (!dirty.isEmpty()) {
+    if (!dirty.empty()) {
         m_updatePending = true;
-        update(dirty);
+        QRegion region;
+        region.setRects(dirty.data(), static_cast<int>(dirty.size()));
+        update(region);
     }
 }
 
