@@ -67,7 +67,7 @@ private:
     void useText(QPainter& painter, const QFont& font, std::uint32_t colour);
     static std::size_t cellIndex(int row, int column)
     {
-        return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+        return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
     }
 
     Recorder& m_recorder;
