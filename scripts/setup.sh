@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core
   # tests and benchmarks
   xvfb xauth xdotool imagemagick openbox python3 python3-pil desktop-file-utils
-  libbenchmark-dev hyperfine
+  libbenchmark-dev hyperfine valgrind x11-utils
   # static checks
   clang-format clang-tidy
 )
