@@ -1,6 +1,7 @@
 // The baseline for start-up and idle figures: a bare frameless Qt window that
 // shows one 242 x 749 picture (the board's background) and nothing else.
-//   bare_window           quits right after its first complete frame
+//   bare_window           ends right after its first complete frame (see
+//                         first_frame.h), before any teardown
 //   bare_window --idle    stays open with a 1 s timer that blinks a 4 x 32 strip,
 //                         as the entry pad's marker does
 #include <QApplication>
@@ -11,6 +12,8 @@
 
 #include <cstring>
 
+#include "first_frame.h"
+
 namespace {
 
 class BareWindow : public QWidget
@@ -19,7 +22,7 @@ public:
     explicit BareWindow(bool quitAfterFirstFrame) :
         QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_quit(quitAfterFirstFrame)
     {
-        m_picture = QPixmap(QStringLiteral(":/board/background.gif"));
+        m_picture = QPixmap(QStringLiteral(":/board/background.png"));
         setFixedSize(242, 749);
     }
 
@@ -31,7 +34,7 @@ protected:
         if (m_quit && !m_quitQueued) {
             // The frame is flushed when this paint returns; quit after that.
             m_quitQueued = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { rr::bench::endAtFirstFrame(); });
         }
     }
 

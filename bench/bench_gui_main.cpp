@@ -3,9 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 
 #include <cstdlib>
+
+#include "ui/platform.h"
 
 int main(int argc, char** argv)
 {
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's own font, as main.cpp loads it.
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    rr::platform::ensureFont();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,14 +1,15 @@
 // The recorder's start-up, ended right after its first frame: the same set-up
-// as main.cpp, Form_Load, then quit once the board, the toolbar and the entry
-// pad have each painted. Timed against bare_window by bench/startup.sh.
+// as main.cpp, Form_Load, then ends once the board, the toolbar and the entry
+// pad have each painted (first_frame.h). Timed against bare_window by
+// bench/summary.sh.
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "app/recorder.h"
+#include "first_frame.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
         if (m_board && m_toolbar && m_pad) {
             // This paint is flushed when it returns; quit after that.
             m_done = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { rr::bench::endAtFirstFrame(); });
         }
         return false;
     }
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("road-recorder"));
     QApplication::setApplicationDisplayName(QStringLiteral("记路器"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    // As main.cpp: the font waits until something draws text.
 
     FirstFrames frames;
     app.installEventFilter(&frames);

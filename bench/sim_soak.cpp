@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontDatabase>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
 
 #include "app/recorder.h"
+#include "ui/platform.h"
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/simulator_window.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    rr::platform::ensureFont();
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
     const int warmUpMs = argc > 2 ? std::atoi(argv[2]) * 1000 : 60'000;
 

@@ -11,7 +11,7 @@ packages=(
   # tests and benchmarks
   xvfb xauth xdotool xclip imagemagick openbox python3 python3-pil desktop-file-utils
   x11-utils  # xmessage: another program's window that holds the focus in the global-key test
-  libbenchmark-dev hyperfine
+  libbenchmark-dev hyperfine valgrind
   # static checks
   clang-format clang-tidy
 )

@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QFontDatabase>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +64,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(RR_VERSION));
     // Windows come and go; the program ends when the last one is unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
 
     rr::platform::quitOnTerminationSignals();
 
@@ -76,5 +75,8 @@ int main(int argc, char* argv[])
     const QStringList arguments = QApplication::arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--watch")); at >= 0)
         recorder.watchArea(arguments.value(at + 1));
+    // The font is registered by whatever first draws text; once the windows are
+    // up, it is done while the user has not yet pressed anything.
+    QTimer::singleShot(1000, &app, [] { rr::platform::ensureFont(); });
     return QApplication::exec();
 }

@@ -39,6 +39,7 @@ constexpr auto kAlreadyRunning = "记牌器已经运行，请不要重复打开"
 
 void showAlreadyRunning(const QString& text)
 {
+    platform::ensureFont();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("记路器"), text, QMessageBox::Ok);
     box.exec();
 }

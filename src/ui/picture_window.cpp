@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "ui/image_control.h"
 #include "ui/platform.h"
 
@@ -26,6 +28,8 @@ PictureWindow::~PictureWindow() = default;
 
 void PictureWindow::setBackground(const QPixmap& picture)
 {
+    // paintEvent paints every pixel: the back colour under the picture's holes.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_background = picture;
     m_backgroundShapeSize = {};
     updateShape();
@@ -104,11 +108,17 @@ QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
         : source.convertToFormat(QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
+    // Rows with the same runs as the row above extend its band instead of
+    // adding one: every paint is clipped by this region and every X flush sends
+    // one request per rectangle, so the count matters more than the building.
     std::vector<QRect> runs;
-    runs.reserve(static_cast<std::size_t>(height) * 2);
+    std::vector<QRect> row;
+    std::size_t bandStart = 0; // first rectangle of the last band in runs
+    int bandEnd = -1; // the last row the last band covers
     const QRgb key = ColourKey & 0x00FFFFFF;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        row.clear();
         int x = 0;
         while (x < width) {
             while (x < width && (line[x] & 0x00FFFFFF) == key)
@@ -117,8 +127,21 @@ QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
             while (x < width && (line[x] & 0x00FFFFFF) != key)
                 ++x;
             if (x > start)
-                runs.emplace_back(start, y, x - start, 1);
+                row.emplace_back(start, y, x - start, 1);
         }
+        if (row.empty())
+            continue;
+        const bool sameAsBand = bandEnd == y - 1 && runs.size() - bandStart == row.size()
+            && std::equal(row.begin(), row.end(), runs.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                [](const QRect& a, const QRect& b) { return a.left() == b.left() && a.right() == b.right(); });
+        if (sameAsBand) {
+            for (auto it = runs.begin() + static_cast<std::ptrdiff_t>(bandStart); it != runs.end(); ++it)
+                it->setBottom(y);
+        } else {
+            bandStart = runs.size();
+            runs.insert(runs.end(), row.begin(), row.end());
+        }
+        bandEnd = y;
     }
     QRegion region;
     region.setRects(runs.data(), static_cast<int>(runs.size()));
@@ -136,17 +159,43 @@ void PictureWindow::updateShape()
         painter.drawImage(0, 0, logicalPixels(m_background)); // the shape is kept in device-independent pixels
         painter.end();
         m_backgroundShape = regionOfNonKeyPixels(ground);
+        m_backgroundHoles = QRegion(rect()) - m_backgroundShape;
         m_backgroundShapeSize = size();
+        m_shapeSize = {};
+        m_groundFits.clear();
     }
     // Pictures of controls never hold the key colour, so their opaque pixels
     // simply add to the ground's shape.
-    QRegion shape = m_backgroundShape;
+    // A control whose pixels lie inside the ground's shape (the pad's blinking
+    // marker) changes nothing: the shape is kept and the mask is left alone.
+    std::vector<ShapeControl> adding;
     for (const QObject* child : children()) {
         const auto* control = qobject_cast<const ImageControl*>(child);
-        if (control && !control->isHidden() && !control->picture().isNull())
-            shape += control->opaqueRegion().translated(control->pos());
+        if (!control || control->isHidden() || control->picture().isNull())
+            continue;
+        const ShapeControl key{control, control->geometry(), control->picture().cacheKey()};
+        auto fit = std::find_if(
+            m_groundFits.begin(), m_groundFits.end(), [&](const GroundFit& f) { return f.control.control == control; });
+        if (fit == m_groundFits.end())
+            fit = m_groundFits.insert(m_groundFits.end(), {key, false});
+        if (!(fit->control == key) || !fit->known) {
+            fit->control = key;
+            fit->inside = (control->opaqueRegion().translated(control->pos()) - m_backgroundShape).isEmpty();
+            fit->known = true;
+        }
+        if (!fit->inside)
+            adding.push_back(key);
+    }
+    if (m_shapeSize == size() && adding == m_shapeControls && !mask().isEmpty())
+        return;
+    QRegion shape = m_backgroundShape;
+    for (const ShapeControl& c : adding) {
+        const auto* control = static_cast<const ImageControl*>(c.control);
+        shape += control->opaqueRegion().translated(control->pos());
     }
     shape &= rect();
+    m_shapeControls = std::move(adding);
+    m_shapeSize = size();
     if (!mask().isEmpty() && (shape ^ mask()).isEmpty())
         return;
     setMask(shape);
@@ -185,12 +234,23 @@ void PictureWindow::controlVisibilityChanged()
     updateShape();
 }
 
-void PictureWindow::paintEvent(QPaintEvent*)
+void PictureWindow::paintEvent(QPaintEvent* event)
 {
+    m_paintRegion = event->region();
     QPainter painter(this);
-    painter.fillRect(rect(), m_backColour);
+    // The back colour shows only where the picture is transparent or absent,
+    // which is outside the ground's shape: no fill under its opaque pixels.
+    if (m_backgroundShapeSize == size() && !m_background.isNull()) {
+        if (m_paintRegion.intersects(m_backgroundHoles)) {
+            for (const QRect& r : m_paintRegion& m_backgroundHoles)
+                painter.fillRect(r, m_backColour);
+        }
+    } else {
+        painter.fillRect(rect(), m_backColour);
+    }
     painter.drawPixmap(0, 0, m_background);
     paintContent(painter);
+    m_paintRegion = QRegion();
 }
 
 void PictureWindow::mousePressEvent(QMouseEvent* event)

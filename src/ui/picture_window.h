@@ -105,6 +105,8 @@ protected:
 
     // Extra painting of a subclass, drawn after the background (the board's cells).
     virtual void paintContent(QPainter& painter);
+    /* During paintContent: the part of the window being painted. */
+    const QRegion& paintRegion() const { return m_paintRegion; }
 
 private:
     friend class ImageControl;
@@ -118,6 +120,26 @@ private:
     WindowDrag m_drag;
     QRegion m_backgroundShape; // shape of the ground alone, for m_backgroundShapeSize
     QSize m_backgroundShapeSize;
+    QRegion m_paintRegion;
+    // The controls reaching outside the ground when the mask was last set.
+    struct ShapeControl
+    {
+        const QObject* control;
+        QRect geometry;
+        qint64 picture;
+        friend bool operator==(const ShapeControl&, const ShapeControl&) = default;
+    };
+    std::vector<ShapeControl> m_shapeControls;
+    // Whether each control's pixels lie inside the ground's shape, as last worked out.
+    struct GroundFit
+    {
+        ShapeControl control;
+        bool inside{false};
+        bool known{false};
+    };
+    std::vector<GroundFit> m_groundFits;
+    QRegion m_backgroundHoles; // the window less the ground's shape: where the back colour shows
+    QSize m_shapeSize; // empty: no mask set from the current ground
 };
 
 } // namespace rr

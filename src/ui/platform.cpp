@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -154,6 +155,15 @@ void quitOnTerminationSignals()
 #endif
 }
 
+void ensureFont()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+}
+
 QPixmap asset(const QString& name)
 {
     qreal ratio = 1.0;
@@ -167,12 +177,17 @@ QPixmap asset(const QString& name)
 QPixmap asset(const QString& name, qreal deviceRatio)
 {
     const QFileInfo info(name);
-    QString path = QStringLiteral(":/") + name;
+    // The generator draws GIFs; they are stored as palette PNGs of the same
+    // pixels (tools/art/to_png.py), which decode for much less.
+    QString suffix = info.suffix();
+    if (suffix == QLatin1String("gif"))
+        suffix = QStringLiteral("png");
+    const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+    QString path = QStringLiteral(":/") + dir + info.completeBaseName() + QLatin1Char('.') + suffix;
     qreal pictureRatio = 1.0;
+    // Only a screen with more than one device pixel per pixel reads a twin.
     if (deviceRatio > 1.0) {
-        const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
-        const QString twin
-            = QStringLiteral(":/") + dir + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        const QString twin = QStringLiteral(":/") + dir + info.completeBaseName() + QStringLiteral("@2x.") + suffix;
         if (QFileInfo::exists(twin)) {
             path = twin;
             pictureRatio = 2.0;
@@ -181,7 +196,7 @@ QPixmap asset(const QString& name, qreal deviceRatio)
     QPixmap pixmap;
     if (!QPixmapCache::find(path, &pixmap)) {
         // Naming the format spares Qt from probing every image plug-in.
-        QImageReader reader(path, info.suffix().toLatin1());
+        QImageReader reader(path, suffix.toLatin1());
         reader.setAutoDetectImageFormat(false);
         pixmap = QPixmap::fromImage(reader.read());
         pixmap.setDevicePixelRatio(pictureRatio);

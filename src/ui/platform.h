@@ -40,10 +40,16 @@ quint32 screenPixel(const QPoint& globalPos);
    normal way and frees its single-instance lock. No-op where there are none. */
 void quitOnTerminationSignals();
 
+/* Registers the program's font (the Noto Sans CJK subset) the first time it is
+   called. Whatever draws text calls it first: registering starts fontconfig,
+   which a window of pictures never needs for its first frame. */
+void ensureFont();
+
 /* A picture of the program's resources, e.g. "board/background.gif". On a screen
    with more than one device pixel per pixel it is the double-size twin
    ("board/background@2x.gif") where there is one, with a device pixel ratio of 2,
-   so its size in device-independent pixels stays that of the plain picture. */
+   so its size in device-independent pixels stays that of the plain picture.
+   A ".gif" name, as the generator draws it, loads the stored palette PNG. */
 QPixmap asset(const QString& name);
 
 /* The same for a given device pixel ratio. */

@@ -71,6 +71,26 @@ void sameRegion(const QRegion& got, const QRegion& want)
     QVERIFY2((got ^ want).isEmpty(), qPrintable(QStringLiteral("differs at %1").arg(rects(got ^ want))));
 }
 
+// Every pixel of the window checked on its own: in the shape exactly when the
+// window shows a pixel that is not the key there.
+QString perPixelMismatch(const QRegion& shape, const QImage& shown)
+{
+    const QImage image = shown.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const bool opaque = (line[x] & 0xFFFFFF) != (kKey & 0xFFFFFF);
+            if (shape.contains(QPoint(x, y)) != opaque)
+                return QStringLiteral("pixel (%1, %2) is %3 but %4 the shape")
+                    .arg(x)
+                    .arg(y)
+                    .arg(opaque ? QStringLiteral("shown") : QStringLiteral("key"))
+                    .arg(opaque ? QStringLiteral("outside") : QStringLiteral("inside"));
+        }
+    }
+    return {};
+}
+
 // A mouse event straight to a widget, with the buttons held stated outright.
 void sendMouse(
     QWidget* widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -141,6 +161,7 @@ private slots:
     {
         QTest::addColumn<QImage>("image");
         QTest::addColumn<QRegion>("region");
+        QTest::addColumn<int>("rectangles"); // -1: not checked
         QImage allKey(5, 3, QImage::Format_RGB32);
         allKey.fill(kKey);
         QImage noKey(5, 3, QImage::Format_RGB32);
@@ -155,16 +176,34 @@ private slots:
         checkerRegion += QRect(1, 1, 1, 1);
         checkerRegion += QRect(3, 1, 1, 1);
         QImage indexed = checker.convertToFormat(QImage::Format_Indexed8);
-        QTest::newRow("all key") << allKey << QRegion();
-        QTest::newRow("near key everywhere") << noKey << QRegion(0, 0, 5, 3);
-        QTest::newRow("checker") << checker << checkerRegion;
-        QTest::newRow("indexed picture") << indexed << checkerRegion;
+        // Rows with the same runs share one rectangle per run; a different row,
+        // or a keyed row between, starts a new band.
+        QImage bands(6, 7, QImage::Format_RGB32);
+        bands.fill(kGreen);
+        for (int y : {0, 1, 2, 5, 6})
+            bands.setPixel(2, y, kKey); // rows 0-2 and 5-6: runs 0-1 and 3-5
+        for (int x = 0; x < 6; ++x)
+            bands.setPixel(x, 4, kKey); // row 4 all key; row 3 one full run
+        QRegion bandsRegion = QRegion(0, 0, 6, 4) + QRegion(0, 5, 6, 2);
+        bandsRegion -= QRegion(2, 0, 1, 3);
+        bandsRegion -= QRegion(2, 5, 1, 2);
+        QTest::newRow("all key") << allKey << QRegion() << 0;
+        QTest::newRow("near key everywhere") << noKey << QRegion(0, 0, 5, 3) << 1;
+        QTest::newRow("checker") << checker << checkerRegion << 4;
+        QTest::newRow("indexed picture") << indexed << checkerRegion << 4;
+        QTest::newRow("bands of equal rows") << bands << bandsRegion << 5;
     }
     void regionOfNonKeyPixels()
     {
         QFETCH(QImage, image);
         QFETCH(QRegion, region);
-        sameRegion(PictureWindow::regionOfNonKeyPixels(image), region);
+        QFETCH(int, rectangles);
+        const QRegion got = PictureWindow::regionOfNonKeyPixels(image);
+        sameRegion(got, region);
+        const QString mismatch = perPixelMismatch(got, image);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        if (rectangles >= 0)
+            QCOMPARE(got.rectCount(), rectangles);
     }
 
     // A plate drawn over a keyed area adds its pixels to the shape while shown.
@@ -202,6 +241,24 @@ private slots:
             PictureWindow* w = recorder.window(id);
             QVERIFY(!w->mask().isEmpty());
             sameRegion(w->mask(), PictureWindow::regionOfNonKeyPixels(w->composedImage()));
+            const QString mismatch = perPixelMismatch(w->mask(), w->composedImage());
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            // Equal rows share rectangles: the tall board and toolbar need far
+            // fewer than one per pixel row.
+            if (id == WindowId::Bl || id == WindowId::Anfm0)
+                QVERIFY2(w->mask().rectCount() < w->height() / 10,
+                    qPrintable(QStringLiteral("%1 rectangles").arg(w->mask().rectCount())));
+        }
+        // The pad's marker blinks inside the ground: the shape stays exact either way.
+        EntryPadWindow& padWindow = recorder.Sr();
+        for (int blink = 0; blink < 2; ++blink) {
+            for (QObject* child : padWindow.children()) {
+                if (auto* control = qobject_cast<ImageControl*>(child);
+                    control && control->geometry() == QRect(184, 4, 4, 32))
+                    control->setVisible(control->isHidden());
+            }
+            const QString mismatch = perPixelMismatch(padWindow.mask(), padWindow.composedImage());
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
         // The board's corner and the strip below its panel are out; a cell and the grip are in.
         const QRegion board = recorder.Bl().mask();

@@ -25,7 +25,7 @@ struct Expected
 
 QString twinOf(const QString& path)
 {
-    return path.chopped(4) + u"@2x.gif"_s;
+    return path.chopped(4) + u"@2x.png"_s;
 }
 
 // Every picture the program ships, with its size and where it must have
@@ -36,48 +36,48 @@ std::map<QString, Expected> expectedPictures()
     const auto add = [&](const QString& path, QSize size, Alpha alpha = Alpha::Either) {
         out[u":/"_s + path] = {size, alpha};
     };
-    add(u"board/background.gif"_s, {242, 749}, Alpha::Transparent);
-    add(u"board/pc0.gif"_s, {20, 10}, Alpha::Transparent);
+    add(u"board/background.png"_s, {242, 749}, Alpha::Transparent);
+    add(u"board/pc0.png"_s, {20, 10}, Alpha::Transparent);
     for (int i = 1; i <= 8; ++i)
-        add(u"board/pc%1.gif"_s.arg(i), {19, 14});
+        add(u"board/pc%1.png"_s.arg(i), {19, 14});
     for (int i = 9; i <= 11; ++i)
-        add(u"board/pc%1.gif"_s.arg(i), {19, 14}, Alpha::Transparent);
+        add(u"board/pc%1.png"_s.arg(i), {19, 14}, Alpha::Transparent);
     add(u"icons/app.png"_s, {32, 32});
     add(u"icons/diag.png"_s, {32, 32});
-    add(u"toolbar/background.gif"_s, {37, 633}, Alpha::Transparent);
+    add(u"toolbar/background.png"_s, {37, 633}, Alpha::Transparent);
     for (int i = 1; i <= 10; ++i)
-        add(u"toolbar/hover%1.gif"_s.arg(i), {32, 22});
-    add(u"pad/background.gif"_s, {374, 67}, Alpha::Transparent);
+        add(u"toolbar/hover%1.png"_s.arg(i), {32, 22});
+    add(u"pad/background.png"_s, {374, 67}, Alpha::Transparent);
     for (int i = 1; i <= 8; ++i)
-        add(u"pad/hover%1.gif"_s.arg(i), {25, 25});
-    add(u"pad/hover9.gif"_s, {39, 22});
-    add(u"pad/hover10.gif"_s, {35, 25}, Alpha::Transparent);
-    add(u"pad/marker.gif"_s, {4, 32});
-    add(u"confirm/background.gif"_s, {154, 110}, Alpha::Opaque);
-    add(u"confirm/hover0.gif"_s, {28, 21});
-    add(u"confirm/hover1.gif"_s, {28, 21});
-    add(u"stats/background.gif"_s, {530, 642}, Alpha::Transparent);
-    add(u"alerts/background.gif"_s, {30, 342}, Alpha::Transparent);
-    add(u"history/background.gif"_s, {360, 318}, Alpha::Transparent);
-    add(u"badge/background.gif"_s, {32, 32}, Alpha::Opaque);
-    add(u"badge/lamp.gif"_s, {32, 6});
-    add(u"help/background.gif"_s, {242, 713}, Alpha::Opaque);
-    add(u"help/link1.gif"_s, {141, 21});
-    add(u"help/link2.gif"_s, {141, 21});
-    add(u"sim/background.gif"_s, {183, 120}, Alpha::Opaque);
-    add(u"sim/exit.gif"_s, {38, 18});
-    add(u"sim/dang.gif"_s, {79, 21});
+        add(u"pad/hover%1.png"_s.arg(i), {25, 25});
+    add(u"pad/hover9.png"_s, {39, 22});
+    add(u"pad/hover10.png"_s, {35, 25}, Alpha::Transparent);
+    add(u"pad/marker.png"_s, {4, 32});
+    add(u"confirm/background.png"_s, {154, 110}, Alpha::Opaque);
+    add(u"confirm/hover0.png"_s, {28, 21});
+    add(u"confirm/hover1.png"_s, {28, 21});
+    add(u"stats/background.png"_s, {530, 642}, Alpha::Transparent);
+    add(u"alerts/background.png"_s, {30, 342}, Alpha::Transparent);
+    add(u"history/background.png"_s, {360, 318}, Alpha::Transparent);
+    add(u"badge/background.png"_s, {32, 32}, Alpha::Opaque);
+    add(u"badge/lamp.png"_s, {32, 6});
+    add(u"help/background.png"_s, {242, 713}, Alpha::Opaque);
+    add(u"help/link1.png"_s, {141, 21});
+    add(u"help/link2.png"_s, {141, 21});
+    add(u"sim/background.png"_s, {183, 120}, Alpha::Opaque);
+    add(u"sim/exit.png"_s, {38, 18});
+    add(u"sim/dang.png"_s, {79, 21});
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10}) {
-        add(u"sim/tile%1.gif"_s.arg(i), {53, 34});
-        add(u"pick/tile%1.gif"_s.arg(i), {35, 35});
+        add(u"sim/tile%1.png"_s.arg(i), {53, 34});
+        add(u"pick/tile%1.png"_s.arg(i), {35, 35});
     }
-    add(u"pick/background.gif"_s, {144, 98}, Alpha::Opaque);
+    add(u"pick/background.png"_s, {144, 98}, Alpha::Opaque);
     for (int i = 1; i <= 6; ++i)
-        add(u"pick/reel%1.gif"_s.arg(i), {35, 35});
-    // Every GIF has a double-size twin for high-DPI screens.
+        add(u"pick/reel%1.png"_s.arg(i), {35, 35});
+    // Every drawn picture (all but the icons) has a double-size twin for high-DPI screens.
     std::map<QString, Expected> twins;
     for (const auto& [path, e] : out) {
-        if (path.endsWith(u".gif"_s))
+        if (!path.startsWith(u":/icons/"_s))
             twins[twinOf(path)] = {e.size * 2, e.alpha};
     }
     out.merge(twins);
@@ -92,7 +92,7 @@ QStringList shippedPictures()
         const QString path = it.next();
         if (path.startsWith(u":/qt-project.org"_s))
             continue; // Qt's own resources
-        if (path.endsWith(u".gif"_s) || path.endsWith(u".png"_s))
+        if (path.endsWith(u".png"_s) || path.endsWith(u".gif"_s))
             found << path;
     }
     found.sort();
@@ -148,8 +148,8 @@ private slots:
             }
         }
         QCOMPARE(magenta, 0);
-        if (path.endsWith(u".gif"_s))
-            QCOMPARE(partial, 0); // a GIF's transparency is all or nothing
+        if (!path.startsWith(u":/icons/"_s))
+            QCOMPARE(partial, 0); // a drawn picture's transparency is all or nothing, as in its GIF
         if (alpha == static_cast<int>(Alpha::Transparent))
             QVERIFY2(transparent > 0, "transparency expected");
         if (alpha == static_cast<int>(Alpha::Opaque))
@@ -162,7 +162,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         for (const auto& [path, e] : expectedPictures()) {
-            if (path.endsWith(u".gif"_s) && !path.contains(u"@2x"_s))
+            if (!path.startsWith(u":/icons/"_s) && !path.contains(u"@2x"_s))
                 QTest::newRow(qPrintable(path.mid(2))) << path;
         }
     }
@@ -193,11 +193,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<qreal>("ratio");
         QTest::addColumn<qreal>("pictureRatio");
-        QTest::newRow("board at 1") << u"board/background.gif"_s << 1.0 << 1.0;
-        QTest::newRow("board at 2") << u"board/background.gif"_s << 2.0 << 2.0;
-        QTest::newRow("board at 1.5") << u"board/background.gif"_s << 1.5 << 2.0;
-        QTest::newRow("pad shark at 2") << u"pad/hover10.gif"_s << 2.0 << 2.0;
-        QTest::newRow("birds tile at 2") << u"board/pc9.gif"_s << 2.0 << 2.0;
+        QTest::newRow("board at 1") << u"board/background.png"_s << 1.0 << 1.0;
+        QTest::newRow("board at 2") << u"board/background.png"_s << 2.0 << 2.0;
+        QTest::newRow("board at 1.5") << u"board/background.png"_s << 1.5 << 2.0;
+        QTest::newRow("pad shark at 2") << u"pad/hover10.png"_s << 2.0 << 2.0;
+        QTest::newRow("birds tile at 2") << u"board/pc9.png"_s << 2.0 << 2.0;
         QTest::newRow("no twin: icon at 2") << u"icons/app.png"_s << 2.0 << 1.0;
     }
     void loaderPicksTheTwin()
@@ -227,22 +227,22 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("clear");
-        QTest::newRow("board corner") << u":/board/background.gif"_s << QPoint(0, 0) << true;
-        QTest::newRow("board strip below the panel") << u":/board/background.gif"_s << QPoint(20, 740) << true;
-        QTest::newRow("board move grip") << u":/board/background.gif"_s << QPoint(215, 730) << false;
-        QTest::newRow("board cell") << u":/board/background.gif"_s << QPoint(10, 10) << false;
-        QTest::newRow("board footer band") << u":/board/background.gif"_s << QPoint(4, 703) << false;
-        QTest::newRow("toolbar gap") << u":/toolbar/background.gif"_s << QPoint(16, 220) << true;
-        QTest::newRow("toolbar title plate") << u":/toolbar/background.gif"_s << QPoint(16, 80) << false;
-        QTest::newRow("pad bar") << u":/pad/background.gif"_s << QPoint(100, 20) << false;
-        QTest::newRow("pad below the bar") << u":/pad/background.gif"_s << QPoint(20, 55) << true;
-        QTest::newRow("pad shark") << u":/pad/background.gif"_s << QPoint(185, 53) << false;
-        QTest::newRow("tick mark ground") << u":/board/pc0.gif"_s << QPoint(0, 0) << true;
-        QTest::newRow("birds tile corner") << u":/board/pc9.gif"_s << QPoint(0, 0) << true;
-        QTest::newRow("birds tile middle") << u":/board/pc9.gif"_s << QPoint(9, 7) << false;
-        QTest::newRow("shark tile corner") << u":/board/pc10.gif"_s << QPoint(18, 13) << true;
-        QTest::newRow("beasts tile corner") << u":/board/pc11.gif"_s << QPoint(18, 0) << true;
-        QTest::newRow("animal on purple") << u":/board/pc1.gif"_s << QPoint(0, 0) << false;
+        QTest::newRow("board corner") << u":/board/background.png"_s << QPoint(0, 0) << true;
+        QTest::newRow("board strip below the panel") << u":/board/background.png"_s << QPoint(20, 740) << true;
+        QTest::newRow("board move grip") << u":/board/background.png"_s << QPoint(215, 730) << false;
+        QTest::newRow("board cell") << u":/board/background.png"_s << QPoint(10, 10) << false;
+        QTest::newRow("board footer band") << u":/board/background.png"_s << QPoint(4, 703) << false;
+        QTest::newRow("toolbar gap") << u":/toolbar/background.png"_s << QPoint(16, 220) << true;
+        QTest::newRow("toolbar title plate") << u":/toolbar/background.png"_s << QPoint(16, 80) << false;
+        QTest::newRow("pad bar") << u":/pad/background.png"_s << QPoint(100, 20) << false;
+        QTest::newRow("pad below the bar") << u":/pad/background.png"_s << QPoint(20, 55) << true;
+        QTest::newRow("pad shark") << u":/pad/background.png"_s << QPoint(185, 53) << false;
+        QTest::newRow("tick mark ground") << u":/board/pc0.png"_s << QPoint(0, 0) << true;
+        QTest::newRow("birds tile corner") << u":/board/pc9.png"_s << QPoint(0, 0) << true;
+        QTest::newRow("birds tile middle") << u":/board/pc9.png"_s << QPoint(9, 7) << false;
+        QTest::newRow("shark tile corner") << u":/board/pc10.png"_s << QPoint(18, 13) << true;
+        QTest::newRow("beasts tile corner") << u":/board/pc11.png"_s << QPoint(18, 0) << true;
+        QTest::newRow("animal on purple") << u":/board/pc1.png"_s << QPoint(0, 0) << false;
     }
     void transparentWhereStated()
     {

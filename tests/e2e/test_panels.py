@@ -29,7 +29,8 @@ WHITE = (255, 255, 255)
 
 @functools.lru_cache(maxsize=None)
 def asset(name: str) -> Image.Image:
-    with Image.open(os.path.join(ASSETS, name)) as picture:
+    # The pictures are stored as palette PNGs of the generator's GIFs.
+    with Image.open(os.path.join(ASSETS, name.replace(".gif", ".png"))) as picture:
         return picture.convert("RGBA")
 
 

@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "logic/model/recorder_model.h"
 #include "logic/road/cell_view.h"
@@ -28,8 +30,8 @@ BoardWindow::BoardWindow(const RecorderModel& model) :
         .role = WindowRole::Main}),
     m_model(model)
 {
-    // Every change of the road, view switches included, is one repaint.
-    connect(&m_model, &RecorderModel::roadChanged, this, qOverload<>(&QWidget::update));
+    // Every change of the road, view switches included, repaints what changed.
+    connect(&m_model, &RecorderModel::roadChanged, this, &BoardWindow::refresh);
     for (int i = 0; i <= 11; ++i)
         m_store[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
     m_cellFont.setPointSize(8);
@@ -90,40 +92,157 @@ int BoardWindow::footerAt(const QPoint& pos)
     return 0;
 }
 
-void BoardWindow::paintContent(QPainter& painter)
+void BoardWindow::refresh()
 {
-    ++m_paintCount;
     const ModuleState& state = m_model.state();
-    const Road& road = state.road;
-    painter.setPen(Qt::NoPen);
+    std::array<CellView, kRows * kColumns> now;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column)
+            now[cellIndex(row, column)] = cellView(state.road, state.ViewFlags, row, column);
+    }
+    // A record on a full board moves every row up one: scrolling the pixels
+    // there is cheaper than painting 46 rows again. The rows' ground repeats
+    // every 15 pixels, so the moved grid lines are the same pixels.
+    if (!m_updatePending && isVisible()) {
+        int same = 0;
+        int sameScrolled = 0;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                const auto& shown = m_shownCells[cellIndex(row, column)];
+                same += shown && *shown == now[cellIndex(row, column)] ? 1 : 0;
+                if (row > 1)
+                    sameScrolled += shown && *shown == now[cellIndex(row - 1, column)] ? 1 : 0;
+            }
+        }
+        if (sameScrolled > same + kColumns) {
+            scroll(0, -15, QRect(0, RowY(1), width(), RowY(kRows) + kCellSize.height() - RowY(1)));
+            std::move(m_shownCells.begin() + kColumns, m_shownCells.end(), m_shownCells.begin());
+            for (int column = 1; column <= kColumns; ++column)
+                m_shownCells[cellIndex(kRows, column)].reset(); // exposed: Qt repaints it
+        }
+    }
+    // Cells row by row, left to right: already the banded order a region keeps,
+    // so the rectangles go in as they are instead of one union at a time.
+    std::vector<QRect> dirty;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            const CellView cell = cellView(road, state.ViewFlags, row, column);
-            const QRect rect = cellRect(row, column);
-            painter.fillRect(rect, rgb(cell.background));
-            if (cell.caption != 0) {
-                painter.setFont(cell.fontSize == 9 ? m_lastRowFont : m_cellFont);
-                painter.setPen(rgb(cell.textColour));
-                drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
-            }
-            if (cell.picture >= 0) {
-                // Pictures are drawn unscaled from the cell's corner and clipped to it.
-                painter.save();
-                painter.setClipRect(rect);
-                painter.drawPixmap(rect.topLeft(), Pc(cell.picture));
-                painter.restore();
+            auto& shown = m_shownCells[cellIndex(row, column)];
+            if (!shown || *shown != now[cellIndex(row, column)]) {
+                dirty.push_back(cellRect(row, column));
+                shown.reset();
             }
         }
     }
-    painter.setFont(m_footerFont);
     for (int column = 1; column <= kColumns; ++column) {
-        const QRect rect = footerRect(column);
-        painter.fillRect(rect, Qt::white);
-        const FooterView footer = footerView(road, column);
-        if (footer.caption != 0) {
-            painter.setPen(rgb(footer.textColour));
-            drawCaption(painter, rect, footer.caption, m_footerCaptions);
+        auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
+        if (!shown || *shown != footerView(state.road, column)) {
+            dirty.push_back(footerRect(column));
+            shown.reset();
         }
+    }
+    if (!dirty.empty()) {
+        m_updatePending = true;
+        QRegion region;
+        region.setRects(dirty.data(), static_cast<int>(dirty.size()));
+        update(region);
+    }
+}
+
+void BoardWindow::paintContent(QPainter& painter)
+{
+    ++m_paintCount;
+    m_updatePending = false;
+    const ModuleState& state = m_model.state();
+    const Road& road = state.road;
+    painter.setPen(Qt::NoPen);
+    m_textFont = nullptr;
+    // Each cell the paint touches is painted once (the paint is clipped to the
+    // region); it counts as shown only when one rectangle of the region holds
+    // all of it, which is so for every region refresh() asks for.
+    std::array<bool, kRows * kColumns> cellDone{};
+    std::array<bool, kColumns> footerDone{};
+    for (const QRect& part : paintRegion()) {
+        const int firstRow = std::max(1, (part.top() - RowY(1)) / 15 + 1);
+        const int lastRow = std::min(kRows, (part.bottom() - RowY(1)) / 15 + 1);
+        for (int row = firstRow; row <= lastRow && part.bottom() >= RowY(1); ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                const QRect rect = cellRect(row, column);
+                if (!rect.intersects(part))
+                    continue;
+                auto& shown = m_shownCells[cellIndex(row, column)];
+                bool& done = cellDone[cellIndex(row, column)];
+                if (!done) {
+                    const CellView cell = cellView(road, state.ViewFlags, row, column);
+                    paintCell(painter, rect, cell);
+                    done = true;
+                    shown.reset();
+                    if (part.contains(rect))
+                        shown = cell;
+                } else if (!shown && part.contains(rect)) {
+                    shown = cellView(road, state.ViewFlags, row, column);
+                }
+            }
+        }
+        if (part.bottom() < kFooterY || part.top() >= kFooterY + kCellSize.height())
+            continue;
+        for (int column = 1; column <= kColumns; ++column) {
+            const QRect rect = footerRect(column);
+            if (!rect.intersects(part))
+                continue;
+            auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
+            bool& done = footerDone[static_cast<std::size_t>(column - 1)];
+            if (!done) {
+                const FooterView footer = footerView(road, column);
+                paintFooter(painter, rect, footer);
+                done = true;
+                shown.reset();
+                if (part.contains(rect))
+                    shown = footer;
+            } else if (!shown && part.contains(rect)) {
+                shown = footerView(road, column);
+            }
+        }
+    }
+}
+
+void BoardWindow::paintCell(QPainter& painter, const QRect& rect, const CellView& cell)
+{
+    painter.fillRect(rect, rgb(cell.background));
+    if (cell.caption != 0) {
+        useText(painter, cell.fontSize == 9 ? m_lastRowFont : m_cellFont, cell.textColour);
+        drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
+    }
+    if (cell.picture >= 0) {
+        // Drawn unscaled from the cell's corner, only the part inside the cell:
+        // a source rectangle, not a clip, which costs more than the drawing.
+        const QPixmap& picture = Pc(cell.picture);
+        const qreal ratio = picture.devicePixelRatio();
+        const QSize shown = picture.deviceIndependentSize().toSize().boundedTo(rect.size());
+        painter.drawPixmap(
+            QRectF(rect.topLeft(), shown), picture, QRectF(0, 0, shown.width() * ratio, shown.height() * ratio));
+    }
+}
+
+void BoardWindow::useText(QPainter& painter, const QFont& font, std::uint32_t colour)
+{
+    // Setting a painter's font or pen is not free; most cells share both.
+    if (m_textFont != &font) {
+        painter.setFont(font);
+        m_textFont = &font;
+        m_textColour = colour + 1; // the pen is set below
+    }
+    if (m_textColour != colour) {
+        painter.setPen(rgb(colour));
+        m_textColour = colour;
+    }
+}
+
+void BoardWindow::paintFooter(QPainter& painter, const QRect& rect, const FooterView& footer)
+{
+    painter.fillRect(rect, Qt::white);
+    if (footer.caption != 0) {
+        useText(painter, m_footerFont, footer.textColour);
+        drawCaption(painter, rect, footer.caption, m_footerCaptions);
     }
 }
 
@@ -131,11 +250,13 @@ void BoardWindow::drawCaption(QPainter& painter, const QRect& rect, int number, 
 {
     // Laid-out numbers are kept: laying out text is most of a repaint's cost.
     if (number < 0 || number >= static_cast<int>(cache.size())) {
+        platform::ensureFont();
         painter.drawText(rect, Qt::AlignCenter, QString::number(number));
         return;
     }
     QStaticText& text = cache[static_cast<std::size_t>(number)];
     if (text.text().isEmpty()) {
+        platform::ensureFont();
         text.setText(QString::number(number));
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), painter.font());

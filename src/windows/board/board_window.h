@@ -6,7 +6,9 @@
 #include <QStaticText>
 
 #include <array>
+#include <optional>
 
+#include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
 
 namespace rr {
@@ -43,6 +45,11 @@ public:
 
     int paintCount() const { return m_paintCount; }
 
+    /* Puts the road's current state on screen for the least: when the rows moved
+       up one, the pixels already there are scrolled, then only the cells whose
+       view differs from what the window shows are repainted. update() repaints all. */
+    void refresh();
+
 signals:
     void footerPressed(Qt::MouseButton button);
     // The pointer moved onto the cells: hover lights elsewhere go out.
@@ -58,6 +65,13 @@ private:
     using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
     void L1_MouseMove();
     static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
+    void paintCell(QPainter& painter, const QRect& rect, const CellView& cell);
+    void paintFooter(QPainter& painter, const QRect& rect, const FooterView& footer);
+    void useText(QPainter& painter, const QFont& font, std::uint32_t colour);
+    static std::size_t cellIndex(int row, int column)
+    {
+        return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
+    }
 
     const RecorderModel& m_model;
     std::array<QPixmap, 12> m_store;
@@ -68,6 +82,12 @@ private:
     CaptionCache m_cellCaptions;
     CaptionCache m_lastRowCaptions;
     CaptionCache m_footerCaptions;
+    // What the window's pixels show, cell by cell; empty where unknown or waiting for a paint.
+    std::array<std::optional<CellView>, kRows * kColumns> m_shownCells;
+    std::array<std::optional<FooterView>, kColumns> m_shownFooters;
+    bool m_updatePending{false};
+    const QFont* m_textFont{nullptr}; // the painter's font and pen colour during a paint
+    std::uint32_t m_textColour{0}; // refresh() asked for a paint that has not come yet
 };
 
 } // namespace rr

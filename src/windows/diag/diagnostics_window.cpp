@@ -81,6 +81,12 @@ QColor DiagLabel::backColour() const
     return palette().color(QPalette::Window);
 }
 
+void DiagLabel::showEvent(QShowEvent* event)
+{
+    platform::ensureFont(); // text, shown only in the developer's build
+    QLabel::showEvent(event);
+}
+
 void DiagLabel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();

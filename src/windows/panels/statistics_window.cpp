@@ -287,6 +287,7 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
 
 void StatisticsWindow::paintContent(QPainter& painter)
 {
+    platform::ensureFont();
     painter.setFont(m_titleFont);
     painter.setPen(QColor(30, 32, 40));
     painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));

@@ -1,0 +1,316 @@
+// What a change on the board costs until its pixels are on screen, against
+// putting the whole board on screen from a ready picture, measured the same way
+// in the same run. Runs on whatever platform it is given: offscreen, or xcb on
+// Xvfb, where each timed step ends with a round trip so the server has drawn
+// it, and the server's CPU is read from /proc/$RR_XSERVER_PID/schedstat.
+//
+// Every timed step goes through the event loop's own path: the change posts an
+// update, and the pending update request is delivered (paint and flush).
+// Counters per step: client_us (the whole process's CPU), server_us, total_us.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+#if defined(RR_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+#include "app/recorder.h"
+#include "logic/road/cell_view.h"
+#include "logic/road/random_source.h"
+#include "ui/platform.h"
+#include "windows/board/board_window.h"
+
+namespace {
+
+using namespace rr;
+
+double processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double wallNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Run time of the X server in ns, 0 when there is none to read.
+double serverNs()
+{
+    static const QByteArray pid = qgetenv("RR_XSERVER_PID");
+    if (pid.isEmpty())
+        return 0;
+    std::ifstream in("/proc/" + pid.toStdString() + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    return ns;
+}
+
+// Waits until the X server has handled everything sent so far.
+void syncServer()
+{
+#if defined(RR_HAVE_XCB)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+#endif
+}
+
+// Delivers pending update requests (paint and flush), as the event loop does,
+// then waits for the server.
+int g_missedPaints = 0; // steps whose paint never came (a fault, reported)
+
+template <typename PaintCount> void paintPending(PaintCount paints)
+{
+    const int before = paints();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (paints() == before) {
+        QDeadlineTimer deadline(2000);
+        while (paints() == before && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        if (paints() == before)
+            ++g_missedPaints;
+    }
+    syncServer();
+}
+
+// One frameless window that puts one ready 242 x 749 picture on screen.
+class BlitWindow : public QWidget
+{
+public:
+    BlitWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_picture = platform::asset(QStringLiteral("board/background.gif"));
+        setFixedSize(242, 749);
+    }
+    int paints{0};
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+// Sums of one timed span per step; reported per step.
+struct Meter
+{
+    double client{0};
+    double server{0};
+    double wall{0};
+    double s0{0}, c0{0}, w0{0};
+    Meter() { g_missedPaints = 0; } // counts from the first timed step
+    void start()
+    {
+        s0 = serverNs();
+        w0 = wallNs();
+        c0 = processCpuNs();
+    }
+    // Returns the span's wall time in s, for manual timing.
+    double stop()
+    {
+        const double c1 = processCpuNs();
+        const double w1 = wallNs();
+        const double s1 = serverNs();
+        client += c1 - c0;
+        server += s1 - s0;
+        wall += w1 - w0;
+        return (w1 - w0) * 1e-9;
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["missed_paints"] = g_missedPaints;
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["client_us"] = client / n / 1e3;
+        state.counters["server_us"] = server / n / 1e3;
+        state.counters["total_us"] = (client + server) / n / 1e3;
+    }
+};
+
+struct Fixture
+{
+    explicit Fixture(int rows)
+    {
+        RecorderEnvironment environment;
+        environment.screenWidth = 1024;
+        environment.random = &seeded;
+        environment.singleInstance = false;
+        recorder = std::make_unique<Recorder>(environment);
+        recorder->Form_Load();
+        if (!QTest::qWaitForWindowExposed(&board(), 20000))
+            std::fputs("bench_paint: the board was never exposed\n", stderr);
+        for (int i = 0; i < rows; ++i)
+            recorder->RecordResult(recorder->DrawWeightedKind());
+        settle();
+    }
+
+    ~Fixture()
+    {
+        recorder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        board().update();
+        paint();
+    }
+
+    void paint()
+    {
+        paintPending([this] { return board().paintCount(); });
+    }
+
+    // Views on: bit 0 colour, bit 1 icon, bit 2 omission.
+    void setViews(int bits)
+    {
+        const int flags[] = {view::Colour, view::Icon, view::Omission};
+        bool changed = false;
+        for (int i = 0; i < 3; ++i) {
+            const bool want = (bits >> i & 1) != 0;
+            if ((recorder->state().ViewFlags[flags[i]] != 0) != want) {
+                recorder->toggleView(flags[i]);
+                changed = true;
+            }
+        }
+        if (changed)
+            paint();
+    }
+
+    BoardWindow& board() { return recorder->Bl(); }
+
+    SeededRandom seeded{7};
+    std::unique_ptr<Recorder> recorder;
+};
+
+void BM_FullBlit(benchmark::State& state)
+{
+    BlitWindow window;
+    window.move(400, 0);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 20000))
+        std::fputs("bench_paint: the blit window was never exposed\n", stderr);
+    Meter meter;
+    for (auto _ : state) {
+        meter.start();
+        window.update();
+        paintPending([&window] { return window.paints; });
+        state.SetIterationTime(meter.stop());
+    }
+    meter.report(state);
+}
+BENCHMARK(BM_FullBlit)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly();
+
+// range(0): views on, bit 0 colour, bit 1 icon, bit 2 omission.
+void BM_RecordToPixels(benchmark::State& state)
+{
+    Fixture f(60);
+    f.setViews(static_cast<int>(state.range(0)));
+    Meter meter;
+    const int before = f.board().paintCount();
+    for (auto _ : state) {
+        meter.start();
+        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        f.paint();
+        state.SetIterationTime(meter.stop());
+    }
+    meter.report(state);
+    state.counters["paints_per_iter"]
+        = static_cast<double>(f.board().paintCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RecordToPixels)
+    ->DenseRange(0, 7)
+    ->ArgName("views")
+    ->UseManualTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+void BM_UndoToPixels(benchmark::State& state)
+{
+    Fixture f(60);
+    f.setViews(static_cast<int>(state.range(0)));
+    Meter meter;
+    int paints = 0;
+    for (auto _ : state) {
+        const int before = f.board().paintCount();
+        meter.start();
+        f.recorder->undoLastSpin();
+        f.paint();
+        state.SetIterationTime(meter.stop());
+        paints += f.board().paintCount() - before;
+        // Back to a full board for the next undo, outside the timing.
+        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        f.paint();
+    }
+    meter.report(state);
+    state.counters["paints_per_iter"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UndoToPixels)->Arg(0)->Arg(7)->ArgName("views")->UseManualTime()->Repetitions(3)->ReportAggregatesOnly();
+
+// range(0): the view flag toggled (1 standard, 2 colour, 3 icon, 4 omission).
+void BM_ViewChangeToPixels(benchmark::State& state)
+{
+    Fixture f(60);
+    const int flag = static_cast<int>(state.range(0));
+    Meter meter;
+    int paints = 0;
+    for (auto _ : state) {
+        // The standard view changes the board only when other views are on.
+        if (flag == view::Standard)
+            f.setViews(7);
+        const int before = f.board().paintCount();
+        meter.start();
+        f.recorder->toggleView(flag);
+        f.paint();
+        state.SetIterationTime(meter.stop());
+        paints += f.board().paintCount() - before;
+    }
+    meter.report(state);
+    state.counters["paints_per_iter"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ViewChangeToPixels)
+    ->DenseRange(1, 4)
+    ->ArgName("flag")
+    ->UseManualTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    rr::platform::ensureFont();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Every figure of what the user pays, side by side in one run, against its
+# baseline measured the same way in the same run, and whether each is within
+# its budget.
+#   bench/summary.sh [build-dir]      (default build/release; built here in Release)
+# Ends with one line per figure, "name measured budget", then "all within
+# budget" or "over budget: <names>". Needs Xvfb, openbox, valgrind and
+# libbenchmark-dev (scripts/setup.sh). Details: bench/README.md.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${1:-$root/build/release}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+out="$build/bench/summary"
+idle_span=${RR_IDLE_SECONDS:-20}
+runs=${RR_STARTUP_RUNS:-25}
+
+# Release, benchmarks on; an existing configuration keeps its other settings.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+else
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRR_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target bench_paint bare_window bench_startup_app road-recorder >/dev/null
+mkdir -p "$out"
+rm -f "$out"/*
+
+# A private Xvfb with openbox; its pid is the server whose CPU is read.
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+pids+=("$xvfb_pid")
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+display=":$(head -n1 "$tmp/display")"
+mkdir -m 700 -p "$tmp/runtime"
+DISPLAY=$display openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=("$!")
+sleep 0.5
+x11() { env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" "$@"; }
+offscreen() { env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime" "$@"; }
+
+echo "== paint: offscreen, then Xvfb with openbox (flush and round trip included) =="
+offscreen "$build/bench/bench_paint" --benchmark_min_time=0.2 \
+  --benchmark_out="$out/paint_offscreen.json" --benchmark_out_format=json >"$out/paint_offscreen.log" 2>&1
+x11 env RR_XSERVER_PID="$xvfb_pid" "$build/bench/bench_paint" --benchmark_min_time=0.2 \
+  --benchmark_out="$out/paint_xvfb.json" --benchmark_out_format=json >"$out/paint_xvfb.log" 2>&1
+
+echo "== start-up to the first frame: bare window and recorder, interleaved runs =="
+startup_runs() { # label, then the runner prefix
+  local label=$1
+  shift
+  python3 - "$runs" "$out/startup_$label.json" "$build/bench/bare_window" "$build/bench/bench_startup_app" "$@" <<'PY'
+import json, os, subprocess, sys, time
+runs, dest, bare, app, *prefix = sys.argv[1:]
+res = {"bare": [], "app": []}
+for i in range(int(runs) + 2):
+    for name, exe in (("bare", bare), ("app", app)):
+        t0 = time.perf_counter()
+        p = subprocess.Popen(prefix + [exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        so, _ = p.communicate()
+        wall = time.perf_counter() - t0
+        line = so.decode().strip().splitlines()[-1] if so.strip() else ""
+        if p.returncode != 0 or not line.startswith("first_frame"):
+            sys.exit(f"{name} did not reach its first frame (exit {p.returncode})")
+        f = dict(kv.split("=") for kv in line.split()[1:])
+        if i >= 2:  # two warm-up rounds
+            res[name].append({"wall_ms": wall * 1e3, "cpu_ms": int(f["cpu_us"]) / 1e3, "rss_kb": int(f["rss_kb"])})
+json.dump(res, open(dest, "w"))
+PY
+}
+startup_runs offscreen env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime"
+startup_runs xvfb env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache"
+# Instructions to the first frame, offscreen: steady on a loaded machine.
+for name in bare_window bench_startup_app; do
+  offscreen valgrind --tool=callgrind --callgrind-out-file="$out/startup_$name.callgrind" \
+    "$build/bench/$name" >/dev/null 2>"$out/startup_$name.valgrind.log"
+done
+
+echo "== idle on Xvfb with openbox: instructions per second over ${idle_span} s (callgrind) =="
+# env execs valgrind: $! is the pid callgrind_control talks to.
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" \
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/idle_recorder.%p" \
+  "$build/src/road-recorder" >/dev/null 2>"$out/idle_recorder.log" &
+app_pid=$!
+pids+=("$app_pid")
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" \
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/idle_bare.%p" \
+  "$build/bench/bare_window" --idle >/dev/null 2>"$out/idle_bare.log" &
+bare_pid=$!
+pids+=("$bare_pid")
+# Settled once both have shown their windows and a few blinks have passed.
+python3 - "$display" <<'PY'
+import os, subprocess, sys, time
+deadline = time.time() + 120
+env = dict(os.environ, DISPLAY=sys.argv[1])
+while time.time() < deadline:
+    r = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True)
+    if r.stdout.count("242x749") >= 2:
+        break
+    time.sleep(0.5)
+PY
+sleep 5
+callgrind_control -i on "$app_pid" >/dev/null
+callgrind_control -i on "$bare_pid" >/dev/null
+t0=$(date +%s.%N)
+sleep "$idle_span"
+callgrind_control -d idle "$app_pid" >/dev/null
+callgrind_control -d idle "$bare_pid" >/dev/null
+t1=$(date +%s.%N)
+kill "$app_pid" "$bare_pid" 2>/dev/null || true
+wait "$app_pid" "$bare_pid" 2>/dev/null || true
+
+python3 - "$out" "$t0" "$t1" <<'PY'
+import glob, json, os, statistics, sys
+out, t0, t1 = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
+rows, over = [], []
+
+def fig(name, value, budget, unit="x", fmt="{:.2f}"):
+    ok = value <= budget
+    rows.append(f"{name} {fmt.format(value)}{unit} <={budget:g}{unit}")
+    if not ok:
+        over.append(name)
+
+def medians(path):
+    got = {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            got[b["run_name"].replace("/repeats:3", "")] = b
+    return got
+
+views = ["standard", "colour", "icon", "colour+icon", "omission", "colour+omission", "icon+omission", "all"]
+detail = []
+for where in ("offscreen", "xvfb"):
+    m = medians(f"{out}/paint_{where}.json")
+    blit = m["BM_FullBlit/manual_time"]["total_us"]
+    detail.append(f"{where}: full blit {blit:.1f} us (client {m['BM_FullBlit/manual_time']['client_us']:.1f}, "
+                  f"server {m['BM_FullBlit/manual_time']['server_us']:.1f})")
+    for key, b in sorted(m.items()):
+        if key.startswith("BM_FullBlit"):
+            continue
+        if b.get("missed_paints", 0) > 0:
+            over.append(f"{key}({where}):paint-missed")
+        detail.append(f"  {key}: {b['total_us']:.1f} us (client {b['client_us']:.1f}, server {b['server_us']:.1f}), "
+                      f"{b.get('paints_per_iter', 0):.2f} paints")
+    for v in range(8):
+        if where == "offscreen" and v != 0:
+            continue
+        b = m[f"BM_RecordToPixels/views:{v}/manual_time"]
+        fig(f"record_{where}_{views[v]}", b["total_us"] / blit, 3)
+    # Undo and view changes are held on the display, flush included; offscreen
+    # the blit flushes nothing, so their ratios there are listed, not held.
+    steps = [(f"undo_{where}_{views[v]}", m[f"BM_UndoToPixels/views:{v}/manual_time"]) for v in (0, 7)]
+    steps += [(f"view_{where}_{name}", m[f"BM_ViewChangeToPixels/flag:{flag}/manual_time"])
+              for flag, name in ((1, "standard"), (2, "colour"), (3, "icon"), (4, "omission"))]
+    for name, b in steps:
+        if where == "xvfb":
+            fig(name, b["total_us"] / blit, 8)
+        else:
+            detail.append(f"  {name}: {b['total_us'] / blit:.2f}x the blit (not held offscreen)")
+
+def callgrind_total(path):
+    for line in open(path):
+        if line.startswith("summary:") or line.startswith("totals:"):
+            return int(line.split()[1])
+    raise SystemExit(f"no totals in {path}")
+
+for where, budget in (("offscreen", 1.10), ("xvfb", 1.20)):
+    s = json.load(open(f"{out}/startup_{where}.json"))
+    med = lambda name, k: statistics.median(r[k] for r in s[name])
+    wall = med("app", "wall_ms") / med("bare", "wall_ms")
+    cpu = med("app", "cpu_ms") / med("bare", "cpu_ms")
+    detail.append(f"start-up {where}: wall {med('app', 'wall_ms'):.1f} / {med('bare', 'wall_ms'):.1f} ms = {wall:.2f}x, "
+                  f"CPU {med('app', 'cpu_ms'):.1f} / {med('bare', 'cpu_ms'):.1f} ms = {cpu:.2f}x, "
+                  f"RSS {med('app', 'rss_kb')} / {med('bare', 'rss_kb')} kB ({len(s['app'])} runs each)")
+    if where == "offscreen":
+        ia = callgrind_total(f"{out}/startup_bench_startup_app.callgrind")
+        ib = callgrind_total(f"{out}/startup_bare_window.callgrind")
+        detail.append(f"start-up offscreen instructions: {ia/1e6:.1f} M / {ib/1e6:.1f} M = {ia/ib:.2f}x")
+        fig("startup_offscreen_instructions", ia / ib, budget)
+        fig("startup_offscreen_cpu", cpu, budget)
+    else:
+        fig("startup_xvfb_cpu", cpu, budget)
+        fig("startup_xvfb_wall", wall, budget)
+    if where == "xvfb":
+        fig("memory_first_frame_xvfb", (med("app", "rss_kb") - med("bare", "rss_kb")) / 1024, 2, " MB", "+{:.2f}")
+    else:
+        fig("memory_first_frame_offscreen", (med("app", "rss_kb") - med("bare", "rss_kb")) / 1024, 2, " MB", "+{:.2f}")
+
+def idle(prefix):
+    # The explicit dump (<name>.<pid>.1) covers the span; the file written at exit does not.
+    files = glob.glob(f"{out}/{prefix}.*.1")
+    if len(files) != 1:
+        raise SystemExit(f"expected one idle dump for {prefix}, found {files}")
+    return callgrind_total(files[0])
+span = t1 - t0
+ia, ib = idle("idle_recorder"), idle("idle_bare")
+detail.append(f"idle over {span:.0f} s: recorder {ia/span/1e3:.0f} k instructions/s, bare {ib/span/1e3:.0f} k/s")
+fig("idle_instructions", ia / ib, 1.0)
+
+print("\n".join(detail))
+print()
+print("\n".join(rows))
+print("all within budget" if not over else "over budget: " + " ".join(over))
+PY

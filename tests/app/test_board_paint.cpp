@@ -1,0 +1,183 @@
+// The board paints only what changed (scrolled rows, changed cells): its pixels
+// must stay those of a full repaint of the same state. Runs offscreen (the
+// backing store's pixels) and on a real X display (the screen's pixels).
+#include <QtTest>
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include <random>
+
+#include "app/recorder.h"
+#include "logic/road/cell_view.h"
+#include "ui/picture_window.h"
+#include "ui/platform.h"
+#include "windows/board/board_window.h"
+
+#include "test_support.h"
+
+using namespace rr;
+using rr::test::testEnvironment;
+
+namespace {
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// What the window shows: the screen's pixels on X11, the backing store's offscreen.
+QImage shownPixels(BoardWindow& board)
+{
+    if (onX11()) {
+        QScreen* screen = board.screen();
+        return screen->grabWindow(board.winId(), 0, 0, board.width(), board.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QPaintDevice* device = board.backingStore()->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    return static_cast<QImage*>(device)->copy(board.rect()).convertToFormat(QImage::Format_RGB32);
+}
+
+// A full repaint of the current state into a picture of its own.
+QImage fullRepaint(BoardWindow& board)
+{
+    return board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// First pixel inside the shape where the two differ, or (-1, -1).
+QPoint firstDifference(const QImage& a, const QImage& b, const QRegion& shape)
+{
+    if (a.size() != b.size())
+        return {-2, -2};
+    for (const QRect& r : shape) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if ((la[x] & 0xFFFFFF) != (lb[x] & 0xFFFFFF))
+                    return {x, y};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+class TestBoardPaint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { rr::platform::ensureFont(); }
+
+    // Records, undos, scrolls, view toggles and clears in random order; after
+    // each, the pixels shown equal a full repaint of the same state.
+    void partialPaintsEqualAFullRepaint_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("seed 1") << 1u << 220;
+        QTest::newRow("seed 2") << 2u << 220;
+    }
+    void partialPaintsEqualAFullRepaint()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(int, steps);
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        BoardWindow& board = recorder.Bl();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_int_distribution<int> pick(1, 9); // 9 stands for the shark
+        const auto record = [&] {
+            const int k = pick(rng);
+            recorder.RecordResult(k == 9 ? kind::Shark : static_cast<ResultKind>(k));
+        };
+        QStringList done;
+        for (int step = 0; step < steps; ++step) {
+            const int p = percent(rng);
+            if (p < 55) {
+                record();
+                done << QStringLiteral("record");
+            } else if (p < 65) {
+                record(); // two before one paint, as two quick presses
+                record();
+                done << QStringLiteral("record twice");
+            } else if (p < 78) {
+                recorder.undoLastSpin();
+                done << QStringLiteral("undo");
+            } else if (p < 97) {
+                const int flag = 1 + percent(rng) % 4;
+                recorder.toggleView(flag);
+                done << QStringLiteral("view %1").arg(flag);
+            } else {
+                recorder.clearRecord();
+                done << QStringLiteral("clear");
+            }
+            // Poll until the paint has come: a missed or wrong cell never converges.
+            QPoint at;
+            const QRegion shape = board.mask();
+            const auto same = [&] {
+                at = firstDifference(shownPixels(board), fullRepaint(board), shape);
+                return at == QPoint(-1, -1);
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(same(),
+                qPrintable(QStringLiteral("step %1 (%2, %3 rows): pixel (%4, %5) differs; last steps: %6")
+                               .arg(step)
+                               .arg(done.last())
+                               .arg(recorder.road().RecordCount)
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(done.mid(qMax(0, done.size() - 5)).join(QStringLiteral(", ")))),
+                10000);
+        }
+        QVERIFY(recorder.road().RecordCount > 0);
+    }
+
+    // A record on a full board paints the new row and the totals, not 46 rows:
+    // what the backing store had is scrolled.
+    void aRecordOnAFullBoardPaintsOneRow()
+    {
+        if (onX11())
+            QSKIP("paint regions are checked offscreen");
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        BoardWindow& board = recorder.Bl();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        for (int i = 0; i < 50; ++i)
+            recorder.RecordResult(i % 9 == 8 ? kind::Shark : static_cast<ResultKind>(1 + i % 9));
+        QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
+
+        struct RegionSpy : QObject
+        {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        board.installEventFilter(&spy);
+        recorder.RecordResult(kind::Peacock);
+        QTRY_VERIFY(!spy.painted.isEmpty());
+        QCoreApplication::processEvents();
+        board.removeEventFilter(&spy);
+        const QRect bounds = spy.painted.boundingRect();
+        QVERIFY2(bounds.top() >= BoardWindow::RowY(kRows) - 1,
+            qPrintable(QStringLiteral("painted from y %1").arg(bounds.top())));
+        QCOMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
+    }
+};
+
+QTEST_MAIN(TestBoardPaint)
+#include "test_board_paint.moc"
