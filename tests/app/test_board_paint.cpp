@@ -112,14 +112,14 @@ private slots:
                 record();
                 done << QStringLiteral("record twice");
             } else if (p < 78) {
-                recorder.undoLastSpin();
+                recorder.model().undoLastSpin();
                 done << QStringLiteral("undo");
             } else if (p < 97) {
                 const int flag = 1 + percent(rng) % 4;
-                recorder.toggleView(flag);
+                recorder.model().toggleView(flag);
                 done << QStringLiteral("view %1").arg(flag);
             } else {
-                recorder.clearRecord();
+                recorder.model().clearRecord();
                 done << QStringLiteral("clear");
             }
             // Poll until the paint has come: a missed or wrong cell never converges.
