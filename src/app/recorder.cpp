@@ -82,7 +82,7 @@ bool Recorder::Form_Load()
     }
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
-    board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
+    board.move(m_model.state().BoardLeft + 18, 0);
     Anfm0().show();
     Sr().show();
     Qc(); // loaded, kept hidden until the clear button asks

@@ -33,12 +33,14 @@ enum class WindowRole {
     Companion, // no task-bar entry; never takes focus when shown
 };
 
+// Set once at construction; the window applies all of it itself.
 struct Chrome
 {
-    bool colourKey{true};
+    bool colourKey{true}; // back colour ColourKey, shape of the non-key pixels
     WindowBand band{WindowBand::Topmost};
     DragTrigger drag{DragTrigger::None};
     WindowRole role{WindowRole::Companion};
+    bool sizeFromBackground{true}; // each background picture sets the window's size
 };
 
 // A frameless window whose look is its background picture and its image
@@ -59,11 +61,9 @@ public:
     void setBackColour(const QColor& colour);
     QColor backColour() const { return m_backColour; }
 
-    // The three pieces of chrome.
-    void ApplyColourKey();
-    void MakeTopmost();
-    /* Call while a mouse button is held. Returns false when neither the
-       system move nor the manual fallback could start. */
+    /* Call while a mouse button is held. Returns true: the system move starts,
+       or where the platform refuses it, the manual fallback that follows the
+       pointer, which cannot fail. */
     bool BeginWindowDrag(const QPoint& globalPos);
 
     // The window as painted, transparent pixels in the back colour.
@@ -108,6 +108,7 @@ protected:
 private:
     friend class ImageControl;
     void controlVisibilityChanged();
+    void ApplyColourKey();
 
     Chrome m_chrome;
     QPixmap m_background;

@@ -94,12 +94,16 @@ class TestPictureWindow : public QObject
 private slots:
     void shapeIsTheNonKeyPixels()
     {
+        PictureWindow unkeyed({.colourKey = false});
+        unkeyed.setBackground(fixturePicture());
+        QCOMPARE(unkeyed.size(), QSize(24, 12)); // the picture sets the size
+        QVERIFY(unkeyed.mask().isEmpty()); // no shape without the key
+        QVERIFY(unkeyed.backColour().rgb() != kKey);
+
         PictureWindow window(Chrome{});
-        window.resize(24, 12);
+        QCOMPARE(window.backColour().rgb(), kKey); // the key is part of the chrome
         window.setBackground(fixturePicture());
-        QVERIFY(window.mask().isEmpty()); // no shape before the key is applied
-        window.ApplyColourKey();
-        QCOMPARE(window.backColour().rgb(), kKey);
+        QCOMPARE(window.size(), QSize(24, 12));
         sameRegion(window.mask(), fixtureShape());
         QVERIFY(window.mask().contains(QPoint(8, 8))); // #FE00FF stays
         QVERIFY(window.mask().contains(QPoint(3, 2)));
@@ -112,9 +116,8 @@ private slots:
     void doubleSizePicturesKeepTheShape()
     {
         PictureWindow window(Chrome{});
-        window.resize(24, 12);
         window.setBackground(doubled(fixturePicture()));
-        window.ApplyColourKey();
+        QCOMPARE(window.size(), QSize(24, 12)); // device-independent pixels
         sameRegion(window.mask(), fixtureShape());
         QCOMPARE(window.composedImage().size(), QSize(24, 12));
         sameRegion(PictureWindow::regionOfNonKeyPixels(window.composedImage()), fixtureShape());
@@ -130,10 +133,10 @@ private slots:
 
     void uncoveredAreaIsOutsideTheShape()
     {
-        PictureWindow window(Chrome{});
-        window.setBackground(fixturePicture());
-        window.ApplyColourKey();
+        PictureWindow window({.sizeFromBackground = false});
         window.resize(30, 20);
+        window.setBackground(fixturePicture());
+        QCOMPARE(window.size(), QSize(30, 20)); // left as it was
         sameRegion(window.mask(), fixtureShape());
     }
 
@@ -171,9 +174,7 @@ private slots:
     void hoverPlateChangesTheShape()
     {
         PictureWindow window(Chrome{});
-        window.resize(24, 12);
         window.setBackground(fixturePicture());
-        window.ApplyColourKey();
         QImage plateImage(4, 3, QImage::Format_ARGB32);
         plateImage.fill(0xFF3050C0);
         plateImage.setPixel(0, 0, qRgba(255, 255, 255, 0)); // a transparent corner stays out

@@ -41,9 +41,6 @@ BoardWindow::BoardWindow(const RecorderModel& model) :
 
 void BoardWindow::Form_Load()
 {
-    ApplyColourKey();
-    MakeTopmost();
-    resize(242, 749);
     setBackground(platform::asset(QStringLiteral("board/background.gif")));
 }
 

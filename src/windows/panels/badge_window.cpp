@@ -13,7 +13,7 @@ BadgeWindow::BadgeWindow() :
 
 void BadgeWindow::Form_Load()
 {
-    resize(32, 32); // placed by whoever loads it, at the board's corner
+    // Placed by whoever loads it, at the board's corner.
     setBackground(platform::asset(QStringLiteral("badge/background.gif")));
     raise();
     m_TimDeng.setInterval(1000);

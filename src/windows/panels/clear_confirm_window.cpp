@@ -15,9 +15,7 @@ ClearConfirmWindow::ClearConfirmWindow(const RecorderModel& model) :
 
 void ClearConfirmWindow::Form_Load()
 {
-    ApplyColourKey();
-    MakeTopmost();
-    setGeometry(m_model.state().BoardLeft - 160, 234, 154, 110);
+    move(m_model.state().BoardLeft - 160, 234);
     setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
     m_buttons.add(
         kYes, QRect(8, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));

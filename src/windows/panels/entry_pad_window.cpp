@@ -24,9 +24,7 @@ EntryPadWindow::EntryPadWindow(const RecorderModel& model) :
 
 void EntryPadWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(m_model.state().BoardLeft - 360, 650, 374, 67);
+    move(m_model.state().BoardLeft - 360, 650);
     setBackground(platform::asset(QStringLiteral("pad/background.gif")));
     m_TimSan.setInterval(1000);
     for (int i = 1; i <= 8; ++i) {

@@ -11,9 +11,8 @@ HelpWindow::HelpWindow(const RecorderModel& model) :
 
 void HelpWindow::Form_Load()
 {
-    MakeTopmost();
     setBackColour(QColor(0x80, 0x80, 0x80));
-    setGeometry(m_model.state().BoardLeft + 18, 0, 242, 713);
+    move(m_model.state().BoardLeft + 18, 0);
     setBackground(platform::asset(QStringLiteral("help/background.gif")));
     m_buttons.add(1, QRect(51, 595, 141, 22), platform::asset(QStringLiteral("help/link1.gif")));
     m_buttons.add(2, QRect(51, 618, 141, 22), platform::asset(QStringLiteral("help/link2.gif")));

@@ -60,9 +60,7 @@ QPoint StatisticsWindow::homePosition(int boardLeft)
 
 void StatisticsWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(QRect(homePosition(m_model.state().BoardLeft), kSize));
+    move(homePosition(m_model.state().BoardLeft));
     setBackground(platform::asset(QStringLiteral("stats/background.gif")));
 }
 

@@ -27,7 +27,6 @@ public:
     /* Repaints when shown; a hidden window costs nothing per record. */
     void refresh();
 
-    static constexpr QSize kSize{496, 480};
     /* Home place: left of every other window's home, above the pad. */
     static QPoint homePosition(int boardLeft);
 

@@ -46,9 +46,7 @@ int ToolbarWindow::buttonTop(int index)
 
 void ToolbarWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    resize(37, 633); // placed by whoever loads it, beside the board
+    // Placed by whoever loads it, beside the board.
     setBackground(platform::asset(QStringLiteral("toolbar/background.gif")));
     for (int i = 1; i <= 10; ++i) {
         m_buttons.add(i, QRect(0, buttonTop(i), 32, 22), platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)),

@@ -19,9 +19,7 @@ RandomPickWindow::RandomPickWindow(const RecorderModel& model, PickCounters& cou
 
 void RandomPickWindow::Form_Load()
 {
-    MakeTopmost();
-    setGeometry(m_model.state().BoardLeft - 164, 350, 144, 98);
-    ApplyColourKey();
+    move(m_model.state().BoardLeft - 164, 350);
     setBackground(platform::asset(QStringLiteral("pick/background.gif")));
     m_TimZP.stop();
     m_TimZP.setInterval(100);

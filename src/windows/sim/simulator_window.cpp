@@ -21,9 +21,7 @@ SimulatorWindow::SimulatorWindow(const RecorderModel& model, SimCounters& counte
 
 void SimulatorWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(m_model.state().BoardLeft - 190, 500, 183, 120);
+    move(m_model.state().BoardLeft - 190, 500);
     setBackground(platform::asset(QStringLiteral("sim/background.gif")));
     m_TimSan.stop();
     m_TimSan.setInterval(100);
