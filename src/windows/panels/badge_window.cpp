@@ -2,6 +2,7 @@
 
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -18,7 +19,7 @@ void BadgeWindow::Form_Load()
     raise();
     m_TimDeng.setInterval(1000);
     m_TimDeng.start();
-    m_Deng = addImage(QRect(1, 26, 30, 40), platform::asset(QStringLiteral("badge/lamp.gif")), true);
+    m_Deng = addImage(layout::kBadgeLamp, platform::asset(QStringLiteral("badge/lamp.gif")), true);
     // A press anywhere on the badge restores, the lamp included.
     m_Deng->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
