@@ -7,6 +7,7 @@
 
 #include "logic/model/recorder_model.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
@@ -55,7 +56,7 @@ StatisticsWindow::StatisticsWindow(const RecorderModel& model) :
 
 QPoint StatisticsWindow::homePosition(int boardLeft)
 {
-    return {std::max(0, boardLeft - 700), 40};
+    return {std::max(0, boardLeft + layout::kStatisticsFromLeft.x()), layout::kStatisticsFromLeft.y()};
 }
 
 void StatisticsWindow::Form_Load()
@@ -122,6 +123,13 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat)
     }
 }
 
+QRect StatisticsWindow::figureRect(int scope, int column, int stat)
+{
+    const int y
+        = kBlockTops[static_cast<std::size_t>(scope)] + kScopeHeight + kHeaderHeight + (column - 1) * kRowHeight;
+    return {kTableLeft + kNameWidth + stat * kStatWidth, y, kStatWidth - 1, kRowHeight - 1};
+}
+
 void StatisticsWindow::paintContent(QPainter& painter)
 {
     painter.setFont(m_titleFont);
@@ -155,10 +163,9 @@ void StatisticsWindow::paintContent(QPainter& painter)
             for (int i = 0; i < kStats; ++i) {
                 QColor colour(Qt::black);
                 if (i == 2 && std::abs(s.deviation) >= 0.05)
-                    colour = s.deviation > 0 ? QColor(176, 20, 20) : QColor(20, 70, 170);
+                    colour = QColor::fromRgb(s.deviation > 0 ? kAboveColour : kBelowColour);
                 painter.setPen(colour);
-                const QRect cell(kTableLeft + kNameWidth + i * kStatWidth, y, kStatWidth - 1, kRowHeight - 1);
-                painter.drawText(cell, Qt::AlignCenter, figureText(s, i));
+                painter.drawText(figureRect(scope, column, i), Qt::AlignCenter, figureText(s, i));
             }
         }
     }

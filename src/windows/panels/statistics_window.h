@@ -34,6 +34,11 @@ public:
     QString cellText(int scope, int column, int stat) const;
     /* The title of a scope's table. */
     QString scopeTitle(int scope) const;
+    /* Where a figure cell is painted; same bounds as cellText. */
+    static QRect figureRect(int scope, int column, int stat);
+    // Deviation figures: above the expected hits, below.
+    static constexpr QRgb kAboveColour = 0xFFB01414;
+    static constexpr QRgb kBelowColour = 0xFF1446AA;
 
 protected:
     void paintContent(QPainter& painter) override;
