@@ -13,6 +13,8 @@
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
 
+#include "recorder_fixture.h"
+
 using namespace rr;
 
 namespace {
@@ -20,12 +22,9 @@ namespace {
 // A fresh program on a 1024-wide screen, started as the user starts it.
 struct Program
 {
-    ScriptedRandom scripted{{0.5}};
-    Recorder recorder{RecorderEnvironment{
-        .screenWidth = 1024, .random = &scripted, .singleInstance = false, .openUrl = [](const QUrl&) {
-            return true;
-        }}};
-    Program() { QVERIFY(recorder.Form_Load()); }
+    rr::test::RecorderFixture fixture;
+    Recorder& recorder{fixture.start()};
+    Program() { QVERIFY(fixture.started); }
 
     PictureWindow& windowNamed(const QString& name)
     {

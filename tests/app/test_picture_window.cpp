@@ -10,9 +10,11 @@
 #include "windows/board/board_window.h"
 #include "windows/panels/entry_pad_window.h"
 
+#include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
+using rr::test::RecorderFixture;
 using rr::test::testEnvironment;
 
 namespace {
@@ -196,9 +198,9 @@ private slots:
     // non-key pixels of what it shows.
     void realWindowsAreShapedByTheirPictures()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         for (WindowId id : {WindowId::Bl, WindowId::Anfm0, WindowId::Sr, WindowId::Qc}) {
             PictureWindow* w = recorder.window(id);
             QVERIFY(!w->mask().isEmpty());
@@ -226,9 +228,9 @@ private slots:
     void padDragFollowsThePointer()
     {
         QFETCH(Qt::MouseButton, button);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         EntryPadWindow& pad = recorder.Sr();
         pad.setSystemMoveAllowed(false);
         const QPoint home = pad.pos();
@@ -253,9 +255,9 @@ private slots:
 
     void padButtonsDoNotDrag()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         EntryPadWindow& pad = recorder.Sr();
         pad.setSystemMoveAllowed(false);
         const QPoint home = pad.pos();
@@ -270,9 +272,9 @@ private slots:
     // The board moves only while a button is held over its bare surface.
     void boardDragNeedsAButton()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         board.setSystemMoveAllowed(false);
         const QPoint home = board.pos();
@@ -324,9 +326,9 @@ private slots:
         QFETCH(int, index);
         QFETCH(Qt::MouseButton, button);
         QFETCH(QString, rows);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         // What the platform sends for two quick presses: press, release, double-click, release.
         Hotspot* hotspot = recorder.Sr().buttons().An(index);
         QTest::mouseClick(hotspot, button);

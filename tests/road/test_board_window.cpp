@@ -9,6 +9,7 @@
 #include "road_text.h"
 #include "windows/board/board_window.h"
 
+#include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
@@ -77,9 +78,9 @@ private slots:
         QFETCH(int, bits);
         QFETCH(QPoint, cell);
 
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         for (const int flag : {view::Colour, view::Icon, view::Omission}) {
             if (bits & (1 << (flag - view::Colour)))
                 recorder.model().toggleView(flag);
@@ -115,9 +116,9 @@ private slots:
 
     void captionsAndFooterHaveInk()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         recorder.model().toggleView(view::Omission);
         for (ResultKind k : kinds(repeat("3", 11) + " 5"))
             recorder.RecordResult(k);
@@ -159,9 +160,9 @@ private slots:
     // the rows above. The same number in row 45 and row 46 tells the fonts apart.
     void lastRowCaptionIsLarger()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         recorder.model().toggleView(view::Omission);
         // Swallow at row 22, pigeon at row 23: both columns show 23 a row later.
         for (ResultKind k : kinds(repeat("10", 21) + " 1 2 " + repeat("10", 23)))

@@ -15,6 +15,7 @@
 #include "windows/sim/random_pick_window.h"
 #include "windows/sim/simulator_window.h"
 
+#include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
@@ -41,9 +42,9 @@ bool samePicture(const QPixmap& a, const QPixmap& b)
 // The recorder started on a 1024-wide screen with a scripted random source.
 struct Rig
 {
-    explicit Rig(std::vector<double> script) : random(std::move(script)), recorder(testEnvironment(&random))
+    explicit Rig(std::vector<double> script) : fixture(std::move(script)), recorder(fixture.start())
     {
-        started = recorder.Form_Load();
+        started = fixture.started;
     }
 
     void press(int button, Qt::MouseButton mouse = Qt::LeftButton)
@@ -69,8 +70,8 @@ struct Rig
         return recordTicks;
     }
 
-    ScriptedRandom random;
-    Recorder recorder;
+    rr::test::RecorderFixture fixture;
+    Recorder& recorder;
     bool started{false};
 };
 
@@ -395,7 +396,7 @@ private slots:
                 trace += QLatin1Char('?');
         }
         QCOMPARE(trace, steps);
-        QCOMPARE(rig.random.calls(), 2); // the length and the animal
+        QCOMPARE(rig.fixture.scripted.calls(), 2); // the length and the animal
         flushDeletes();
         QVERIFY(pick.isNull());
     }
@@ -414,7 +415,7 @@ private slots:
         QCOMPARE(after.PickTick, before.PickTick);
         QCOMPARE(after.PickLength, before.PickLength);
         QCOMPARE(after.PickFrame, before.PickFrame);
-        QCOMPARE(rig.random.calls(), 1);
+        QCOMPARE(rig.fixture.scripted.calls(), 1);
         QVERIFY(pick->TimZP().isActive());
         QVERIFY(pick->Imzp()->isVisible());
     }
