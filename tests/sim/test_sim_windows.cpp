@@ -10,6 +10,7 @@
 #include "logic/sim/sim_step.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
+#include "windows/layout.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/random_pick_window.h"
@@ -24,9 +25,9 @@ using rr::test::uniformFor;
 
 namespace {
 
-constexpr int kSimulate = 4;
-constexpr int kHide = 2;
-constexpr int kRandomPick = 10;
+constexpr int kSimulate = layout::Simulate;
+constexpr int kHide = layout::Hide;
+constexpr int kRandomPick = layout::Pick;
 
 // A length class for the pick's first draw.
 double uniformForLength(int length)
