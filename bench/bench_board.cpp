@@ -82,7 +82,7 @@ void BM_UndoUntilPainted(benchmark::State& state)
     int paints = 0;
     for (auto _ : state) {
         const int before = board.paintCount();
-        f.recorder->undoLastSpin();
+        f.recorder->model().undoLastSpin();
         board.repaint();
         paints += board.paintCount() - before;
         // Back to 46 rows for the next undo, painted outside the timing.

@@ -72,7 +72,7 @@ void BM_SimulatorFlickerTick(benchmark::State& state)
     Fixture f;
     int step = 3;
     for (auto _ : state) {
-        f.recorder->simCounters().SimStep = step;
+        f.recorder->model().simCounters().SimStep = step;
         f.sim().TimSan_Timer();
         step = step == 3 ? 4 : 3;
     }
@@ -87,7 +87,7 @@ void BM_SimulatorRecordTick(benchmark::State& state)
     Fixture f;
     const int paintsBefore = f.recorder->Bl().paintCount();
     for (auto _ : state) {
-        f.recorder->simCounters().SimStep = kSimLastFlickerStep;
+        f.recorder->model().simCounters().SimStep = kSimLastFlickerStep;
         f.sim().TimSan_Timer();
         if (paint)
             f.settle();

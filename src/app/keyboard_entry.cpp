@@ -6,12 +6,13 @@
 
 #include "logic/model/recorder_model.h"
 #include "logic/road/statistics.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
 
-constexpr int kUndoButton = 9;
-constexpr int kSharkButton = 10;
+constexpr int kUndoButton = layout::PadUndo;
+constexpr int kSharkButton = layout::PadShark;
 
 // Shift and the keypad flag leave a digit a digit; Ctrl, Alt and Meta do not.
 constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;

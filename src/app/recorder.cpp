@@ -19,6 +19,7 @@
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
 #include "windows/panels/alert_strip_window.h"
+#include "windows/layout.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
@@ -53,8 +54,8 @@ constexpr const char* kWindowNames[kWindowCount]
     = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn", "Stats"};
 
 // The pad's undo and shark buttons; 1-8 are the animals of the same code.
-constexpr int kUndoButton = 9;
-constexpr int kSharkButton = 10;
+constexpr int kUndoButton = layout::PadUndo;
+constexpr int kSharkButton = layout::PadShark;
 
 } // namespace
 
@@ -127,7 +128,7 @@ bool Recorder::Form_Load()
         startJournal(); // only a copy that holds the lock writes to it
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
-    board.setGeometry(m_model.state().BoardLeft + 18, 0, 242, 749);
+    board.move(QPoint(m_model.state().BoardLeft, 0) + layout::kBoardFromLeft);
     Anfm0().show();
     Sr().show();
     Qc(); // loaded, kept hidden until the clear button asks
@@ -323,7 +324,7 @@ ToolbarWindow& Recorder::Anfm0()
     if (auto* w = loaded<ToolbarWindow>(WindowId::Anfm0))
         return *w;
     auto* w = create<ToolbarWindow>(WindowId::Anfm0, std::as_const(m_model));
-    w->move(Bl().x() + 242, 60); // at the board's right edge, wherever the board is now
+    w->move(QPoint(Bl().x(), 0) + layout::kToolbarFromBoard); // wherever the board is now
     connect(w, &ToolbarWindow::quitRequested, this, &Recorder::unloadAll);
     connect(w, &ToolbarWindow::hideRequested, this, &Recorder::hideRecorder);
     connect(w, &ToolbarWindow::helpRequested, this, [this] { ZHlp().show(); });

@@ -16,12 +16,16 @@ PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent) : QWidget(pa
 {
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_chrome.role == WindowRole::Main ? Qt::Window : Qt::Tool;
+    if (m_chrome.band == WindowBand::Topmost)
+        flags |= Qt::WindowStaysOnTopHint; // for the window's life
     setWindowFlags(flags);
     if (m_chrome.role == WindowRole::Companion)
         setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setWindowTitle(QStringLiteral("记路器"));
+    if (m_chrome.colourKey)
+        ApplyColourKey();
 }
 
 PictureWindow::~PictureWindow() = default;
@@ -32,6 +36,8 @@ void PictureWindow::setBackground(const QPixmap& picture)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_background = picture;
     m_backgroundShapeSize = {};
+    if (m_chrome.sizeFromBackground && !picture.isNull())
+        resize(picture.deviceIndependentSize().toSize());
     updateShape();
     update();
 }
@@ -50,14 +56,6 @@ void PictureWindow::ApplyColourKey()
     m_backgroundShapeSize = {};
     m_colourKeyed = true;
     updateShape();
-}
-
-void PictureWindow::MakeTopmost()
-{
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (wasVisible)
-        show();
 }
 
 void PictureWindow::moveTo(const QPoint& topLeft)

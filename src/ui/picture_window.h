@@ -36,12 +36,14 @@ enum class WindowRole {
     Companion, // no task-bar entry; never takes focus when shown
 };
 
+// Set once at construction; the window applies all of it itself.
 struct Chrome
 {
-    bool colourKey{true};
+    bool colourKey{true}; // back colour ColourKey, shape of the non-key pixels
     WindowBand band{WindowBand::Topmost};
     DragTrigger drag{DragTrigger::None};
     WindowRole role{WindowRole::Companion};
+    bool sizeFromBackground{true}; // each background picture sets the window's size
 };
 
 // A frameless window whose look is its background picture and its image
@@ -62,9 +64,6 @@ public:
     void setBackColour(const QColor& colour);
     QColor backColour() const { return m_backColour; }
 
-    // The three pieces of chrome.
-    void ApplyColourKey();
-    void MakeTopmost();
 
     // The window as painted, transparent pixels in the back colour.
     QImage composedImage() const;
@@ -112,6 +111,7 @@ private:
     friend class ImageControl;
     void controlVisibilityChanged();
     void moveTo(const QPoint& topLeft);
+    void ApplyColourKey();
 
     Chrome m_chrome;
     QPixmap m_background;

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
+#include <cstdlib>
 
 #include "app/recorder.h"
 #include "ui/hover_buttons.h"
@@ -12,6 +13,8 @@
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
 
+#include "recorder_fixture.h"
+
 using namespace rr;
 
 namespace {
@@ -19,12 +22,9 @@ namespace {
 // A fresh program on a 1024-wide screen, started as the user starts it.
 struct Program
 {
-    ScriptedRandom scripted{{0.5}};
-    Recorder recorder{RecorderEnvironment{
-        .screenWidth = 1024, .random = &scripted, .singleInstance = false, .openUrl = [](const QUrl&) {
-            return true;
-        }}};
-    Program() { QVERIFY(recorder.Form_Load()); }
+    rr::test::RecorderFixture fixture;
+    Recorder& recorder{fixture.start()};
+    Program() { QVERIFY(fixture.started); }
 
     PictureWindow& windowNamed(const QString& name)
     {
@@ -79,6 +79,8 @@ private slots:
     void sessionFollowsRecordUndoReplayAndClear();
     void footerOpensAndClosesTheWindow();
     void windowShowsBothScopes();
+    void deviationsInTheirColours();
+    void windowRepaintsWhenTheRoadChanges();
 };
 
 void TestKeysAndStatistics::keysEnterThroughThePad_data()
@@ -313,6 +315,92 @@ void TestKeysAndStatistics::windowShowsBothScopes()
     const QImage before = stats->grab().toImage();
     p.record({kind::Monkey});
     QVERIFY(stats->grab().toImage() != before);
+}
+
+// Pixels of a figure cell near a colour (text is antialiased).
+int inkNear(const QImage& image, const QRect& rect, QRgb colour)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40
+                && std::abs(qBlue(p) - qBlue(colour)) < 40)
+                ++n;
+        }
+    }
+    return n;
+}
+
+void TestKeysAndStatistics::deviationsInTheirColours()
+{
+    Program p;
+    p.pressFooter();
+    StatisticsWindow* stats = p.recorder.statisticsWindow();
+    constexpr int kDeviation = 2;
+    const QRgb above = StatisticsWindow::kAboveColour;
+    const QRgb below = StatisticsWindow::kBelowColour;
+    // No spins: every deviation is 0.0, in black.
+    QImage image = stats->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int column = 1; column <= kColumns; ++column) {
+        const QRect cell = StatisticsWindow::figureRect(0, column, kDeviation);
+        QCOMPARE(inkNear(image, cell, above), 0);
+        QCOMPARE(inkNear(image, cell, below), 0);
+        QVERIFY(inkNear(image, cell, qRgb(0, 0, 0)) > 0);
+    }
+    p.record({kind::Peacock});
+    p.record(QList<int>(46, kind::Shark));
+    image = stats->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int scope = 0; scope < 2; ++scope) {
+        const QRect shark = StatisticsWindow::figureRect(scope, kind::Shark, kDeviation); // far above
+        QVERIFY(inkNear(image, shark, above) > 0);
+        QCOMPARE(inkNear(image, shark, below), 0);
+        const QRect peacock = StatisticsWindow::figureRect(scope, kind::Peacock, kDeviation); // below
+        QVERIFY(inkNear(image, peacock, below) > 0);
+        QCOMPARE(inkNear(image, peacock, above), 0);
+        // Only the deviation is coloured: the hits beside it stay black.
+        QCOMPARE(inkNear(image, StatisticsWindow::figureRect(scope, kind::Shark, 0), above), 0);
+    }
+}
+
+void TestKeysAndStatistics::windowRepaintsWhenTheRoadChanges()
+{
+    Program p;
+    p.pressFooter();
+    StatisticsWindow* stats = p.recorder.statisticsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(stats));
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int& n;
+        explicit PaintCounter(int& count) : n(count) { }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            n += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter(paints);
+    stats->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    paints = 0;
+    p.record({kind::Monkey});
+    QTRY_VERIFY(paints > 0); // the record alone asks for the repaint
+    paints = 0;
+    p.recorder.model().undoLastSpin();
+    QTRY_VERIFY(paints > 0);
+
+    // Hidden, it skips the changes and paints again when shown.
+    QTest::mousePress(stats, Qt::LeftButton, {}, QPoint(200, 200));
+    QVERIFY(stats->isHidden());
+    QCoreApplication::processEvents();
+    paints = 0;
+    p.record({kind::Monkey});
+    QCoreApplication::processEvents();
+    QCOMPARE(paints, 0);
+    p.pressFooter();
+    QTRY_VERIFY(paints > 0);
+    QCOMPARE(stats->cellText(0, kind::Monkey, 0), QStringLiteral("1"));
+    stats->removeEventFilter(&counter);
 }
 
 QTEST_MAIN(TestKeysAndStatistics)

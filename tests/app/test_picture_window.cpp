@@ -10,9 +10,11 @@
 #include "windows/board/board_window.h"
 #include "windows/panels/entry_pad_window.h"
 
+#include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
+using rr::test::RecorderFixture;
 using rr::test::testEnvironment;
 
 namespace {
@@ -114,12 +116,16 @@ class TestPictureWindow : public QObject
 private slots:
     void shapeIsTheNonKeyPixels()
     {
+        PictureWindow unkeyed({.colourKey = false});
+        unkeyed.setBackground(fixturePicture());
+        QCOMPARE(unkeyed.size(), QSize(24, 12)); // the picture sets the size
+        QVERIFY(unkeyed.mask().isEmpty()); // no shape without the key
+        QVERIFY(unkeyed.backColour().rgb() != kKey);
+
         PictureWindow window(Chrome{});
-        window.resize(24, 12);
+        QCOMPARE(window.backColour().rgb(), kKey); // the key is part of the chrome
         window.setBackground(fixturePicture());
-        QVERIFY(window.mask().isEmpty()); // no shape before the key is applied
-        window.ApplyColourKey();
-        QCOMPARE(window.backColour().rgb(), kKey);
+        QCOMPARE(window.size(), QSize(24, 12));
         sameRegion(window.mask(), fixtureShape());
         QVERIFY(window.mask().contains(QPoint(8, 8))); // #FE00FF stays
         QVERIFY(window.mask().contains(QPoint(3, 2)));
@@ -132,9 +138,8 @@ private slots:
     void doubleSizePicturesKeepTheShape()
     {
         PictureWindow window(Chrome{});
-        window.resize(24, 12);
         window.setBackground(doubled(fixturePicture()));
-        window.ApplyColourKey();
+        QCOMPARE(window.size(), QSize(24, 12)); // device-independent pixels
         sameRegion(window.mask(), fixtureShape());
         QCOMPARE(window.composedImage().size(), QSize(24, 12));
         sameRegion(PictureWindow::regionOfNonKeyPixels(window.composedImage()), fixtureShape());
@@ -150,10 +155,10 @@ private slots:
 
     void uncoveredAreaIsOutsideTheShape()
     {
-        PictureWindow window(Chrome{});
-        window.setBackground(fixturePicture());
-        window.ApplyColourKey();
+        PictureWindow window({.sizeFromBackground = false});
         window.resize(30, 20);
+        window.setBackground(fixturePicture());
+        QCOMPARE(window.size(), QSize(30, 20)); // left as it was
         sameRegion(window.mask(), fixtureShape());
     }
 
@@ -210,9 +215,7 @@ private slots:
     void hoverPlateChangesTheShape()
     {
         PictureWindow window(Chrome{});
-        window.resize(24, 12);
         window.setBackground(fixturePicture());
-        window.ApplyColourKey();
         QImage plateImage(4, 3, QImage::Format_ARGB32);
         plateImage.fill(0xFF3050C0);
         plateImage.setPixel(0, 0, qRgba(255, 255, 255, 0)); // a transparent corner stays out
@@ -234,9 +237,9 @@ private slots:
     // non-key pixels of what it shows.
     void realWindowsAreShapedByTheirPictures()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         for (WindowId id : {WindowId::Bl, WindowId::Anfm0, WindowId::Sr, WindowId::Qc}) {
             PictureWindow* w = recorder.window(id);
             QVERIFY(!w->mask().isEmpty());
@@ -282,9 +285,9 @@ private slots:
     void padDragFollowsThePointer()
     {
         QFETCH(Qt::MouseButton, button);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         EntryPadWindow& pad = recorder.Sr();
         const QPoint home = pad.pos();
         QCOMPARE(home, QPoint(364, 650));
@@ -314,9 +317,9 @@ private slots:
 
     void padButtonsDoNotDrag()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         EntryPadWindow& pad = recorder.Sr();
         const QPoint home = pad.pos();
         QTest::mousePress(pad.buttons().An(3), Qt::LeftButton);
@@ -330,9 +333,9 @@ private slots:
     // The board moves only while a button is held over its bare surface.
     void boardDragNeedsAButton()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         const QPoint home = board.pos();
         QCOMPARE(home, QPoint(742, 0));
@@ -386,9 +389,9 @@ private slots:
         QFETCH(int, index);
         QFETCH(Qt::MouseButton, button);
         QFETCH(QString, rows);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         // What the platform sends for two quick presses: press, release, double-click, release.
         Hotspot* hotspot = recorder.Sr().buttons().An(index);
         QTest::mouseClick(hotspot, button);

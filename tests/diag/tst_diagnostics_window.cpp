@@ -14,6 +14,8 @@
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
 
+#include "recorder_fixture.h"
+
 using namespace rr;
 
 namespace {
@@ -23,8 +25,8 @@ namespace {
 struct Program
 {
     QTemporaryDir dir;
-    ScriptedRandom random{{0.01, 0.30, 0.55, 0.80, 0.99, 0.42, 0.13}};
-    std::unique_ptr<Recorder> recorder;
+    rr::test::RecorderFixture fixture{{0.01, 0.30, 0.55, 0.80, 0.99, 0.42, 0.13}};
+    Recorder* recorder{nullptr};
     int probeCalls{0};
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
@@ -32,17 +34,11 @@ struct Program
 
     void start(int releaseMode)
     {
-        recorder = std::make_unique<Recorder>(RecorderEnvironment{
-            .screenWidth = 1024,
-            .random = &random,
-            .alreadyRunningPrompt = {},
-            .singleInstance = false,
-            .lockDirectory = {},
-            .openUrl = [](const QUrl&) { return true; },
-            .releaseMode = releaseMode,
-            .diagnosticsFolder = folder(),
+        recorder = &fixture.start([&](RecorderEnvironment& environment) {
+            environment.releaseMode = releaseMode;
+            environment.diagnosticsFolder = folder();
         });
-        QVERIFY(recorder->Form_Load());
+        QVERIFY(fixture.started);
         panel().setScreenProbe({.cursor =
                                     [this] {
                                         ++probeCalls;
@@ -346,14 +342,14 @@ void TestDiagnosticsWindow::singleStepRecordsOneWeightedOutcome()
     Program program;
     program.start(0);
     DiagnosticsWindow& panel = program.panel();
-    QSignalSpy changed(program.recorder.get(), &Recorder::roadChanged);
+    QSignalSpy changed(program.recorder, &Recorder::roadChanged);
 
     QTest::mouseClick(panel.Com(2), Qt::RightButton); // a click is the left button
     QCOMPARE(program.recorder->road().RecordCount, 0);
 
     QTest::mouseClick(panel.Com(2), Qt::LeftButton);
     QCOMPARE(program.recorder->road(), referenceRoad(kNumbers, 1));
-    QCOMPARE(program.random.calls(), 1);
+    QCOMPARE(program.fixture.scripted.calls(), 1);
     QCOMPARE(changed.size(), 1);
     QVERIFY(!panel.TimZj().isActive());
 }
@@ -402,7 +398,7 @@ void TestDiagnosticsWindow::endCommandEndsTheProgram()
     Program program;
     program.start(0);
     DiagnosticsWindow& panel = program.panel();
-    QSignalSpy ended(program.recorder.get(), &Recorder::lastWindowUnloaded);
+    QSignalSpy ended(program.recorder, &Recorder::lastWindowUnloaded);
     QTest::mouseClick(panel.Com(1), Qt::LeftButton);
 
     QTest::mouseClick(panel.Com(3), Qt::LeftButton);
@@ -426,14 +422,14 @@ void TestDiagnosticsWindow::idleCommandsDoNothing()
     writeBmp(program.sample(1), {5, 5}, Qt::red);
     program.start(0);
     DiagnosticsWindow& panel = program.panel();
-    QSignalSpy ended(program.recorder.get(), &Recorder::lastWindowUnloaded);
+    QSignalSpy ended(program.recorder, &Recorder::lastWindowUnloaded);
     QStringList captions;
     for (int i = 1; i <= 10; ++i)
         captions << panel.Com(i)->text();
 
     QTest::mouseClick(panel.Com(index), Qt::LeftButton);
     QCOMPARE(program.recorder->road().RecordCount, 0);
-    QCOMPARE(program.random.calls(), 0);
+    QCOMPARE(program.fixture.scripted.calls(), 0);
     QVERIFY(!panel.TimZj().isActive());
     QCOMPARE(panel.SampleIndex(), 0);
     QVERIFY(panel.background().isNull());
@@ -509,7 +505,7 @@ void TestDiagnosticsWindow::releaseModeHidesThePanelAndMakesItInert()
     writeBmp(program.sample(3), {5, 5}, Qt::red);
     program.start(1);
     DiagnosticsWindow& panel = program.panel();
-    QSignalSpy ended(program.recorder.get(), &Recorder::lastWindowUnloaded);
+    QSignalSpy ended(program.recorder, &Recorder::lastWindowUnloaded);
 
     QCOMPARE(program.recorder->state().ReleaseMode, 1);
     QVERIFY(!panel.isVisible());
@@ -532,7 +528,7 @@ void TestDiagnosticsWindow::releaseModeHidesThePanelAndMakesItInert()
     }
     QVERIFY(!panel.TimZj().isActive());
     QCOMPARE(program.recorder->road().RecordCount, 0);
-    QCOMPARE(program.random.calls(), 0);
+    QCOMPARE(program.fixture.scripted.calls(), 0);
     QCOMPARE(panel.SampleIndex(), 0);
     QVERIFY(panel.background().isNull());
     QCOMPARE(ended.size(), 0);

@@ -3,12 +3,23 @@ read back from screenshots. Run through with_xvfb.sh, which sets DISPLAY."""
 import io
 import os
 import subprocess
+import sys
 import time
 import unittest
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import layout  # noqa: E402  (the layout numbers, read from src/windows/layout.h)
+
 BINARY = os.environ.get("RR_BINARY", "road-recorder")
+L = layout.load()
+
+
+def middle(rect: tuple[int, int, int, int], origin: tuple[int, int] = (0, 0)) -> tuple[int, int]:
+    """The middle of an (x, y, w, h) rectangle of a window at origin."""
+    x, y, w, h = rect
+    return origin[0] + x + w // 2, origin[1] + y + h // 2
 
 
 def xdotool(*args: str) -> str:
@@ -73,11 +84,11 @@ class App:
     def wait_ready(self, timeout: float = 10.0) -> None:
         """Waits until the board has painted its frame at its home place."""
         w, _ = screen_size()
-        left = w - 300 + 18
+        left = L.window_origin("Board", w)[0]
 
         def board_shown():
             img = screenshot()
-            return img.getpixel((left + 7 + 5, 6 + 5)) == (255, 255, 255)
+            return img.getpixel((left + L.kBoardColumnX[1] + 5, L.kBoardFirstRowY + 5)) == (255, 255, 255)
 
         if not wait_until(board_shown, timeout):
             raise AssertionError("the board did not appear")

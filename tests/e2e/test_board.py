@@ -4,37 +4,37 @@ import unittest
 
 import rr_e2e as e
 
+L = e.L
 WHITE = (255, 255, 255)
-COLUMN_X = [None, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216]
-ANIMAL_X = [None, 71, 99, 127, 155, 192, 220, 248, 276]
+COLUMN_X = L.kBoardColumnX
+ANIMAL_X = L.kPadAnimalX
 
 
 def board_left() -> int:
     w, _ = e.screen_size()
-    return w - 300 + 18
+    return L.window_origin("Board", w)[0]
 
 
 def pad_origin() -> tuple[int, int]:
     w, _ = e.screen_size()
-    return w - 300 - 360, 650
+    return L.window_origin("Pad", w)
 
 
 def cell_centre(row: int, column: int, left: int | None = None, top: int = 0) -> tuple[int, int]:
     left = board_left() if left is None else left
-    return left + COLUMN_X[column] + 9, top + 6 + 15 * (row - 1) + 7
+    rect = (COLUMN_X[column], L.kBoardFirstRowY + L.kBoardRowPitch * (row - 1)) + L.kBoardCellSize
+    return e.middle(rect, (left, top))
 
 
 def press_animal(kind: int) -> None:
-    px, py = pad_origin()
     if kind == 10:
-        e.click(px + 167 + 17, py + 41 + 12)
+        e.click(*e.middle(L.kPadShark, pad_origin()))
     else:
-        e.click(px + ANIMAL_X[kind] + 12, py + 7 + 12)
+        e.click(*e.middle((ANIMAL_X[kind], L.kPadAnimalY) + L.kPadAnimalSize, pad_origin()))
 
 
 def press_undo() -> None:
-    px, py = pad_origin()
-    e.click(px + 312 + 18, py + 9 + 10)
+    e.click(*e.middle(L.kPadUndo, pad_origin()))
 
 
 def marked_columns(img, row: int, left: int | None = None, top: int = 0) -> list[int]:
@@ -88,7 +88,7 @@ class BoardOnScreen(e.E2ETestCase):
         self.assertEqual(marked_columns(img, 5), [])
         # The footer counts: column 11 holds two beasts; its label is no longer white.
         left = board_left()
-        footer = [img.getpixel((left + COLUMN_X[11] + x, 697 + y)) for x in range(19) for y in range(14)]
+        footer = [img.getpixel((left + COLUMN_X[11] + x, L.kBoardFooterY + y)) for x in range(L.kBoardCellSize[0]) for y in range(L.kBoardCellSize[1])]
         self.assertTrue(any(p != WHITE for p in footer))
 
         press_undo()

@@ -14,14 +14,15 @@ import rr_e2e as e
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-BOARD = (742, 0)
-COLUMN_X = [None, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216]
-TOOLBAR = (984, 60)
-TOOLBAR_TOPS = [None, 299, 327, 355, 393, 431, 459, 487, 515, 543, 581]
-PAD = (364, 650)
-PAD_X = [None, 71, 99, 127, 155, 192, 220, 248, 276]
-CONFIRM = (564, 234)
-HELP = BOARD
+L = e.L
+BOARD = L.window_origin("Board", 1024)  # (742, 0)
+COLUMN_X = L.kBoardColumnX
+TOOLBAR = L.window_origin("Toolbar", 1024)  # (984, 60)
+TOOLBAR_TOPS = L.kToolbarButtonTop
+PAD = L.window_origin("Pad", 1024)  # (364, 650)
+PAD_X = L.kPadAnimalX
+CONFIRM = L.window_origin("Confirm", 1024)  # (564, 234)
+HELP = L.window_origin("Help", 1024)
 BADGE = BOARD
 PINK = (255, 128, 128)  # colour mode, a pigeon row
 WHITE = (255, 255, 255)
@@ -50,7 +51,7 @@ def shows(img, at, picture) -> bool:
 
 
 def cell_origin(row: int, column: int, board=BOARD) -> tuple[int, int]:
-    return board[0] + COLUMN_X[column], board[1] + 6 + 15 * (row - 1)
+    return board[0] + COLUMN_X[column], board[1] + L.kBoardFirstRowY + L.kBoardRowPitch * (row - 1)
 
 
 def cell_marked(img, row, column, board=BOARD) -> bool:
@@ -64,7 +65,7 @@ def cell_centre(img, row, column):
 
 
 def toolbar_button(i: int) -> tuple[int, int]:
-    return TOOLBAR[0] + 16, TOOLBAR[1] + TOOLBAR_TOPS[i] + 11
+    return e.middle((0, TOOLBAR_TOPS[i]) + L.kToolbarButtonSize, TOOLBAR)
 
 
 def plate_lit(img, i: int) -> bool:
@@ -72,14 +73,14 @@ def plate_lit(img, i: int) -> bool:
 
 
 def pad_animal(k: int) -> tuple[int, int]:
-    return PAD[0] + PAD_X[k] + 12, PAD[1] + 19
+    return e.middle((PAD_X[k], L.kPadAnimalY) + L.kPadAnimalSize, PAD)
 
 
-PAD_UNDO = (PAD[0] + 330, PAD[1] + 19)
-PAD_SHARK = (PAD[0] + 184, PAD[1] + 53)
-YES = (CONFIRM[0] + 8 + 14, CONFIRM[1] + 33 + 10)
-NO = (CONFIRM[0] + 40 + 14, CONFIRM[1] + 33 + 10)
-LINKS = [None, (HELP[0] + 51 + 70, HELP[1] + 595 + 11), (HELP[0] + 51 + 70, HELP[1] + 618 + 11)]
+PAD_UNDO = e.middle(L.kPadUndo, PAD)
+PAD_SHARK = e.middle(L.kPadShark, PAD)
+YES = e.middle(L.kConfirmYes, CONFIRM)
+NO = e.middle(L.kConfirmNo, CONFIRM)
+LINKS = [None, e.middle(L.kHelpGuide, HELP), e.middle(L.kHelpAbout, HELP)]
 HELP_CLOSE = (HELP[0] + 121, HELP[1] + 690)
 
 

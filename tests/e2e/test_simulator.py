@@ -6,17 +6,18 @@ import unittest
 
 import rr_e2e as e
 
-CELL_X = {9: 176, 10: 196, 11: 216}  # birds group, shark, beasts group
+L = e.L
+CELL_X = {c: L.kBoardColumnX[c] for c in (9, 10, 11)}  # birds group, shark, beasts group
 
 
 def row_marked(img, board_left: int, row: int) -> bool:
     """Every spin marks exactly one of the group and shark columns of its row."""
-    y = 6 + 15 * (row - 1)
+    y = L.kBoardFirstRowY + L.kBoardRowPitch * (row - 1)
     for x in CELL_X.values():
         coloured = sum(
             1
-            for dx in range(19)
-            for dy in range(14)
+            for dx in range(L.kBoardCellSize[0])
+            for dy in range(L.kBoardCellSize[1])
             if img.getpixel((board_left + x + dx, y + dy)) != (255, 255, 255)
         )
         if coloured > 20:

@@ -5,15 +5,17 @@ import unittest
 
 import rr_e2e as e
 
-FOOTER_Y = 697 + 7
-STATS_PROBE = (24 + 60, 40 + 16)  # the window's title strip, left of the title text
+L = e.L
+FOOTER_Y = L.kBoardFooterY + L.kBoardCellSize[1] // 2
+_STATS = L.window_origin("Statistics", 1024)  # (24, 40)
+STATS_PROBE = (_STATS[0] + 60, _STATS[1] + 16)  # the window's title strip, left of the title text
 
 
 class StatisticsOnScreen(e.E2ETestCase):
     def setUp(self):
         self.start_app()
         w, _ = e.screen_size()
-        self.left = w - 300 + 18  # 742 on a 1024-wide screen
+        self.left = L.window_origin("Board", w)[0]  # 742 on a 1024-wide screen
         self.desktop = e.screenshot().getpixel(STATS_PROBE)
 
     def stats_shown(self) -> bool:

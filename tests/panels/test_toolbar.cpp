@@ -9,6 +9,7 @@
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
+#include "windows/layout.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
@@ -168,7 +169,7 @@ void ToolbarTest::highlights()
     for (int flag : flagsOn)
         rec.model().setViewFlag(static_cast<std::size_t>(flag), 1);
 
-    test::hover(toolbar.buttons().An(2)); // a stale hover light to be replaced
+    test::hover(toolbar.buttons().An(layout::Hide)); // a stale hover light to be replaced
     if (hovered == 0)
         test::hover(&toolbar, QPoint(16, 100)); // the title plate
     else
@@ -258,7 +259,7 @@ void ToolbarTest::viewChangeKeepsTheCount()
         rec.RecordResult(i % 8 + 1);
     const Road before = rec.road();
 
-    press(rec.Anfm0().buttons().An(7));
+    press(rec.Anfm0().buttons().An(layout::Colour));
     QCOMPARE(rec.state().ViewFlags[view::Colour], 1);
     QCOMPARE(rec.road().RecordCount, count);
     QCOMPARE(rec.road().GridRow, count + 1);
@@ -291,7 +292,7 @@ void ToolbarTest::clearOpensOnlyWithALoggedSpin()
     for (int i = 0; i < undos; ++i)
         press(rec.Sr().buttons().An(9));
 
-    press(rec.Anfm0().buttons().An(5), Qt::RightButton);
+    press(rec.Anfm0().buttons().An(layout::Clear), Qt::RightButton);
     QCOMPARE(isShownAndLoaded(rec, WindowId::Qc), opens);
 }
 
@@ -299,9 +300,9 @@ void ToolbarTest::clearTwiceKeepsOneWindow()
 {
     Recorder& rec = m_fx->start();
     rec.RecordResult(3);
-    press(rec.Anfm0().buttons().An(5));
+    press(rec.Anfm0().buttons().An(layout::Clear));
     QWidget* first = rec.window(WindowId::Qc);
-    press(rec.Anfm0().buttons().An(5));
+    press(rec.Anfm0().buttons().An(layout::Clear));
     QCOMPARE(rec.window(WindowId::Qc), first);
     int confirmations = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -324,12 +325,12 @@ void ToolbarTest::hideShowsTheBadgeAtTheBoard()
     Recorder& rec = m_fx->start();
     rec.RecordResult(6);
     rec.Bl().move(boardAt);
-    press(rec.Anfm0().buttons().An(3)); // help open
+    press(rec.Anfm0().buttons().An(layout::Help)); // help open
     QVERIFY(rec.ZHlp().isVisible());
     rec.model().setViewFlag(view::Simulating, 1);
     rec.model().setViewFlag(view::Colour, 1);
 
-    press(rec.Anfm0().buttons().An(2), button);
+    press(rec.Anfm0().buttons().An(layout::Hide), button);
 
     QVERIFY(!rec.Bl().isVisible());
     QVERIFY(!rec.Sr().isVisible());
@@ -347,11 +348,11 @@ void ToolbarTest::closeUnloadsEveryWindow()
 {
     Recorder& rec = m_fx->start();
     rec.RecordResult(1);
-    press(rec.Anfm0().buttons().An(3)); // help loaded too
-    press(rec.Anfm0().buttons().An(5)); // and the confirmation shown
+    press(rec.Anfm0().buttons().An(layout::Help)); // help loaded too
+    press(rec.Anfm0().buttons().An(layout::Clear)); // and the confirmation shown
     QSignalSpy ended(&rec, &Recorder::lastWindowUnloaded);
 
-    press(rec.Anfm0().buttons().An(1), Qt::MiddleButton);
+    press(rec.Anfm0().buttons().An(layout::Close), Qt::MiddleButton);
 
     QCOMPARE(ended.count(), 1);
     for (int i = 0; i < kWindowCount; ++i)

@@ -2,11 +2,14 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "road_text.h"
 #include "windows/board/board_window.h"
 
+#include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
@@ -75,9 +78,9 @@ private slots:
         QFETCH(int, bits);
         QFETCH(QPoint, cell);
 
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         for (const int flag : {view::Colour, view::Icon, view::Omission}) {
             if (bits & (1 << (flag - view::Colour)))
                 recorder.model().toggleView(flag);
@@ -113,9 +116,9 @@ private slots:
 
     void captionsAndFooterHaveInk()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
         recorder.model().toggleView(view::Omission);
         for (ResultKind k : kinds(repeat("3", 11) + " 5"))
             recorder.RecordResult(k);
@@ -151,6 +154,47 @@ private slots:
                 for (int x = rect.left(); x <= rect.right(); ++x)
                     QCOMPARE(blank.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu);
         }
+    }
+
+    // Omission mode: the last row's miss counts are drawn larger and darker than
+    // the rows above. The same number in row 45 and row 46 tells the fonts apart.
+    void lastRowCaptionIsLarger()
+    {
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
+        recorder.model().toggleView(view::Omission);
+        // Swallow at row 22, pigeon at row 23: both columns show 23 a row later.
+        for (ResultKind k : kinds(repeat("10", 21) + " 1 2 " + repeat("10", 23)))
+            recorder.RecordResult(k);
+        QCOMPARE(recorder.road().RecordCount, 46);
+        const CellView above = cellView(recorder.road(), recorder.state().ViewFlags, 45, 1);
+        const CellView last = cellView(recorder.road(), recorder.state().ViewFlags, 46, 2);
+        QCOMPARE(above.caption, 23);
+        QCOMPARE(last.caption, 23);
+        QCOMPARE(last.fontSize, 9);
+
+        const QImage image = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Ink as coverage of the text colour, so a darker colour alone weighs nothing.
+        const auto coverage = [&](const QRect& rect, std::uint32_t textColour) {
+            const double text = qGray(static_cast<QRgb>(textColour));
+            double sum = 0.0;
+            int darkest = 255;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const int grey = qGray(image.pixel(x, y));
+                    sum += std::clamp((255.0 - grey) / (255.0 - text), 0.0, 1.0);
+                    darkest = std::min(darkest, grey);
+                }
+            }
+            return std::pair{sum, darkest};
+        };
+        const auto [aboveInk, aboveDarkest] = coverage(BoardWindow::cellRect(45, 1), kMissText);
+        const auto [lastInk, lastDarkest] = coverage(BoardWindow::cellRect(46, 2), kMissTextLastRow);
+        QVERIFY(aboveInk > 0);
+        // 9 against 8 points: about (9/8)^2 the ink.
+        QVERIFY2(lastInk > 1.1 * aboveInk, qPrintable(QStringLiteral("ink %1 vs %2").arg(lastInk).arg(aboveInk)));
+        QVERIFY(lastDarkest < aboveDarkest); // black against dark grey
     }
 
     void cellAtMapsPointsToCells_data()

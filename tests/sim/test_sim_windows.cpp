@@ -10,11 +10,13 @@
 #include "logic/sim/sim_step.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
+#include "windows/layout.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/random_pick_window.h"
 #include "windows/sim/simulator_window.h"
 
+#include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
@@ -23,9 +25,9 @@ using rr::test::uniformFor;
 
 namespace {
 
-constexpr int kSimulate = 4;
-constexpr int kHide = 2;
-constexpr int kRandomPick = 10;
+constexpr int kSimulate = layout::Simulate;
+constexpr int kHide = layout::Hide;
+constexpr int kRandomPick = layout::Pick;
 
 // A length class for the pick's first draw.
 double uniformForLength(int length)
@@ -41,9 +43,9 @@ bool samePicture(const QPixmap& a, const QPixmap& b)
 // The recorder started on a 1024-wide screen with a scripted random source.
 struct Rig
 {
-    explicit Rig(std::vector<double> script) : random(std::move(script)), recorder(testEnvironment(&random))
+    explicit Rig(std::vector<double> script) : fixture(std::move(script)), recorder(fixture.start())
     {
-        started = recorder.Form_Load();
+        started = fixture.started;
     }
 
     void press(int button, Qt::MouseButton mouse = Qt::LeftButton)
@@ -69,8 +71,8 @@ struct Rig
         return recordTicks;
     }
 
-    ScriptedRandom random;
-    Recorder recorder;
+    rr::test::RecorderFixture fixture;
+    Recorder& recorder;
     bool started{false};
 };
 
@@ -394,7 +396,7 @@ private slots:
                 trace += QLatin1Char('?');
         }
         QCOMPARE(trace, steps);
-        QCOMPARE(rig.random.calls(), 2); // the length and the animal
+        QCOMPARE(rig.fixture.scripted.calls(), 2); // the length and the animal
         flushDeletes();
         QVERIFY(pick.isNull());
     }
@@ -413,7 +415,7 @@ private slots:
         QCOMPARE(after.PickTick, before.PickTick);
         QCOMPARE(after.PickLength, before.PickLength);
         QCOMPARE(after.PickFrame, before.PickFrame);
-        QCOMPARE(rig.random.calls(), 1);
+        QCOMPARE(rig.fixture.scripted.calls(), 1);
         QVERIFY(pick->TimZP().isActive());
         QVERIFY(pick->Imzp()->isVisible());
     }

@@ -10,11 +10,10 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/cell_view.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
-
-constexpr std::array<int, 12> kColumnX{0, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216};
 
 QColor rgb(std::uint32_t value)
 {
@@ -43,20 +42,17 @@ BoardWindow::BoardWindow(const RecorderModel& model) :
 
 void BoardWindow::Form_Load()
 {
-    ApplyColourKey();
-    MakeTopmost();
-    resize(242, 749);
     setBackground(platform::asset(QStringLiteral("board/background.gif")));
 }
 
 int BoardWindow::ColumnX(int column)
 {
-    return kColumnX[static_cast<std::size_t>(column)];
+    return layout::kBoardColumnX[static_cast<std::size_t>(column)];
 }
 
 int BoardWindow::RowY(int row)
 {
-    return 6 + 15 * (row - 1);
+    return layout::kBoardFirstRowY + layout::kBoardRowPitch * (row - 1);
 }
 
 QRect BoardWindow::cellRect(int row, int column)
@@ -73,7 +69,7 @@ QPoint BoardWindow::cellAt(const QPoint& pos)
 {
     if (pos.y() < RowY(1) || pos.y() >= RowY(kRows) + kCellSize.height())
         return {};
-    const int row = (pos.y() - RowY(1)) / 15 + 1;
+    const int row = (pos.y() - RowY(1)) / layout::kBoardRowPitch + 1;
     if (!cellRect(row, 1).contains(QPoint(ColumnX(1), pos.y())))
         return {}; // on a grid line between rows
     for (int column = 1; column <= kColumns; ++column) {

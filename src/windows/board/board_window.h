@@ -10,6 +10,7 @@
 
 #include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -31,8 +32,8 @@ public:
     static int ColumnX(int column);
     /* 1 <= row <= 46 */
     static int RowY(int row);
-    static constexpr int kFooterY = 697;
-    static constexpr QSize kCellSize{19, 14};
+    static constexpr int kFooterY = layout::kBoardFooterY;
+    static constexpr QSize kCellSize = layout::kBoardCellSize;
     static QRect cellRect(int row, int column);
     static QRect footerRect(int column);
     /* Cell under a point of the window as (row, column), or (0, 0) for none. */

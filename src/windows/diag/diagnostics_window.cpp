@@ -111,8 +111,11 @@ void DiagLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 DiagnosticsWindow::DiagnosticsWindow(const RecorderModel& model, RandomSource& random) :
-    PictureWindow(
-        {.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None, .role = WindowRole::Main}),
+    PictureWindow({.colourKey = false,
+        .band = WindowBand::Ordinary,
+        .drag = DragTrigger::None,
+        .role = WindowRole::Main,
+        .sizeFromBackground = false}), // a sample shows at its size, clipped to the panel
     m_model(model),
     m_random(random),
     m_probe{.cursor = [] { return platform::cursorPosition(); },

@@ -2,6 +2,7 @@
 
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -13,12 +14,12 @@ BadgeWindow::BadgeWindow() :
 
 void BadgeWindow::Form_Load()
 {
-    resize(32, 32); // placed by whoever loads it, at the board's corner
+    // Placed by whoever loads it, at the board's corner.
     setBackground(platform::asset(QStringLiteral("badge/background.gif")));
     raise();
     m_TimDeng.setInterval(1000);
     m_TimDeng.start();
-    m_Deng = addImage(QRect(1, 26, 30, 40), platform::asset(QStringLiteral("badge/lamp.gif")), true);
+    m_Deng = addImage(layout::kBadgeLamp, platform::asset(QStringLiteral("badge/lamp.gif")), true);
     // A press anywhere on the badge restores, the lamp included.
     m_Deng->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -2,6 +2,7 @@
 
 #include "logic/model/recorder_model.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
@@ -15,14 +16,12 @@ ClearConfirmWindow::ClearConfirmWindow(const RecorderModel& model) :
 
 void ClearConfirmWindow::Form_Load()
 {
-    ApplyColourKey();
-    MakeTopmost();
-    setGeometry(m_model.state().BoardLeft - 160, 234, 154, 110);
+    move(QPoint(m_model.state().BoardLeft, 0) + layout::kConfirmFromLeft);
     setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
     m_buttons.add(
-        kYes, QRect(8, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));
-    m_buttons.add(kNo, QRect(40, 33, 28, 21), platform::asset(QStringLiteral("confirm/hover1.gif")),
-        QStringLiteral("不清除记录"));
+        kYes, layout::kConfirmYes, platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));
+    m_buttons.add(
+        kNo, layout::kConfirmNo, platform::asset(QStringLiteral("confirm/hover1.gif")), QStringLiteral("不清除记录"));
     m_buttons.hideAllPlates();
 }
 

@@ -6,13 +6,13 @@
 #include "logic/road/statistics.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
 
-constexpr std::array<int, 9> kAnimalX{0, 71, 99, 127, 155, 192, 220, 248, 276};
-constexpr int kUndo = 9;
-constexpr int kSharkButton = 10;
+constexpr int kUndo = layout::PadUndo;
+constexpr int kSharkButton = layout::PadShark;
 
 // Each button names its key and its global key.
 QString padTooltip(int index)
@@ -35,22 +35,21 @@ EntryPadWindow::EntryPadWindow(const RecorderModel& model) :
 
 void EntryPadWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(m_model.state().BoardLeft - 360, 650, 374, 67);
+    move(QPoint(m_model.state().BoardLeft, 0) + layout::kPadFromLeft);
     setBackground(platform::asset(QStringLiteral("pad/background.gif")));
     m_TimSan.setInterval(1000);
     for (int i = 1; i <= 8; ++i) {
-        const QRect rect(kAnimalX[static_cast<std::size_t>(i)], 7, 25, 25);
+        const QRect rect(
+            QPoint(layout::kPadAnimalX[static_cast<std::size_t>(i)], layout::kPadAnimalY), layout::kPadAnimalSize);
         m_buttons.add(i, rect, platform::asset(QStringLiteral("pad/hover%1.gif").arg(i)), padTooltip(i));
     }
     // The undo plate is larger than its hotspot.
-    m_buttons.add(kUndo, QRect(312, 9, 36, 20), QRect(312, 9, 39, 22),
-        platform::asset(QStringLiteral("pad/hover9.gif")), padTooltip(kUndo));
-    m_buttons.add(kSharkButton, QRect(167, 41, 35, 25), platform::asset(QStringLiteral("pad/hover10.gif")),
-        padTooltip(kSharkButton));
+    m_buttons.add(kUndo, layout::kPadUndo, layout::kPadUndoPlate, platform::asset(QStringLiteral("pad/hover9.gif")),
+        padTooltip(kUndo));
+    m_buttons.add(
+        kSharkButton, layout::kPadShark, platform::asset(QStringLiteral("pad/hover10.gif")), padTooltip(kSharkButton));
     m_buttons.hideAllPlates();
-    m_ImSan = addImage(QRect(184, 4, 4, 32), platform::asset(QStringLiteral("pad/marker.gif")), true);
+    m_ImSan = addImage(layout::kPadMarker, platform::asset(QStringLiteral("pad/marker.gif")), true);
     m_TimSan.start();
 }
 

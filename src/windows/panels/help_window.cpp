@@ -2,6 +2,7 @@
 
 #include "logic/model/recorder_model.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -11,12 +12,11 @@ HelpWindow::HelpWindow(const RecorderModel& model) :
 
 void HelpWindow::Form_Load()
 {
-    MakeTopmost();
     setBackColour(QColor(0x80, 0x80, 0x80));
-    setGeometry(m_model.state().BoardLeft + 18, 0, 242, 713);
+    move(QPoint(m_model.state().BoardLeft, 0) + layout::kHelpFromLeft);
     setBackground(platform::asset(QStringLiteral("help/background.gif")));
-    m_buttons.add(1, QRect(51, 595, 141, 22), platform::asset(QStringLiteral("help/link1.gif")));
-    m_buttons.add(2, QRect(51, 618, 141, 22), platform::asset(QStringLiteral("help/link2.gif")));
+    m_buttons.add(1, layout::kHelpGuide, platform::asset(QStringLiteral("help/link1.gif")));
+    m_buttons.add(2, layout::kHelpAbout, platform::asset(QStringLiteral("help/link2.gif")));
     m_buttons.hideAllPlates();
 }
 

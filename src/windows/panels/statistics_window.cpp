@@ -9,6 +9,7 @@
 #include "logic/model/recorder_model.h"
 #include "logic/stats/run_tracker.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
@@ -87,8 +88,7 @@ StatisticsWindow::StatisticsWindow(const RecorderModel& model, const RunTracker&
 
 QPoint StatisticsWindow::homePosition(int boardLeft)
 {
-    // Tall and wide: clear of the pad below and the simulator to the right.
-    return {std::max(0, boardLeft - 724), 4};
+    return {std::max(0, boardLeft + layout::kStatisticsFromLeft.x()), layout::kStatisticsFromLeft.y()};
 }
 
 QRect StatisticsWindow::periodRect(int index)
@@ -118,9 +118,7 @@ QRect StatisticsWindow::chartRect()
 
 void StatisticsWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(QRect(homePosition(m_model.state().BoardLeft), kSize));
+    move(homePosition(m_model.state().BoardLeft));
     setBackground(platform::asset(QStringLiteral("stats/background.gif")));
 }
 
@@ -285,6 +283,13 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
     }
 }
 
+QRect StatisticsWindow::figureRect(int scope, int column, int stat)
+{
+    const int y
+        = kBlockTops[static_cast<std::size_t>(scope)] + kScopeHeight + kHeaderHeight + (column - 1) * kRowHeight;
+    return statRect(stat, y, kRowHeight - 1);
+}
+
 void StatisticsWindow::paintContent(QPainter& painter)
 {
     platform::ensureFont();
@@ -360,10 +365,10 @@ void StatisticsWindow::paintTables(QPainter& painter)
             const ColumnStats& s = stats.column(column);
             const MissAlert alert = missAlert(column, s.currentMiss);
             for (int i = 0; i < kStats; ++i) {
-                const QRect cell = statRect(i, y, kRowHeight - 1);
+                const QRect cell = figureRect(scope, column, i);
                 QColor colour(Qt::black);
                 if (i == 2 && std::abs(s.deviation) >= 0.05)
-                    colour = s.deviation > 0 ? QColor(176, 20, 20) : QColor(20, 70, 170);
+                    colour = s.deviation > 0 ? QColor::fromRgb(kAboveColour) : QColor::fromRgb(kBelowColour);
                 if ((i == 3 || i == kOddsStat) && alert != MissAlert::None) {
                     painter.fillRect(cell, alert == MissAlert::Rare ? kRare : kUnusual);
                     colour = alert == MissAlert::Rare ? QColor(Qt::white) : QColor(Qt::black);

@@ -48,6 +48,11 @@ public:
     MissAlert cellAlert(int scope, int column) const;
     /* The title of a scope's table. */
     QString scopeTitle(int scope) const;
+    /* Where a figure cell is painted; same bounds as cellText. */
+    static QRect figureRect(int scope, int column, int stat);
+    // Deviation figures: above the expected hits, below.
+    static constexpr QRgb kAboveColour = 0xFFB01414;
+    static constexpr QRgb kBelowColour = 0xFF1446AA;
 
     Period period() const { return m_period; }
     void setPeriod(Period period);

@@ -4,26 +4,25 @@
 
 #include "logic/model/recorder_model.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
 
-constexpr std::array<int, 11> kTops{0, 299, 327, 355, 393, 431, 459, 487, 515, 543, 581};
-
 QString tooltipFor(int index)
 {
     switch (index) {
-    case 1:
+    case layout::Close:
         return QStringLiteral("关闭记路器");
-    case 2:
+    case layout::Hide:
         return QStringLiteral("隐藏记路器");
-    case 3:
+    case layout::Help:
         return QStringLiteral("查看帮助");
-    case 4:
+    case layout::Simulate:
         return QStringLiteral("模拟开始");
-    case 5:
+    case layout::Clear:
         return QStringLiteral("清除记录");
-    case 10:
+    case layout::Pick:
         return QStringLiteral("机选一局");
     default:
         return {}; // the view buttons have none
@@ -31,7 +30,9 @@ QString tooltipFor(int index)
 }
 
 // (flag, plate) pairs in the order they are refreshed.
-constexpr std::array<std::pair<int, int>, 5> kStatePlates{{{1, 6}, {2, 7}, {3, 8}, {4, 9}, {5, 4}}};
+constexpr std::array<std::pair<int, int>, 5> kStatePlates{
+    {{view::Standard, layout::Standard}, {view::Colour, layout::Colour}, {view::Icon, layout::Icon},
+        {view::Omission, layout::Omission}, {view::Simulating, layout::Simulate}}};
 
 } // namespace
 
@@ -41,18 +42,16 @@ ToolbarWindow::ToolbarWindow(const RecorderModel& model) :
 
 int ToolbarWindow::buttonTop(int index)
 {
-    return kTops[static_cast<std::size_t>(index)];
+    return layout::kToolbarButtonTop[static_cast<std::size_t>(index)];
 }
 
 void ToolbarWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    resize(37, 633); // placed by whoever loads it, beside the board
+    // Placed by whoever loads it, beside the board.
     setBackground(platform::asset(QStringLiteral("toolbar/background.gif")));
     for (int i = 1; i <= 10; ++i) {
-        m_buttons.add(i, QRect(0, buttonTop(i), 32, 22), platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)),
-            tooltipFor(i));
+        m_buttons.add(i, QRect(QPoint(0, buttonTop(i)), layout::kToolbarButtonSize),
+            platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)), tooltipFor(i));
     }
     m_buttons.hideAllPlates();
 }
@@ -75,28 +74,28 @@ void ToolbarWindow::RefreshToolbarHighlights(int hovered)
 void ToolbarWindow::An_MouseDown(int index, Qt::MouseButton)
 {
     switch (index) {
-    case 1:
+    case layout::Close:
         emit quitRequested();
         break;
-    case 2:
+    case layout::Hide:
         emit hideRequested();
         break;
-    case 3:
+    case layout::Help:
         emit helpRequested();
         break;
-    case 4:
+    case layout::Simulate:
         emit simulatorToggled();
         break;
-    case 5:
+    case layout::Clear:
         emit clearRequested();
         break;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-        emit viewToggled(index - 5);
+    case layout::Standard:
+    case layout::Colour:
+    case layout::Icon:
+    case layout::Omission:
+        emit viewToggled(index - layout::Standard + view::Standard);
         break;
-    case 10:
+    case layout::Pick:
         emit pickRequested();
         break;
     default:

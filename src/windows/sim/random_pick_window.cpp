@@ -4,6 +4,7 @@
 #include "logic/sim/pick_step.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -19,9 +20,7 @@ RandomPickWindow::RandomPickWindow(const RecorderModel& model, PickCounters& cou
 
 void RandomPickWindow::Form_Load()
 {
-    MakeTopmost();
-    setGeometry(m_model.state().BoardLeft - 164, 350, 144, 98);
-    ApplyColourKey();
+    move(QPoint(m_model.state().BoardLeft, 0) + layout::kPickFromLeft);
     setBackground(platform::asset(QStringLiteral("pick/background.gif")));
     m_TimZP.stop();
     m_TimZP.setInterval(100);
@@ -33,7 +32,7 @@ void RandomPickWindow::Form_Load()
     for (int i = 1; i <= kReelFrames; ++i)
         m_Pc_Z[i] = platform::asset(QStringLiteral("pick/reel%1.gif").arg(i));
 
-    m_Imzp = addImage(QRect(55, 32, 35, 35), QPixmap(), false);
+    m_Imzp = addImage(layout::kPickReel, QPixmap(), false);
     JiXuanLoop();
 }
 

@@ -6,6 +6,7 @@
 #include "logic/sim/sim_step.h"
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -21,9 +22,7 @@ SimulatorWindow::SimulatorWindow(const RecorderModel& model, SimCounters& counte
 
 void SimulatorWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(m_model.state().BoardLeft - 190, 500, 183, 120);
+    move(QPoint(m_model.state().BoardLeft, 0) + layout::kSimulatorFromLeft);
     setBackground(platform::asset(QStringLiteral("sim/background.gif")));
     m_TimSan.stop();
     m_TimSan.setInterval(100);
@@ -33,9 +32,9 @@ void SimulatorWindow::Form_Load()
     // The game's store has no shark; a drawn shark shows a tile of its own.
     m_Pc[kind::Shark] = platform::asset(QStringLiteral("sim/tile10.gif"));
 
-    m_ImXs = addImage(QRect(65, 42, 53, 34), Pc(kind::Swallow), false);
-    m_Dang = addImage(QRect(53, 19, 79, 21), platform::asset(QStringLiteral("sim/dang.gif")), false);
-    m_ImEnd = addImage(QRect(71, 81, 38, 18), platform::asset(QStringLiteral("sim/exit.gif")), true);
+    m_ImXs = addImage(layout::kSimulatorAnimal, Pc(kind::Swallow), false);
+    m_Dang = addImage(layout::kSimulatorSign, platform::asset(QStringLiteral("sim/dang.gif")), false);
+    m_ImEnd = addImage(layout::kSimulatorExit, platform::asset(QStringLiteral("sim/exit.gif")), true);
     m_ImEnd->installEventFilter(this);
 }
 

@@ -9,34 +9,41 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/recorder.h"
 #include "logic/road/random_source.h"
+#include "test_support.h"
 
 namespace rr::test {
 
-// A recorder started as the program starts, on a 1024-pixel screen, with the
-// browser replaced by a list of the addresses it was asked to open.
+// The one recorder set-up of the tests: started as the program starts, on a
+// 1024-pixel screen, with a scripted random source, no lock, and the browser
+// replaced by a list of the addresses it was asked to open.
 struct RecorderFixture
 {
-    ScriptedRandom scripted{{0.5}};
+    explicit RecorderFixture(std::vector<double> script = {0.5}) : scripted(std::move(script)) { }
+
+    ScriptedRandom scripted;
     QList<QUrl> opened;
     bool browserAvailable{true};
+    bool started{false}; // what Form_Load returned
     std::unique_ptr<Recorder> recorder;
 
-    Recorder& start()
+    /* adjust: changes to the environment before the start (release mode, folders). */
+    Recorder& start(const std::function<void(RecorderEnvironment&)>& adjust = {})
     {
-        RecorderEnvironment environment;
-        environment.screenWidth = 1024;
-        environment.random = &scripted;
-        environment.singleInstance = false;
+        RecorderEnvironment environment = testEnvironment(&scripted);
         environment.openUrl = [this](const QUrl& url) {
             opened.append(url);
             return browserAvailable;
         };
+        if (adjust)
+            adjust(environment);
         recorder = std::make_unique<Recorder>(std::move(environment));
-        recorder->Form_Load();
+        started = recorder->Form_Load();
         return *recorder;
     }
 };

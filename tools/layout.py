@@ -1,0 +1,61 @@
+"""The window layout numbers, read from src/windows/layout.h.
+
+The header is the one copy of where windows sit and where their buttons are;
+the end-to-end tests (and any tool) read it here instead of copying numbers.
+
+    import layout
+    L = layout.load()
+    L.kPadShark          # (x, y, w, h)
+    L.kBoardColumnX[3]   # 47
+    L.Hide               # 2, a toolbar button
+    L.window_origin("Pad", 1024)   # (364, 650) on a 1024-wide screen
+"""
+
+import os
+import re
+import types
+
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "windows", "layout.h")
+
+_BRACED = re.compile(r"constexpr\s+(QPoint|QRect|QSize|std::array<int,\s*\d+>)\s+(k\w+)\{([^}]*)\};")
+_SCALAR = re.compile(r"constexpr\s+int\s+(k\w+)\s*=\s*(-?\d+);")
+_ENUM = re.compile(r"enum\s+\w+\s*\{([^}]*)\};", re.S)
+_MEMBER = re.compile(r"(\w+)\s*=\s*(-?\d+)")
+
+
+def parse(text: str) -> dict:
+    """Every constant and enum member of the header, by its C++ name."""
+    text = re.sub(r"//[^\n]*", "", text)
+    values = {}
+    for _type, name, body in _BRACED.findall(text):
+        values[name] = tuple(int(v) for v in body.split(","))
+    for name, value in _SCALAR.findall(text):
+        values[name] = int(value)
+    for body in _ENUM.findall(text):
+        for name, value in _MEMBER.findall(body):
+            values[name] = int(value)
+    return values
+
+
+def load(path: str = HEADER) -> types.SimpleNamespace:
+    with open(path, encoding="utf-8") as f:
+        values = parse(f.read())
+    if not values:
+        raise ValueError(f"no layout constants in {path}")
+    ns = types.SimpleNamespace(**values)
+    ns.board_left = lambda screen_width: screen_width - 300
+
+    def window_origin(window: str, screen_width: int):
+        """Home place of a window ("Board", "Pad", "Confirm", ...) on a screen this wide."""
+        left = ns.board_left(screen_width)
+        if window == "Toolbar":
+            bx, by = window_origin("Board", screen_width)
+            return bx + ns.kToolbarFromBoard[0], by + ns.kToolbarFromBoard[1]
+        if window == "Statistics":
+            dx, y = ns.kStatisticsFromLeft
+            return max(0, left + dx), y
+        dx, dy = values[f"k{window}FromLeft"]
+        return left + dx, dy
+
+    ns.window_origin = window_origin
+    return ns
