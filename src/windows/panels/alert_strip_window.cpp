@@ -32,9 +32,7 @@ QRect AlertStripWindow::slotRect(int column)
 
 void AlertStripWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(QRect(homePosition(m_boardLeft), kSize));
+    move(homePosition(m_boardLeft)); // sized by its picture
     setBackground(platform::asset(QStringLiteral("alerts/background.gif")));
     refresh();
 }

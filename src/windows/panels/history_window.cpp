@@ -48,9 +48,7 @@ HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
 
 void HistoryWindow::Form_Load(const QPoint& home)
 {
-    MakeTopmost();
-    ApplyColourKey();
-    setGeometry(QRect(home, kSize));
+    move(home); // sized by its picture
     setBackground(platform::asset(QStringLiteral("history/background.gif")));
 }
 

@@ -84,8 +84,6 @@ QPoint WatcherWindow::homePosition(int boardLeft)
 
 void WatcherWindow::Form_Load()
 {
-    MakeTopmost();
-    ApplyColourKey();
     setAttribute(Qt::WA_ShowWithoutActivating); // the player is at the game
     setBackground(platform::asset(QStringLiteral("watch/background.gif")));
     resize(kSize);
