@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core
   # tests and benchmarks
   xvfb xauth xdotool imagemagick openbox python3 python3-pil desktop-file-utils
+  x11-utils # xprop and xmessage for the window-manager checks
   libbenchmark-dev hyperfine
   # static checks
   clang-format clang-tidy

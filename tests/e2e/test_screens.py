@@ -24,14 +24,22 @@ CASES = [  # (screen, QT_SCALE_FACTOR)
 ]
 
 
-def expected_places(screen_width: int, scale: float) -> dict[str, tuple[int, int]]:
-    """Logical top-left corners from BoardLeft = logical screen width - 300."""
-    board_left = round(screen_width / scale) - 300
-    return {
+def fit(corner: int, length: int, screen: int) -> int:
+    """A window partly off the screen moves just far enough in to be whole."""
+    return 0 if length >= screen else min(max(corner, 0), screen - length)
+
+
+def expected_places(screen_width: int, screen_height: int, scale: float) -> dict[str, tuple[int, int]]:
+    """Logical top-left corners from BoardLeft = logical screen width - 300,
+    moved onto the screen where the layout does not fit it."""
+    width, height = round(screen_width / scale), round(screen_height / scale)
+    board_left = width - 300
+    layout = {
         "board": (board_left + 18, 0),
         "toolbar": (board_left + 18 + 242, 60),
         "pad": (board_left - 360, 650),
     }
+    return {name: (fit(x, SIZES[name][0], width), fit(y, SIZES[name][1], height)) for name, (x, y) in layout.items()}
 
 
 def classify(pixel) -> str | None:
@@ -82,7 +90,7 @@ class Screens(unittest.TestCase):
             self.assertIsNotNone(windows, f"board, toolbar and pad are up: {self.identify(app.proc.pid, scale)}")
             time.sleep(0.5)  # let the first paint land
 
-            for name, (lx, ly) in expected_places(width, scale).items():
+            for name, (lx, ly) in expected_places(width, height, scale).items():
                 x, y, _, _ = windows[name]
                 self.assertLessEqual(abs(x - lx * scale), 1, f"{name} x: {x} for logical {lx}")
                 self.assertLessEqual(abs(y - ly * scale), 1, f"{name} y: {y} for logical {ly}")
