@@ -20,6 +20,13 @@ def tooltip_windows(pid: int) -> list[str]:
     return [w for w in e.windows_of(pid) if "_NET_WM_WINDOW_TYPE_TOOLTIP" in xprop(w, "_NET_WM_WINDOW_TYPE")]
 
 
+def find_xmessage() -> list[str]:
+    try:  # Athena programs set no _NET_WM_PID: found by class
+        return e.xdotool("search", "--onlyvisible", "--class", "Xmessage").split()
+    except subprocess.CalledProcessError:
+        return []
+
+
 @unittest.skipIf(os.environ.get("RR_E2E_NO_WM") == "1", "needs a window manager")
 class WindowManager(e.E2ETestCase):
     def setUp(self):
@@ -34,8 +41,8 @@ class WindowManager(e.E2ETestCase):
         proc = subprocess.Popen(["xmessage", "-bg", "#%02x%02x%02x" % COVER, "-fg", "#%02x%02x%02x" % COVER,
                                  "-geometry", f"500x700+{self.board_left - 200}+20", "cover"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(proc.kill)
-        wid = e.wait_until(lambda: e.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)).split(), 10)
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        wid = e.wait_until(lambda: find_xmessage(), 10)
         self.assertTrue(wid, "xmessage did not appear")
         e.xdotool("windowactivate", "--sync", wid[0])
         e.wait_until(lambda: e.xdotool("getactivewindow").strip() == wid[0], 5)
