@@ -88,7 +88,20 @@ class Screens(unittest.TestCase):
             windows = e.wait_until(lambda: (lambda f: f if len(f) == 3 else None)(self.identify(app.proc.pid, scale)),
                                    timeout=15)
             self.assertIsNotNone(windows, f"board, toolbar and pad are up: {self.identify(app.proc.pid, scale)}")
-            time.sleep(0.5)  # let the first paint land
+            # The first paint of the three has landed: the grid, the pad's end plate, a toolbar button.
+            def painted(img) -> bool:
+                points = [(windows["board"], 12.5, 11.5, WHITE), (windows["pad"], 20, 20, None),
+                          (windows["toolbar"], 16, 310, None)]
+                for (x, y, _, _), lx, ly, colour in points:
+                    px, py = x + int(lx * scale), y + int(ly * scale)
+                    if not (0 <= px < width and 0 <= py < height):
+                        continue
+                    got = img.getpixel((px, py))
+                    if got == DESKTOP or (colour is not None and got != colour):
+                        return False
+                return True
+
+            self.assertIsNotNone(e.wait_for_pixels(painted, timeout=10), "the windows are not painted")
 
             for name, (lx, ly) in expected_places(width, height, scale).items():
                 x, y, _, _ = windows[name]
