@@ -137,6 +137,10 @@ class Screens(unittest.TestCase):
                     px, py = x + int((rx + 0.5) * scale), y + int((ry + 0.5) * scale)
                     if not (0 <= px < width and 0 <= py < height):
                         continue
+                    # Where the layout does not fit, windows moved onto the screen may overlap.
+                    if any(ox <= px < ox + ow and oy <= py < oy + oh
+                           for other, (ox, oy, ow, oh) in windows.items() if other != name):
+                        continue
                     seen += 1
                     got = classify(img.getpixel((px, py)))
                     if got is not None and got != expected:
