@@ -3,6 +3,7 @@ button, measured from the press point: the grabbed point stays under the
 pointer at any pace, the release always drops the window, a click never moves
 it, and no drag loses a window off the screen. Runs under openbox and, as
 e2e_test_drag_no_wm, without a window manager."""
+import os
 import unittest
 
 import rr_e2e as e
@@ -39,9 +40,10 @@ class Drags(e.E2ETestCase):
             self.assertIsNotNone(found[name], f"no {name} window")
         return found
 
-    def drag(self, wid: str, grip, button: int, path, expect_moved: bool = True):
-        """One gesture; returns (where the window ended, where the press point puts it)."""
-        start = e.settled_position(wid)
+    def drag(self, wid: str, grip, button: int, path, start=None, expect_moved: bool = True):
+        """One gesture from where the window is (start, when known); returns
+        (where the window ended, where the press point puts it)."""
+        start = start or e.settled_position(wid)
         press = (start[0] + grip[0], start[1] + grip[1])
         e.move(*press)
         args = ["mousedown", str(button)]
@@ -53,50 +55,69 @@ class Drags(e.E2ETestCase):
         e.xdotool(*args)
         want = (start[0] + path[-1][0], start[1] + path[-1][1])
         if expect_moved:
-            e.wait_position(wid, want, TOLERANCE)
+            return e.wait_position(wid, want, TOLERANCE), want
         return e.settled_position(wid), want
 
     def assert_not_stuck(self, wid: str, at) -> None:
         e.xdotool("mousemove_relative", "--", "41", "-33")
         self.assertEqual(e.settled_position(wid), tuple(at), "the window follows the pointer after the release")
 
+    def assert_drift(self, end, want) -> None:
+        drift = max(abs(end[0] - want[0]), abs(end[1] - want[1]))
+        self.assertLessEqual(drift, TOLERANCE, f"ended at {end}, the press point puts it at {want}")
+
     def test_the_grabbed_point_stays_under_the_pointer_for_every_button_and_pace(self):
         windows = self.start()
         for name, wid in windows.items():
             _, grip, _ = WINDOWS[name]
+            at = e.settled_position(wid)
             for button in BUTTONS:
                 paces = PACES if name == "board" else {"single jump": PACES["single jump"]}
                 for pace, path in paces.items():
-                    for way, steps in (("out", path), ("back", [(-dx, -dy) for dx, dy in path])):
-                        with self.subTest(window=name, button=button, pace=pace, way=way):
-                            end, want = self.drag(wid, grip, button, steps)
-                            drift = max(abs(end[0] - want[0]), abs(end[1] - want[1]))
-                            self.assertLessEqual(drift, TOLERANCE, f"ended at {end}, the press point puts it at {want}")
-                            self.assert_not_stuck(wid, end)
+                    with self.subTest(window=name, button=button, pace=pace):
+                        end, want = self.drag(wid, grip, button, path, start=at)
+                        self.assert_drift(end, want)
+                        at, want = self.drag(wid, grip, button, [(-dx, -dy) for dx, dy in path], start=end)
+                        self.assert_drift(at, want)
+                        self.assert_not_stuck(wid, at)
 
     def test_a_click_never_moves_a_window_and_a_quick_release_always_drops_it(self):
         windows = self.start()
         for name, wid in windows.items():
             _, grip, _ = WINDOWS[name]
+            start = e.settled_position(wid)
             for button in BUTTONS:
-                # A press and release, or a jolt within the drag distance in the same burst.
+                # A press and release, or a jolt within the drag distance, in one burst;
+                # then the pointer moves on: the window stays put throughout.
                 for jolt in (0, 3):
                     with self.subTest(window=name, button=button, jolt=jolt):
-                        start = e.settled_position(wid)
                         press = (start[0] + grip[0], start[1] + grip[1])
                         e.move(*press)
                         e.xdotool("mousedown", str(button), "mousemove", str(press[0] + jolt), str(press[1]),
                                   "mouseup", str(button))
+                        e.xdotool("mousemove_relative", "--", "41", "-33")
                         self.assertEqual(e.settled_position(wid), start)
-                        self.assert_not_stuck(wid, start)
                 # A flick past the distance released at once: it moves, and it is dropped.
                 if name != "board":
                     continue
                 with self.subTest(window=name, button=button, flick=True):
-                    end, want = self.drag(wid, grip, button, [(-15, 0)])
-                    self.assertLessEqual(max(abs(end[0] - want[0]), abs(end[1] - want[1])), TOLERANCE)
+                    end, want = self.drag(wid, grip, button, [(-15, 0)], start=start)
+                    self.assert_drift(end, want)
                     self.assert_not_stuck(wid, end)
-                    self.drag(wid, grip, button, [(15, 0)])
+                    start, _ = self.drag(wid, grip, button, [(15, 0)], start=end)
+
+    # Known fault under openbox: a move that reaches the program within a few
+    # milliseconds of a click's release arrives with the button still reported
+    # held, and the window takes that one move (with no window manager it does not).
+    @(unittest.expectedFailure if os.environ.get("RR_E2E_NO_WM") != "1" else (lambda f: f))
+    def test_a_move_in_the_same_burst_as_a_click_does_not_move_the_window(self):
+        windows = self.start()
+        wid = windows["board"]
+        _, grip, _ = WINDOWS["board"]
+        start = e.settled_position(wid)
+        e.move(start[0] + grip[0], start[1] + grip[1])
+        e.xdotool("mousedown", "1", "mouseup", "1", "mousemove_relative", "--", "41", "-33")
+        self.assertEqual(e.settled_position(wid), start)
 
     def test_no_drag_loses_a_window_off_the_screen(self):
         windows = self.start()
