@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core
   # tests and benchmarks
   xvfb xauth xdotool xclip imagemagick openbox python3 python3-pil desktop-file-utils
-  x11-utils  # xmessage: another program's window that holds the focus in the global-key test
+  x11-utils  # xprop and xmessage: window-manager checks, another program's window holding the focus
   libbenchmark-dev hyperfine valgrind
   # static checks
   clang-format clang-tidy

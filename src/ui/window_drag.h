@@ -64,8 +64,8 @@ inline constexpr int kReachableMargin = 24;
 /* Where a window whose top-left corner would be at topLeft may go so that at
    least kReachableMargin pixels of it each way, and its grabbed point (window
    coordinates), lie on the screen under the pointer (or the nearest screen). */
-QPoint keepReachable(const QPoint& topLeft, const QSize& size, const QPoint& grip, const QPoint& pointer,
-    const QList<QRect>& screens);
+QPoint keepReachable(
+    const QPoint& topLeft, const QSize& size, const QPoint& grip, const QPoint& pointer, const QList<QRect>& screens);
 
 /* A window's rectangle moved just enough to lie wholly on the screen it
    mostly covers (the nearest when it covers none). Where it is larger than

@@ -6,6 +6,8 @@
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
+#include "ui/platform.h"
+#include "ui/window_drag.h"
 #include "windows/board/board_window.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/help_window.h"
@@ -94,9 +96,11 @@ private slots:
         Recorder recorder(environment(&scripted, screenWidth));
         QVERIFY(recorder.Form_Load());
         QCOMPARE(recorder.state().BoardLeft, boardLeft);
-        QCOMPARE(recorder.Bl().geometry(), QRect(boardLeft + 18, 0, 242, 749));
-        QCOMPARE(recorder.window(WindowId::Sr)->geometry(), QRect(boardLeft - 360, 650, 374, 67));
-        QCOMPARE(recorder.window(WindowId::Anfm0)->pos(), QPoint(boardLeft + 260, 60));
+        // The layout, moved onto the test's 1024 x 768 screen where it does not fit there.
+        const auto placed = [](const QRect& layout) { return placeOnScreen(layout, platform::screenGeometries()); };
+        QCOMPARE(recorder.Bl().geometry(), placed(QRect(boardLeft + 18, 0, 242, 749)));
+        QCOMPARE(recorder.window(WindowId::Sr)->geometry(), placed(QRect(boardLeft - 360, 650, 374, 67)));
+        QCOMPARE(recorder.window(WindowId::Anfm0)->pos(), placed(QRect(boardLeft + 260, 60, 37, 633)).topLeft());
     }
 
     void boardLeftDefaultsToThePrimaryScreen()

@@ -241,12 +241,10 @@ private slots:
         QTest::newRow("badge above the screen") << s1024 << QRect(742, -700, 32, 32) << QPoint(742, 0);
         QTest::newRow("badge off the right") << s1024 << QRect(1100, 300, 32, 32) << QPoint(992, 300);
         const QList<QRect> two{QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 600)};
-        QTest::newRow("on the second screen, partly below it") << two << QRect(1300, 580, 100, 50)
-                                                               << QPoint(1300, 550);
+        QTest::newRow("on the second screen, partly below it") << two << QRect(1300, 580, 100, 50) << QPoint(1300, 550);
         QTest::newRow("mostly on the second screen, across the seam")
             << two << QRect(1000, 100, 100, 50) << QPoint(1024, 100);
-        QTest::newRow("off every screen: onto the nearest") << two << QRect(1900, 100, 60, 60)
-                                                            << QPoint(1764, 100);
+        QTest::newRow("off every screen: onto the nearest") << two << QRect(1900, 100, 60, 60) << QPoint(1764, 100);
         QTest::newRow("no screen known: unchanged") << QList<QRect>{} << QRect(-50, -50, 10, 10) << QPoint(-50, -50);
     }
     void placeOnScreen()

@@ -68,20 +68,20 @@ def drag(wid: str, home, grip, button: int, path) -> tuple[int, bool]:
     return drift, stuck
 
 
-def quick_click(wid: str, home, grip, button: int, jolt: int) -> bool:
-    """Press, a jolt of a few pixels and the release in one burst: True when the window moved or stuck."""
+def quick_click(wid: str, home, grip, button: int, jolt: int) -> tuple[bool, bool]:
+    """Press, a jolt of a few pixels and the release in one burst: (moved, stuck)."""
     place(wid, home)
     press = (home[0] + grip[0], home[1] + grip[1])
     e.move(*press)
     e.xdotool("mousedown", str(button), "mousemove", str(press[0] + jolt), str(press[1]), "mouseup", str(button))
-    settled_position(wid)
+    after = settled_position(wid)
     e.xdotool("mousemove_relative", "--", "37", "29")
     end = settled_position(wid)
-    moved = end != tuple(home)
-    if moved:
+    moved, stuck = after != tuple(home), end != after
+    if stuck:
         e.xdotool("click", "1")
         settled_position(wid)
-    return moved
+    return moved, stuck
 
 
 def main() -> None:
@@ -112,11 +112,13 @@ def main() -> None:
                     print(f"{name:9} button {button} {pname:6}: drift max {max(drifts):4} px, "
                           f"mean {sum(drifts) / len(drifts):6.1f} px, stuck {stuck}/{rounds}")
                 for jolt in (1, 3):
-                    moved = sum(quick_click(wid, home, grip, button, jolt) for _ in range(rounds))
-                    total_stuck += moved
-                    print(f"{name:9} button {button} quick click, {jolt} px jolt: moved or stuck {moved}/{rounds}")
+                    results = [quick_click(wid, home, grip, button, jolt) for _ in range(rounds)]
+                    moved, stuck = sum(m for m, _ in results), sum(s for _, s in results)
+                    total_stuck += stuck
+                    print(f"{name:9} button {button} quick click, {jolt} px jolt: moved {moved}/{rounds}, "
+                          f"stuck {stuck}/{rounds}")
             place(wid, home)
-        print(f"stuck or moved in all: {total_stuck}")
+        print(f"stuck in all: {total_stuck}")
     finally:
         app.stop()
 

@@ -73,6 +73,46 @@ def window_geometry(wid: str) -> tuple[int, int, int, int]:
     return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
 
 
+def find_window(pid: int, size: tuple[int, int]) -> str | None:
+    """The visible window of a process with this size, if any."""
+    for wid in windows_of(pid):
+        if window_geometry(wid)[2:] == tuple(size):
+            return wid
+    return None
+
+
+def settled_position(wid: str, quiet: float = 0.3, timeout: float = 5.0) -> tuple[int, int]:
+    """The window's place once it has not changed for `quiet` seconds: a move the
+    program or the window manager still has in hand lands first. For checks
+    that nothing moves; where a place is expected, poll for it (wait_position)."""
+    last = window_geometry(wid)[:2]
+    since = time.monotonic()
+    end = since + timeout
+    while time.monotonic() < end:
+        time.sleep(0.05)
+        now = window_geometry(wid)[:2]
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            break
+    return last
+
+
+def wait_position(wid: str, want: tuple[int, int], tolerance: int = 0, timeout: float = 5.0) -> tuple[int, int]:
+    """Polls until the window is within `tolerance` px of `want` each way; returns
+    where it is then (or at the deadline)."""
+    def near():
+        at = window_geometry(wid)[:2]
+        return at if max(abs(at[0] - want[0]), abs(at[1] - want[1])) <= tolerance else None
+
+    return wait_until(near, timeout) or window_geometry(wid)[:2]
+
+
+def wait_for_pixels(predicate, timeout: float = 5.0):
+    """Polls screenshots until predicate(image) holds; returns that image or None."""
+    return wait_until(lambda: (lambda img: img if predicate(img) else None)(screenshot()), timeout)
+
+
 class App:
     """The program as a process; stopped when the test ends."""
 

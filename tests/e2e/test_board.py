@@ -106,13 +106,14 @@ class BoardOnScreen(e.E2ETestCase):
             e.move(x, y)
         self.assertEqual(e.window_geometry(wid)[:2], home)
 
-        # The first move with the button held picks the board up; it then follows the pointer.
+        # A move past the drag distance with the button held picks the board up by
+        # the pressed point; it then follows the pointer, measured from the press.
         e.move(743, 300)
         e.xdotool("mousedown", "1")
         for x, y in [(738, 303), (720, 310), (700, 320)]:
             e.move(x, y)
         e.xdotool("mouseup", "1")
-        expected = (700 - 738, 320 - 303)
+        expected = (700 - 743, 320 - 300)
         moved = e.wait_until(lambda: (lambda p: p if p != home else None)(e.window_geometry(wid)[:2]))
         self.assertIsNotNone(moved, "the board did not move")
         dx, dy = moved[0] - home[0], moved[1] - home[1]

@@ -24,14 +24,22 @@ CASES = [  # (screen, QT_SCALE_FACTOR)
 ]
 
 
-def expected_places(screen_width: int, scale: float) -> dict[str, tuple[int, int]]:
-    """Logical top-left corners from BoardLeft = logical screen width - 300."""
-    board_left = round(screen_width / scale) - 300
-    return {
+def fit(corner: int, length: int, screen: int) -> int:
+    """A window partly off the screen moves just far enough in to be whole."""
+    return 0 if length >= screen else min(max(corner, 0), screen - length)
+
+
+def expected_places(screen_width: int, screen_height: int, scale: float) -> dict[str, tuple[int, int]]:
+    """Logical top-left corners from BoardLeft = logical screen width - 300,
+    moved onto the screen where the layout does not fit it."""
+    width, height = round(screen_width / scale), round(screen_height / scale)
+    board_left = width - 300
+    layout = {
         "board": (board_left + 18, 0),
         "toolbar": (board_left + 18 + 242, 60),
         "pad": (board_left - 360, 650),
     }
+    return {name: (fit(x, SIZES[name][0], width), fit(y, SIZES[name][1], height)) for name, (x, y) in layout.items()}
 
 
 def classify(pixel) -> str | None:
@@ -80,9 +88,22 @@ class Screens(unittest.TestCase):
             windows = e.wait_until(lambda: (lambda f: f if len(f) == 3 else None)(self.identify(app.proc.pid, scale)),
                                    timeout=15)
             self.assertIsNotNone(windows, f"board, toolbar and pad are up: {self.identify(app.proc.pid, scale)}")
-            time.sleep(0.5)  # let the first paint land
+            # The first paint of the three has landed: the grid, the pad's end plate, a toolbar button.
+            def painted(img) -> bool:
+                points = [(windows["board"], 12.5, 11.5, WHITE), (windows["pad"], 20, 20, None),
+                          (windows["toolbar"], 16, 310, None)]
+                for (x, y, _, _), lx, ly, colour in points:
+                    px, py = x + int(lx * scale), y + int(ly * scale)
+                    if not (0 <= px < width and 0 <= py < height):
+                        continue
+                    got = img.getpixel((px, py))
+                    if got == DESKTOP or (colour is not None and got != colour):
+                        return False
+                return True
 
-            for name, (lx, ly) in expected_places(width, scale).items():
+            self.assertIsNotNone(e.wait_for_pixels(painted, timeout=10), "the windows are not painted")
+
+            for name, (lx, ly) in expected_places(width, height, scale).items():
                 x, y, _, _ = windows[name]
                 self.assertLessEqual(abs(x - lx * scale), 1, f"{name} x: {x} for logical {lx}")
                 self.assertLessEqual(abs(y - ly * scale), 1, f"{name} y: {y} for logical {ly}")
@@ -115,6 +136,10 @@ class Screens(unittest.TestCase):
                 for (rx, ry), expected in references[name].items():
                     px, py = x + int((rx + 0.5) * scale), y + int((ry + 0.5) * scale)
                     if not (0 <= px < width and 0 <= py < height):
+                        continue
+                    # Where the layout does not fit, windows moved onto the screen may overlap.
+                    if any(ox <= px < ox + ow and oy <= py < oy + oh
+                           for other, (ox, oy, ow, oh) in windows.items() if other != name):
                         continue
                     seen += 1
                     got = classify(img.getpixel((px, py)))

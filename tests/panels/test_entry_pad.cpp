@@ -298,7 +298,8 @@ void EntryPadTest::bareSurfaceDarkensAndDrags()
     const QPoint start = pad.pos();
     QTest::mousePress(&pad, button, {}, bare);
     QTest::mouseMove(&pad, bare + QPoint(40, -15));
-    QTest::mouseRelease(&pad, button, {}, bare + QPoint(40, -15));
+    // The release comes where the pointer is: over the same point of the moved pad.
+    QTest::mouseRelease(&pad, button, {}, bare);
     QCOMPARE(pad.pos(), start + QPoint(40, -15));
     QCOMPARE(rec.road().RecordCount, 0);
 }

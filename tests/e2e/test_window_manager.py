@@ -1,0 +1,98 @@
+"""What the window manager (openbox) is asked for: the recorder stays above
+another program's window, the companion windows stay off the task bar, a
+window that is shown does not take the focus, and tooltips show while another
+program has the focus."""
+import os
+import subprocess
+import unittest
+
+import rr_e2e as e
+
+BOARD_SIZE, TOOLBAR_SIZE, PAD_SIZE, HELP_SIZE = (242, 749), (37, 633), (374, 67), (242, 713)
+COVER = (0x20, 0x80, 0xC0)  # the other program's colour; no picture of ours has it
+
+
+def xprop(wid: str, name: str) -> str:
+    return subprocess.run(["xprop", "-id", wid, name], check=True, capture_output=True, text=True).stdout
+
+
+def tooltip_windows(pid: int) -> list[str]:
+    return [w for w in e.windows_of(pid) if "_NET_WM_WINDOW_TYPE_TOOLTIP" in xprop(w, "_NET_WM_WINDOW_TYPE")]
+
+
+def find_xmessage() -> list[str]:
+    try:  # Athena programs set no _NET_WM_PID: found by class
+        return e.xdotool("search", "--onlyvisible", "--class", "Xmessage").split()
+    except subprocess.CalledProcessError:
+        return []
+
+
+@unittest.skipIf(os.environ.get("RR_E2E_NO_WM") == "1", "needs a window manager")
+class WindowManager(e.E2ETestCase):
+    def setUp(self):
+        self.app = self.start_app()
+        width, _ = e.screen_size()
+        self.board_left = width - 300 + 18
+        self.toolbar = (self.board_left + 242, 60)
+        self.pad = (width - 300 - 360, 650)
+
+    def other_program(self) -> str:
+        """A window of another program over the recorder's right half, with the focus."""
+        proc = subprocess.Popen(["xmessage", "-bg", "#%02x%02x%02x" % COVER, "-fg", "#%02x%02x%02x" % COVER,
+                                 "-geometry", f"500x700+{self.board_left - 200}+20", "cover"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        wid = e.wait_until(lambda: find_xmessage(), 10)
+        self.assertTrue(wid, "xmessage did not appear")
+        e.xdotool("windowactivate", "--sync", wid[0])
+        e.wait_until(lambda: e.xdotool("getactivewindow").strip() == wid[0], 5)
+        return wid[0]
+
+    def test_the_recorder_stays_above_another_program(self):
+        self.other_program()
+        cell = (self.board_left + 7 + 9, 6 + 7)
+        img = e.wait_for_pixels(lambda i: i.getpixel((self.board_left - 100, 300)) == COVER)
+        self.assertIsNotNone(img, "the other program's window is not on the screen")
+        self.assertEqual(img.getpixel(cell), (255, 255, 255), "the board is under the other window")
+        self.assertNotEqual(img.getpixel((self.board_left + 1, 300)), COVER, "the board's rim is covered")
+        self.assertNotEqual(img.getpixel((self.toolbar[0] + 16, self.toolbar[1] + 299 + 11)), COVER)
+
+    def test_companion_windows_stay_off_the_task_bar(self):
+        pid = self.app.proc.pid
+        found = {name: e.wait_until(lambda s=size: e.find_window(pid, s), 5)
+                 for name, size in (("board", BOARD_SIZE), ("toolbar", TOOLBAR_SIZE), ("pad", PAD_SIZE))}
+        for name in ("toolbar", "pad"):
+            with self.subTest(window=name):
+                self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", xprop(found[name], "_NET_WM_STATE"))
+        # The board is the program's one entry.
+        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", xprop(found["board"], "_NET_WM_STATE"))
+
+    def test_a_window_shown_does_not_take_the_focus(self):
+        other = self.other_program()
+        e.click(self.toolbar[0] + 16, self.toolbar[1] + 355 + 11)  # the help window opens
+        shown = e.wait_until(lambda: e.find_window(self.app.proc.pid, HELP_SIZE), 5)
+        self.assertIsNotNone(shown, "help did not open")
+        e.settled_position(shown)
+        active = e.xdotool("getactivewindow").strip()
+        self.assertNotEqual(active, shown, "the help window took the focus")
+        self.assertIn(active, (other, e.find_window(self.app.proc.pid, TOOLBAR_SIZE)))
+
+    def test_tooltips_show_while_another_program_has_the_focus(self):
+        other = self.other_program()
+        pid = self.app.proc.pid
+        cases = [("悔一步", (self.pad[0] + 312 + 18, self.pad[1] + 9 + 10)),
+                 ("隐藏记路器", (self.toolbar[0] + 16, self.toolbar[1] + 327 + 11))]
+        for text, (x, y) in cases:
+            with self.subTest(tooltip=text):
+                e.move(x - 3, y)
+                e.move(x, y)
+                tips = e.wait_until(lambda: tooltip_windows(pid), 5)
+                self.assertTrue(tips, f"no tooltip over the button of {text}")
+                self.assertEqual(e.xdotool("getactivewindow").strip(), other, "the focus moved")
+                # Away from the button, it goes.
+                e.move(5, 5)
+                self.assertTrue(e.wait_until(lambda: not tooltip_windows(pid), 5), "the tooltip stays")
+
+
+if __name__ == "__main__":
+    unittest.main()
