@@ -5,6 +5,7 @@
 #include "logic/model/recorder_model.h"
 #include "pictures.h"
 #include "ui/image_control.h"
+#include "windows/watch/selection_overlay.h"
 #include "windows/watch/watch_controller.h"
 #include "windows/watch/watcher_window.h"
 
@@ -87,6 +88,7 @@ private slots:
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
+    void selectionDragsARectangleAndEscCancels();
 };
 
 void TestWatchController::refusals_data()
@@ -245,6 +247,36 @@ void TestWatchController::watcherWindowShowsAndForgets()
     QVERIFY(rig.controller->watching());
     window.An_MouseDown(WatcherWindow::ForgetAll, Qt::LeftButton);
     QVERIFY(rig.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::selectionDragsARectangleAndEscCancels()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.screen = imageOf(watchtest::picture('A'));
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+
+    // Esc: nothing chosen, watching as before (paused while the overlay is up).
+    window.An_MouseDown(WatcherWindow::Select, Qt::LeftButton);
+    SelectionOverlay* overlay = window.overlay();
+    QVERIFY(overlay && overlay->isVisible());
+    QVERIFY(!rig.controller->watching());
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(rig.controller->watching());
+    QCOMPARE(rig.controller->rect(), QRect(10, 10, 120, 90));
+
+    // A drag chooses the rectangle, from either corner.
+    window.An_MouseDown(WatcherWindow::Select, Qt::LeftButton);
+    const QPoint origin = overlay->geometry().topLeft();
+    QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(overlay, QPoint(200, 150));
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(100, 120));
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(rig.controller->watching());
+    QCOMPARE(rig.controller->rect(), QRect(origin + QPoint(100, 120), QSize(200, 80)));
 }
 
 QTEST_MAIN(TestWatchController)

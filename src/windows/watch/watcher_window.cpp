@@ -128,7 +128,12 @@ void WatcherWindow::startSelection()
         m_overlay = new SelectionOverlay;
         m_overlay->setObjectName(QStringLiteral("WatchSelection"));
         connect(m_overlay.data(), &SelectionOverlay::chosen, &m_controller, &WatchController::watchRect);
+        connect(m_overlay.data(), &SelectionOverlay::cancelled, this,
+            [this] { m_controller.setWatching(m_watchingBeforeSelection); });
     }
+    // The overlay covers the watched rectangle: no captures of it meanwhile.
+    m_watchingBeforeSelection = m_controller.watching();
+    m_controller.setWatching(false);
     m_overlay->begin();
 }
 
