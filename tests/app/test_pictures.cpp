@@ -57,6 +57,7 @@ std::map<QString, Expected> expectedPictures()
     add(u"confirm/hover0.gif"_s, {28, 21});
     add(u"confirm/hover1.gif"_s, {28, 21});
     add(u"stats/background.gif"_s, {496, 480}, Alpha::Transparent);
+    add(u"watch/background.gif"_s, {330, 268}, Alpha::Transparent);
     add(u"badge/background.gif"_s, {32, 32}, Alpha::Opaque);
     add(u"badge/lamp.gif"_s, {32, 6});
     add(u"help/background.gif"_s, {242, 713}, Alpha::Opaque);

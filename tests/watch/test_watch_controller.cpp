@@ -2,9 +2,13 @@
 
 #include <QTemporaryDir>
 
+#include "app/recorder.h"
 #include "logic/model/recorder_model.h"
+#include "logic/road/random_source.h"
 #include "pictures.h"
+#include "test_support.h"
 #include "ui/image_control.h"
+#include "windows/board/board_window.h"
 #include "windows/watch/selection_overlay.h"
 #include "windows/watch/watch_controller.h"
 #include "windows/watch/watcher_window.h"
@@ -89,6 +93,7 @@ private slots:
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
     void selectionDragsARectangleAndEscCancels();
+    void f2OpensTheWatcherAndTheRecorderRecordsAuto();
 };
 
 void TestWatchController::refusals_data()
@@ -277,6 +282,30 @@ void TestWatchController::selectionDragsARectangleAndEscCancels()
     QVERIFY(!overlay->isVisible());
     QVERIFY(rig.controller->watching());
     QCOMPARE(rig.controller->rect(), QRect(origin + QPoint(100, 120), QSize(200, 80)));
+}
+
+void TestWatchController::f2OpensTheWatcherAndTheRecorderRecordsAuto()
+{
+    ScriptedRandom random({0.5});
+    Recorder recorder(test::testEnvironment(&random));
+    QVERIFY(recorder.Form_Load());
+    QVERIFY(!recorder.watcherWindow());
+    QTest::keyClick(&recorder.Bl(), Qt::Key_F2);
+    QVERIFY(recorder.watcherWindow() && recorder.watcherWindow()->isVisible());
+    QTest::keyClick(recorder.watcherWindow(), Qt::Key_F2);
+    QVERIFY(recorder.watcherWindow()->isHidden());
+    // Offscreen there is no screen to read: refused, said in the shown watcher.
+    recorder.watchArea(QStringLiteral("10,10,100,100"));
+    QVERIFY(recorder.watcherWindow()->isVisible());
+    QVERIFY(!recorder.watcher().watching());
+    QVERIFY(recorder.watcher().message().contains(QStringLiteral("offscreen")));
+    // What the watcher recognises reaches the road with the source "auto".
+    QSignalSpy spins(&recorder.model(), &RecorderModel::spinRecorded);
+    emit recorder.watcher().recognised(kind::Peacock);
+    QCOMPARE(spins.count(), 1);
+    QCOMPARE(spins.at(0).at(0).toInt(), kind::Peacock);
+    QCOMPARE(spins.at(0).at(1).value<SpinSource>(), SpinSource::Auto);
+    QCOMPARE(roadText(recorder.road()), QStringLiteral("3 孔雀\n"));
 }
 
 QTEST_MAIN(TestWatchController)
