@@ -45,7 +45,7 @@ QImage thumbImage(const watch::Thumb& thumb)
     QImage image(watch::Thumb::kSide, watch::Thumb::kSide, QImage::Format_RGB32);
     for (int y = 0; y < watch::Thumb::kSide; ++y) {
         for (int x = 0; x < watch::Thumb::kSide; ++x) {
-            const auto* p = &thumb.rgb[static_cast<std::size_t>((y * watch::Thumb::kSide + x) * 3)];
+            const auto* p = &thumb.rgb[(std::size_t(y) * watch::Thumb::kSide + std::size_t(x)) * 3];
             image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
         }
     }
