@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "app/recorder.h"
@@ -24,6 +25,17 @@
 #include "windows/watch/watch_controller.h"
 
 namespace {
+
+// CPU seconds of another process (the X server does the copying of each grab).
+double processCpuSeconds(const QByteArray& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
 
 double cpuSeconds()
 {
@@ -98,6 +110,9 @@ int main(int argc, char* argv[])
     bool measuring = false;
     int recognised = 0, asked = 0, wrong = 0, lastSeen = 0, lost = 0, doubled = 0;
     std::vector<qint64> shownToBoard;
+    std::vector<qint64> decidedToBoardUs;
+    QElapsedTimer sinceCapture; // restarted as each capture has been decided
+    QObject::connect(&watcher, &rr::WatchController::previewChanged, [&] { sinceCapture.start(); });
     auto account = [&](int n) {
         if (!measuring) {
             lastSeen = n;
@@ -114,6 +129,7 @@ int main(int argc, char* argv[])
             if (source != rr::SpinSource::Auto)
                 return;
             recorder.Bl().repaint(); // on the board, not just in the model
+            const qint64 decided = sinceCapture.nsecsElapsed() / 1000;
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             const Shown s = lastResult(truth);
             account(s.n);
@@ -122,6 +138,7 @@ int main(int argc, char* argv[])
             ++recognised;
             wrong += kind != s.kind ? 1 : 0;
             shownToBoard.push_back(now - s.at);
+            decidedToBoardUs.push_back(decided);
         });
     // The player: answers each question with the truth, as a pad press would.
     QObject::connect(&watcher, &rr::WatchController::changed, [&] {
@@ -138,6 +155,8 @@ int main(int argc, char* argv[])
     }
 
     double cpuStart = 0;
+    double xStart = 0;
+    const QByteArray xPid = qgetenv("RR_XSERVER_PID"); // optional: the X server's CPU too
     qint64 wallStart = 0;
     int capturesStart = 0;
     QElapsedTimer wall;
@@ -145,32 +164,39 @@ int main(int argc, char* argv[])
     QTimer::singleShot(warmUpMs, [&] {
         measuring = true;
         cpuStart = cpuSeconds();
+        xStart = processCpuSeconds(xPid);
         wallStart = wall.elapsed();
         capturesStart = watcher.captures();
     });
     QTimer::singleShot(warmUpMs + seconds * 1000, [&] { QCoreApplication::quit(); });
     QApplication::exec();
     const double cpu = cpuSeconds() - cpuStart;
+    const double xCpu = processCpuSeconds(xPid) - xStart;
     const double elapsed = double(wall.elapsed() - wallStart) / 1000.0;
     const int captures = watcher.captures() - capturesStart;
 
     // The same recorder with watching off, for the cost of the rest of the program.
     watcher.setWatching(false);
     const double idleCpuStart = cpuSeconds();
+    const double xIdleStart = processCpuSeconds(xPid);
     QElapsedTimer idle;
     idle.start();
     QTimer::singleShot(seconds * 1000 / 3, [&] { QCoreApplication::quit(); });
     QApplication::exec();
     const double idleCpu = cpuSeconds() - idleCpuStart;
+    const double xIdle = processCpuSeconds(xPid) - xIdleStart;
     const double idleElapsed = double(idle.elapsed()) / 1000.0;
     game.kill();
     game.waitForFinished();
 
     std::printf("watch_cost: %.1f s, %d captures (%.2f/s), %d recognised, %d asked, %d wrong, %d lost, %d doubled; "
                 "CPU %.2f %% of one core watching, %.2f %% with watching off; shown-to-board ms median %.0f, "
-                "95%% %.0f, max %.0f\n",
+                "95%% %.0f, max %.0f; settle decided to board painted us median %.0f, max %.0f\n",
         elapsed, captures, captures / elapsed, recognised, asked, wrong, lost, doubled, 100.0 * cpu / elapsed,
         100.0 * idleCpu / idleElapsed, percentile(shownToBoard, 0.5), percentile(shownToBoard, 0.95),
-        percentile(shownToBoard, 1.0));
+        percentile(shownToBoard, 1.0), percentile(decidedToBoardUs, 0.5), percentile(decidedToBoardUs, 1.0));
+    if (!xPid.isEmpty())
+        std::printf("X server: CPU %.2f %% of one core while watching, %.2f %% with watching off\n",
+            100.0 * xCpu / elapsed, 100.0 * xIdle / idleElapsed);
     return wrong == 0 && lost == 0 && doubled == 0 ? 0 : 1;
 }

@@ -67,6 +67,7 @@ std::map<QString, Expected> expectedPictures()
     add(u"sim/background.png"_s, {183, 120}, Alpha::Opaque);
     add(u"sim/exit.png"_s, {38, 18});
     add(u"sim/dang.png"_s, {79, 21});
+    add(u"watch/background.png"_s, {330, 268}, Alpha::Transparent);
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10}) {
         add(u"sim/tile%1.png"_s.arg(i), {53, 34});
         add(u"pick/tile%1.png"_s.arg(i), {35, 35});

@@ -2,9 +2,14 @@
 
 #include <QTemporaryDir>
 
+#include "app/recorder.h"
 #include "logic/model/recorder_model.h"
+#include "logic/road/random_source.h"
 #include "pictures.h"
+#include "test_support.h"
 #include "ui/image_control.h"
+#include "windows/board/board_window.h"
+#include "windows/watch/selection_overlay.h"
 #include "windows/watch/watch_controller.h"
 #include "windows/watch/watcher_window.h"
 
@@ -87,6 +92,8 @@ private slots:
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
+    void selectionDragsARectangleAndEscCancels();
+    void f2OpensTheWatcherAndTheRecorderRecordsAuto();
 };
 
 void TestWatchController::refusals_data()
@@ -245,6 +252,60 @@ void TestWatchController::watcherWindowShowsAndForgets()
     QVERIFY(rig.controller->watching());
     window.An_MouseDown(WatcherWindow::ForgetAll, Qt::LeftButton);
     QVERIFY(rig.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::selectionDragsARectangleAndEscCancels()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.screen = imageOf(watchtest::picture('A'));
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+
+    // Esc: nothing chosen, watching as before (paused while the overlay is up).
+    window.An_MouseDown(WatcherWindow::Select, Qt::LeftButton);
+    SelectionOverlay* overlay = window.overlay();
+    QVERIFY(overlay && overlay->isVisible());
+    QVERIFY(!rig.controller->watching());
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(rig.controller->watching());
+    QCOMPARE(rig.controller->rect(), QRect(10, 10, 120, 90));
+
+    // A drag chooses the rectangle, from either corner.
+    window.An_MouseDown(WatcherWindow::Select, Qt::LeftButton);
+    const QPoint origin = overlay->geometry().topLeft();
+    QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(overlay, QPoint(200, 150));
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(100, 120));
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(rig.controller->watching());
+    QCOMPARE(rig.controller->rect(), QRect(origin + QPoint(100, 120), QSize(200, 80)));
+}
+
+void TestWatchController::f2OpensTheWatcherAndTheRecorderRecordsAuto()
+{
+    ScriptedRandom random({0.5});
+    Recorder recorder(test::testEnvironment(&random));
+    QVERIFY(recorder.Form_Load());
+    QVERIFY(!recorder.watcherWindow());
+    QTest::keyClick(&recorder.Bl(), Qt::Key_F2);
+    QVERIFY(recorder.watcherWindow() && recorder.watcherWindow()->isVisible());
+    QTest::keyClick(recorder.watcherWindow(), Qt::Key_F2);
+    QVERIFY(recorder.watcherWindow()->isHidden());
+    // Offscreen there is no screen to read: refused, said in the shown watcher.
+    recorder.watchArea(QStringLiteral("10,10,100,100"));
+    QVERIFY(recorder.watcherWindow()->isVisible());
+    QVERIFY(!recorder.watcher().watching());
+    QVERIFY(recorder.watcher().message().contains(QStringLiteral("offscreen")));
+    // What the watcher recognises reaches the road with the source "auto".
+    QSignalSpy spins(&recorder.model(), &RecorderModel::spinRecorded);
+    emit recorder.watcher().recognised(kind::Peacock);
+    QCOMPARE(spins.count(), 1);
+    QCOMPARE(spins.at(0).at(0).toInt(), kind::Peacock);
+    QCOMPARE(spins.at(0).at(1).value<SpinSource>(), SpinSource::Auto);
+    QCOMPARE(roadText(recorder.road()), QStringLiteral("3 孔雀\n"));
 }
 
 QTEST_MAIN(TestWatchController)

@@ -32,7 +32,7 @@ std::optional<std::vector<Sample>> parse(const QByteArray& bytes, QSize size)
         || !root.value(QStringLiteral("samples")).isArray())
         return std::nullopt;
     std::vector<Sample> samples;
-    for (const QJsonValue& v : root.value(QStringLiteral("samples")).toArray()) {
+    for (const auto& v : root.value(QStringLiteral("samples")).toArray()) {
         const QJsonObject o = v.toObject();
         const int k = o.value(QStringLiteral("kind")).toInt();
         const QByteArray rgb = QByteArray::fromBase64(

@@ -29,18 +29,18 @@ Thumb thumbOf(const Frame& frame)
         }
     }
     Thumb thumb;
-    for (int i = 0; i < n * n; ++i) {
-        const std::uint32_t c = counts[static_cast<std::size_t>(i)];
+    constexpr std::size_t cells = std::size_t(n) * n;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const std::uint32_t c = counts[i];
         if (c == 0) {
             // A frame smaller than the thumb: take the cell above or left of it.
-            const int from = i >= n ? i - n : (i > 0 ? i - 1 : 0);
-            for (int ch = 0; ch < 3; ++ch)
-                thumb.rgb[static_cast<std::size_t>(i * 3 + ch)] = thumb.rgb[static_cast<std::size_t>(from * 3 + ch)];
+            const std::size_t from = i >= std::size_t(n) ? i - n : (i > 0 ? i - 1 : 0);
+            for (std::size_t ch = 0; ch < 3; ++ch)
+                thumb.rgb[i * 3 + ch] = thumb.rgb[from * 3 + ch];
             continue;
         }
-        for (int ch = 0; ch < 3; ++ch)
-            thumb.rgb[static_cast<std::size_t>(i * 3 + ch)]
-                = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(i * 3 + ch)] + c / 2) / c);
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            thumb.rgb[i * 3 + ch] = static_cast<std::uint8_t>((sums[i * 3 + ch] + c / 2) / c);
     }
     return thumb;
 }

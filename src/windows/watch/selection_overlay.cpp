@@ -6,7 +6,21 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace rr {
+namespace {
+
+// The rectangle between two pointer positions, whichever way the drag went
+// (QRect(a, b).normalized() is a pixel off when b lies above or left of a).
+QRect spanned(const QPoint& a, const QPoint& b)
+{
+    return {QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+        QSize(std::abs(a.x() - b.x()), std::abs(a.y() - b.y()))};
+}
+
+} // namespace
 
 SelectionOverlay::SelectionOverlay() :
     QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
@@ -34,7 +48,7 @@ void SelectionOverlay::begin()
 
 QRect SelectionOverlay::selection() const
 {
-    return QRect(m_from, m_to).normalized().translated(geometry().topLeft());
+    return spanned(m_from, m_to).translated(geometry().topLeft());
 }
 
 void SelectionOverlay::paintEvent(QPaintEvent*)
@@ -43,7 +57,7 @@ void SelectionOverlay::paintEvent(QPaintEvent*)
     if (!m_screen.isNull())
         p.drawImage(rect(), m_screen);
     p.fillRect(rect(), QColor(0, 0, 0, 110));
-    const QRect area = QRect(m_from, m_to).normalized();
+    const QRect area = spanned(m_from, m_to);
     if (m_dragging && !area.isEmpty()) {
         if (!m_screen.isNull()) {
             const qreal ratio = m_screen.width() / qreal(std::max(1, width()));

@@ -45,7 +45,7 @@ QImage thumbImage(const watch::Thumb& thumb)
     QImage image(watch::Thumb::kSide, watch::Thumb::kSide, QImage::Format_RGB32);
     for (int y = 0; y < watch::Thumb::kSide; ++y) {
         for (int x = 0; x < watch::Thumb::kSide; ++x) {
-            const auto* p = &thumb.rgb[static_cast<std::size_t>((y * watch::Thumb::kSide + x) * 3)];
+            const auto* p = &thumb.rgb[(std::size_t(y) * watch::Thumb::kSide + std::size_t(x)) * 3];
             image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
         }
     }
@@ -126,7 +126,12 @@ void WatcherWindow::startSelection()
         m_overlay = new SelectionOverlay;
         m_overlay->setObjectName(QStringLiteral("WatchSelection"));
         connect(m_overlay.data(), &SelectionOverlay::chosen, &m_controller, &WatchController::watchRect);
+        connect(m_overlay.data(), &SelectionOverlay::cancelled, this,
+            [this] { m_controller.setWatching(m_watchingBeforeSelection); });
     }
+    // The overlay covers the watched rectangle: no captures of it meanwhile.
+    m_watchingBeforeSelection = m_controller.watching();
+    m_controller.setWatching(false);
     m_overlay->begin();
 }
 

@@ -45,6 +45,7 @@ private:
     WatchController& m_controller;
     QPointer<SelectionOverlay> m_overlay;
     QFont m_font;
+    bool m_watchingBeforeSelection{false};
 };
 
 } // namespace rr
