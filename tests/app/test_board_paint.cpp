@@ -13,8 +13,8 @@
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
-#include "ui/platform.h"
 #include "windows/board/board_window.h"
+#include "windows/panels/alert_strip_window.h"
 
 #include "test_support.h"
 
@@ -153,6 +153,10 @@ private slots:
         QVERIFY(recorder.Form_Load());
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
+        // Offscreen, the alert strip appearing beside the board (this road
+        // crosses the birds' alert level) repaints the board whole; this
+        // measures the board's own paint.
+        recorder.alertStrip()->setAllowed(false);
         for (int i = 0; i < 50; ++i)
             recorder.RecordResult(i % 9 == 8 ? kind::Shark : static_cast<ResultKind>(1 + i % 9));
         QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
