@@ -13,6 +13,7 @@
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
+#include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/panels/alert_strip_window.h"
 
