@@ -64,7 +64,6 @@ public:
     void setBackColour(const QColor& colour);
     QColor backColour() const { return m_backColour; }
 
-
     // The window as painted, transparent pixels in the back colour.
     QImage composedImage() const;
     // Exact shape: runs of pixels that are not the colour key.
