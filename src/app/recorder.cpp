@@ -420,6 +420,8 @@ StatisticsWindow& Recorder::Stats()
     statistics->setNotice(m_journalNotice);
     statistics->setUnavailableKeys(m_globalKeys->unavailable());
     connect(statistics, &StatisticsWindow::withSimulatedRequested, m_run.get(), &RunTracker::setWithSimulated);
+    connect(statistics, &StatisticsWindow::historyRequested, this, &Recorder::toggleHistory);
+    connect(statistics, &StatisticsWindow::watcherRequested, this, &Recorder::toggleWatcher);
     return *statistics;
 }
 

@@ -7,8 +7,10 @@
 #include "windows/board/board_window.h"
 #include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
+#include "windows/panels/history_window.h"
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
+#include "windows/watch/watcher_window.h"
 
 using namespace rr;
 
@@ -54,6 +56,7 @@ private slots:
     void stripShowsAlertsBesideTheBoard();
     void chartScrollsAndKeepsTheWindowOpen();
     void f1AndTheFooterLeadToTheWindow();
+    void platesOpenTheHistoryAndTheWatcher();
 };
 
 void TestStatisticsWindow::missesCoverTheWholeRunWithOddsAndAlerts()
@@ -179,6 +182,20 @@ void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
     QCOMPARE(stats.noticeText(), QStringLiteral("已保存"));
     QTest::mousePress(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // the tables: closes
     QVERIFY(stats.isHidden());
+}
+
+// The window is where the history and the watcher are found, besides their keys.
+void TestStatisticsWindow::platesOpenTheHistoryAndTheWatcher()
+{
+    Program p;
+    StatisticsWindow& stats = p.openStatistics();
+    QVERIFY(!p.recorder.historyWindow());
+    QVERIFY(!p.recorder.watcherWindow());
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::historyPlateRect().center());
+    QVERIFY(p.recorder.historyWindow() && p.recorder.historyWindow()->isVisible());
+    QTest::mousePress(&stats, Qt::RightButton, {}, StatisticsWindow::watcherPlateRect().center());
+    QVERIFY(p.recorder.watcherWindow() && p.recorder.watcherWindow()->isVisible());
+    QVERIFY(stats.isVisible()); // the plates are controls: the window stays open
 }
 
 void TestStatisticsWindow::f1AndTheFooterLeadToTheWindow()

@@ -15,6 +15,7 @@ TITLE = (6, 27)  # title strip rows, inclusive
 CONTROL_TOP, CONTROL_H = 32, 20
 PERIOD_LEFT, PERIOD_W, PERIOD_STEP, PERIODS = 10, 46, 50, 4
 SIM_TOGGLE = (380, 140)  # left, width
+OPENERS = [(236, 60), (304, 60)]  # 历史 and 看屏: left, width
 TABLE_LEFT, NAME_W, STAT_W, ODDS_W = 10, 54, 48, 72
 STAT_LEFTS = [TABLE_LEFT + NAME_W + i * STAT_W for i in range(9)]
 STAT_WIDTHS = [STAT_W] * 8 + [ODDS_W]
@@ -99,6 +100,8 @@ def draw_panel():
     for i in range(PERIODS):
         plate(d, PERIOD_LEFT + i * PERIOD_STEP, CONTROL_TOP, PERIOD_W, CONTROL_H)
     plate(d, SIM_TOGGLE[0], CONTROL_TOP, SIM_TOGGLE[1], CONTROL_H)
+    for left, w in OPENERS:
+        plate(d, left, CONTROL_TOP, w, CONTROL_H)
     for top in BLOCK_TOPS:
         draw_block(d, top)
     sunken(d, *LEGEND, (246, 244, 240))

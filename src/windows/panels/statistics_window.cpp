@@ -22,6 +22,9 @@ constexpr int kPeriodLeft = 10;
 constexpr int kPeriodWidth = 46;
 constexpr int kPeriodStep = 50;
 constexpr QRect kSimulatedToggle{380, kControlTop, 140, kControlHeight};
+// Plates that open the journal's history and the watcher.
+constexpr QRect kHistoryPlate{236, kControlTop, 60, kControlHeight};
+constexpr QRect kWatcherPlate{304, kControlTop, 60, kControlHeight};
 constexpr int kTableLeft = 10;
 constexpr int kNameWidth = 54;
 constexpr int kStatWidth = 48;
@@ -197,6 +200,14 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
         emit withSimulatedRequested(!m_run.withSimulated());
         return;
     }
+    if (kHistoryPlate.contains(pos)) {
+        emit historyRequested();
+        return;
+    }
+    if (kWatcherPlate.contains(pos)) {
+        emit watcherRequested();
+        return;
+    }
     if (kChartBack.contains(pos)) {
         scrollChart(kChartColumns / 2);
         return;
@@ -337,6 +348,18 @@ void StatisticsWindow::paintControls(QPainter& painter)
     painter.setPen(Qt::black);
     painter.drawText(
         toggle, Qt::AlignCenter, m_run.withSimulated() ? QStringLiteral("计入模拟局") : QStringLiteral("不计模拟局"));
+    painter.drawText(kHistoryPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("历史"));
+    painter.drawText(kWatcherPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("看屏"));
+}
+
+QRect StatisticsWindow::historyPlateRect()
+{
+    return kHistoryPlate;
+}
+
+QRect StatisticsWindow::watcherPlateRect()
+{
+    return kWatcherPlate;
 }
 
 void StatisticsWindow::paintTables(QPainter& painter)

@@ -73,6 +73,8 @@ public:
     // Controls, in window coordinates.
     static QRect periodRect(int index); /* 0 <= index < 4, in kPeriods order */
     static QRect simulatedToggleRect();
+    static QRect historyPlateRect(); // opens the journal's history
+    static QRect watcherPlateRect(); // opens the watcher
     static QRect chartBackRect();
     static QRect chartForwardRect();
     static QRect chartRect();
@@ -80,6 +82,8 @@ public:
 signals:
     // The 计入模拟局 plate: simulated spins in the figures or not.
     void withSimulatedRequested(bool on);
+    void historyRequested();
+    void watcherRequested();
 
 protected:
     void paintContent(QPainter& painter) override;
