@@ -15,7 +15,7 @@ class TestRunTracker : public QObject
 private slots:
     void followsTheModelWithSources();
     void alertsCrossOnceAndClearOnAHit();
-    void restoredRunComesBackAsTheBoardShowsIt();
+    void restoredRunComesBackWhole();
 };
 
 void TestRunTracker::followsTheModelWithSources()
@@ -71,7 +71,7 @@ void TestRunTracker::alertsCrossOnceAndClearOnAHit()
     QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Unusual);
 }
 
-void TestRunTracker::restoredRunComesBackAsTheBoardShowsIt()
+void TestRunTracker::restoredRunComesBackWhole()
 {
     RecorderModel model;
     RunTracker tracker(model);
@@ -79,8 +79,9 @@ void TestRunTracker::restoredRunComesBackAsTheBoardShowsIt()
     for (int i = 0; i < 50; ++i)
         run.push_back(i % 2 ? kind::Panda : kind::Pigeon);
     QVERIFY(model.restoreRun(run));
-    // The model keeps the newest 46 one by one; so does the run then.
-    QCOMPARE(tracker.run(), std::vector<ResultKind>(run.end() - kRows, run.end()));
+    // Every spin of the run counts, also those that scrolled off the board.
+    QCOMPARE(tracker.run(), run);
+    QCOMPARE(tracker.run().size(), std::size_t{50});
 }
 
 QTEST_GUILESS_MAIN(TestRunTracker)

@@ -100,15 +100,18 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows)
     if (m_state.road.RecordCount > 0)
         return false;
     const auto firstOnBoard = static_cast<std::ptrdiff_t>(spins.size()) - std::clamp(boardRows, 0, kRows);
+    QList<ResultKind> restored;
+    restored.reserve(static_cast<qsizetype>(spins.size()));
     for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(spins.size()); ++i) {
         const ResultKind k = spins[static_cast<std::size_t>(i)];
         if (!isOutcome(k))
             continue;
+        restored.append(k);
         m_session.record(k);
         if (i >= firstOnBoard)
             TimZj_Loop1(m_state.road, k);
     }
-    emit runRestored(static_cast<int>(spins.size()));
+    emit runRestored(restored);
     emit roadChanged();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -81,7 +82,8 @@ signals:
     void spinRecorded(rr::ResultKind kind, rr::SpinSource source);
     void spinUndone();
     void recordCleared();
-    void runRestored(int spins);
+    // Every spin of the restored run, oldest first (the board shows the last of them).
+    void runRestored(const QList<rr::ResultKind>& spins);
     // After every change of the road (records, undo, clear, replays, restore).
     void roadChanged();
     // After every change of the view flags or the simulator's flag.

@@ -18,13 +18,10 @@ RunTracker::RunTracker(const RecorderModel& model, QObject* parent) : QObject(pa
         m_log.clear();
         update();
     });
-    connect(&model, &RecorderModel::runRestored, this, [this](int spins) {
-        const Road& road = m_model.road();
-        const int rows = std::clamp(road.RecordCount, 0, kRows);
-        for (int row = std::max(1, rows - spins + 1); row <= rows; ++row) {
-            if (isOutcome(road.ResultLog[static_cast<std::size_t>(row)]))
-                m_log.record(road.ResultLog[static_cast<std::size_t>(row)], false);
-        }
+    // The whole restored run counts, not only the rows the board shows.
+    connect(&model, &RecorderModel::runRestored, this, [this](const QList<ResultKind>& spins) {
+        for (ResultKind k : spins)
+            m_log.record(k, false);
         update();
     });
 }
