@@ -19,8 +19,11 @@ TOOLBAR_CLOSE = (984 + 16, 60 + 299 + 11)
 TOOLBAR_CLEAR = (984 + 16, 60 + 431 + 11)
 CONFIRM_YES = (564 + 8 + 14, 234 + 33 + 10)
 FOOTER_Y = 697 + 7
-STATS_TITLE = (42 + 6, 40 + 6, 42 + 490, 40 + 28)  # left, top, right, bottom on screen
-NOTICE_RED = (176, 20, 20)
+# The statistics window's notice line on a 1024-wide screen (window-relative
+# 10, 516, 510 x 16), and the colour its text is drawn in.
+_STATS_AT = e.L.window_origin("Statistics", 1024)
+STATS_NOTICE = (_STATS_AT[0] + 10, _STATS_AT[1] + 516, _STATS_AT[0] + 520, _STATS_AT[1] + 532)
+NOTICE_RED = (150, 20, 20)
 
 
 def code_of(key: str) -> int:
@@ -203,7 +206,7 @@ class JournalOnScreen(e.E2ETestCase):
         self.assertTrue(e.wait_until(lambda: not history_window(app.proc.pid), timeout=10))
 
     def notice_shown(self) -> bool:
-        img = e.screenshot().crop(STATS_TITLE)
+        img = e.screenshot().crop(STATS_NOTICE)
         return sum(1 for p in img.getdata() if p == NOTICE_RED) > 20
 
     def works_without_surprise(self) -> None:
