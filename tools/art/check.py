@@ -11,6 +11,7 @@ import argparse
 import filecmp
 import importlib
 import os
+import pathlib
 import subprocess
 import sys
 import tempfile
@@ -18,6 +19,7 @@ import tempfile
 from PIL import Image, ImageChops, ImageDraw
 
 import generate
+import to_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -93,6 +95,9 @@ def main() -> int:
         out = args.keep or tmp
         subprocess.run([sys.executable, os.path.join(HERE, "generate.py"), "--out", out],
                        check=True, stdout=subprocess.DEVNULL)
+        # assets/ keeps the drawn GIFs as palette PNGs; store the scratch ones the same way.
+        for gif in sorted(pathlib.Path(out).rglob("*.gif")):
+            to_png.convert(gif)
         bad = compare(out)
     return 0 if pillow_untouched() and not bad else 1
 
