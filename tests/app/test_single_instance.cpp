@@ -10,11 +10,13 @@
 
 #include "app/recorder.h"
 #include "app/single_instance.h"
+#include "recorder_fixture.h"
 #include "ui/picture_window.h"
 #include "windows/panels/toolbar_window.h"
 
 using namespace rr;
 using Outcome = SingleInstance::Outcome;
+using rr::test::RecorderFixture;
 
 namespace {
 
@@ -29,16 +31,15 @@ QString startHolder(QProcess& process, const QString& dir, const QStringList& ex
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
-RecorderEnvironment lockedEnvironment(
-    RandomSource* random, const QString& dir, std::function<void(const QString&)> prompt = {})
+// Starts the shared set-up with the lock of a folder; prompt shows "already running".
+Recorder& startLocked(RecorderFixture& fixture, const QString& dir, std::function<void(const QString&)> prompt = {})
 {
-    RecorderEnvironment env;
-    env.screenWidth = 1024;
-    env.random = random;
-    env.alreadyRunningPrompt = std::move(prompt);
-    env.singleInstance = true;
-    env.lockDirectory = dir;
-    return env;
+    fixture.start([&](RecorderEnvironment& env) {
+        env.alreadyRunningPrompt = std::move(prompt);
+        env.singleInstance = true;
+        env.lockDirectory = dir;
+    });
+    return *fixture.recorder;
 }
 
 // waitForFinished() says false for a process that has already ended.
@@ -451,13 +452,14 @@ private slots:
     void secondRecorderIsRefused()
     {
         QTemporaryDir dir;
-        ScriptedRandom scripted({0.5});
-        Recorder first(lockedEnvironment(&scripted, dir.path()));
-        QVERIFY(first.Form_Load());
+        RecorderFixture firstFixture;
+        Recorder& first = startLocked(firstFixture, dir.path());
+        QVERIFY(firstFixture.started);
 
         QStringList prompts;
-        Recorder second(lockedEnvironment(&scripted, dir.path(), [&](const QString& text) { prompts << text; }));
-        QVERIFY(!second.Form_Load());
+        RecorderFixture secondFixture;
+        Recorder& second = startLocked(secondFixture, dir.path(), [&](const QString& text) { prompts << text; });
+        QVERIFY(!secondFixture.started);
         QCOMPARE(prompts, QStringList{QStringLiteral("记牌器已经运行，请不要重复打开")});
         for (int i = 0; i < kWindowCount; ++i)
             QVERIFY2(!second.isLoaded(static_cast<WindowId>(i)), qPrintable(QString::number(i)));
@@ -471,19 +473,20 @@ private slots:
     void secondStartBringsTheHiddenRecorderBack()
     {
         QTemporaryDir dir;
-        ScriptedRandom scripted({0.5});
-        Recorder first(lockedEnvironment(&scripted, dir.path()));
-        QVERIFY(first.Form_Load());
+        RecorderFixture firstFixture;
+        Recorder& first = startLocked(firstFixture, dir.path());
+        QVERIFY(firstFixture.started);
         emit first.Anfm0().hideRequested(); // 最小
         QVERIFY(!first.window(WindowId::Bl)->isVisible());
         QVERIFY(first.window(WindowId::Max)->isVisible());
 
         bool hiddenWhilePrompting = false;
-        Recorder second(lockedEnvironment(&scripted, dir.path(), [&](const QString&) {
+        RecorderFixture secondFixture;
+        startLocked(secondFixture, dir.path(), [&](const QString&) {
             QCoreApplication::processEvents();
             hiddenWhilePrompting = !first.window(WindowId::Bl)->isVisible();
-        }));
-        QVERIFY(!second.Form_Load());
+        });
+        QVERIFY(!secondFixture.started);
         QVERIFY(hiddenWhilePrompting);
 
         QTRY_VERIFY_WITH_TIMEOUT(first.window(WindowId::Bl)->isVisible(), 10000);
@@ -496,14 +499,15 @@ private slots:
     void secondStartUnminimisesTheBoard()
     {
         QTemporaryDir dir;
-        ScriptedRandom scripted({0.5});
-        Recorder first(lockedEnvironment(&scripted, dir.path()));
-        QVERIFY(first.Form_Load());
+        RecorderFixture firstFixture;
+        Recorder& first = startLocked(firstFixture, dir.path());
+        QVERIFY(firstFixture.started);
         first.window(WindowId::Bl)->setWindowState(Qt::WindowMinimized);
         QVERIFY(first.window(WindowId::Bl)->isMinimized());
 
-        Recorder second(lockedEnvironment(&scripted, dir.path(), [](const QString&) {}));
-        QVERIFY(!second.Form_Load());
+        RecorderFixture secondFixture;
+        startLocked(secondFixture, dir.path(), [](const QString&) {});
+        QVERIFY(!secondFixture.started);
         QTRY_VERIFY_WITH_TIMEOUT(!first.window(WindowId::Bl)->isMinimized(), 10000);
         QVERIFY(first.window(WindowId::Bl)->isVisible());
     }
@@ -513,12 +517,13 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(chmod(dir.path(), 0777));
-        ScriptedRandom scripted({0.5});
         int prompts = 0;
-        Recorder first(lockedEnvironment(&scripted, dir.path(), [&](const QString&) { ++prompts; }));
-        QVERIFY(first.Form_Load());
-        Recorder second(lockedEnvironment(&scripted, dir.path(), [&](const QString&) { ++prompts; }));
-        QVERIFY(second.Form_Load());
+        RecorderFixture firstFixture;
+        startLocked(firstFixture, dir.path(), [&](const QString&) { ++prompts; });
+        QVERIFY(firstFixture.started);
+        RecorderFixture secondFixture;
+        Recorder& second = startLocked(secondFixture, dir.path(), [&](const QString&) { ++prompts; });
+        QVERIFY(secondFixture.started);
         QCOMPARE(prompts, 0);
         QVERIFY(second.window(WindowId::Bl)->isVisible());
     }
@@ -532,9 +537,9 @@ private slots:
         QVERIFY(ended(holder));
 
         int prompts = 0;
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(lockedEnvironment(&scripted, dir.path(), [&](const QString&) { ++prompts; }));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        startLocked(fixture, dir.path(), [&](const QString&) { ++prompts; });
+        QVERIFY(fixture.started);
         QCOMPARE(prompts, 0);
     }
 };

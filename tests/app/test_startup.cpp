@@ -5,10 +5,12 @@
 
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
+#include "recorder_fixture.h"
 #include "ui/picture_window.h"
 #include "ui/platform.h"
 #include "ui/window_drag.h"
 #include "windows/board/board_window.h"
+#include "windows/layout.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/help_window.h"
 #include "windows/sim/random_pick_window.h"
@@ -16,16 +18,18 @@
 
 using namespace rr;
 
+using rr::test::RecorderFixture;
+
 namespace {
 
-RecorderEnvironment environment(RandomSource* random, int screenWidth = 1024)
+// The shared set-up, in release mode (diagnostics off) on a screen this wide.
+Recorder& startReleased(RecorderFixture& fixture, int screenWidth = 1024)
 {
-    RecorderEnvironment env;
-    env.screenWidth = screenWidth;
-    env.random = random;
-    env.singleInstance = false;
-    env.releaseMode = 1;
-    return env;
+    fixture.start([screenWidth](RecorderEnvironment& env) {
+        env.screenWidth = screenWidth;
+        env.releaseMode = 1;
+    });
+    return *fixture.recorder;
 }
 
 } // namespace
@@ -40,9 +44,9 @@ class TestStartup : public QObject
 private slots:
     void stateAfterStartup()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(environment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = startReleased(fixture);
+        QVERIFY(fixture.started);
         const ModuleState& state = recorder.state();
 
         QCOMPARE(state.BoardLeft, 724);
@@ -92,22 +96,25 @@ private slots:
     {
         QFETCH(int, screenWidth);
         QFETCH(int, boardLeft);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(environment(&scripted, screenWidth));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = startReleased(fixture, screenWidth);
+        QVERIFY(fixture.started);
         QCOMPARE(recorder.state().BoardLeft, boardLeft);
         // The layout, moved onto the test's 1024 x 768 screen where it does not fit there.
         const auto placed = [](const QRect& layout) { return placeOnScreen(layout, platform::screenGeometries()); };
-        QCOMPARE(recorder.Bl().geometry(), placed(QRect(boardLeft + 18, 0, 242, 749)));
-        QCOMPARE(recorder.window(WindowId::Sr)->geometry(), placed(QRect(boardLeft - 360, 650, 374, 67)));
-        QCOMPARE(recorder.window(WindowId::Anfm0)->pos(), placed(QRect(boardLeft + 260, 60, 37, 633)).topLeft());
+        const QPoint left(boardLeft, 0);
+        const QPoint board = left + layout::kBoardFromLeft;
+        QCOMPARE(recorder.Bl().geometry(), placed(QRect(board, QSize(242, 749))));
+        QCOMPARE(recorder.window(WindowId::Sr)->geometry(), placed(QRect(left + layout::kPadFromLeft, QSize(374, 67))));
+        QCOMPARE(recorder.window(WindowId::Anfm0)->pos(),
+            placed(QRect(board + layout::kToolbarFromBoard, QSize(37, 633))).topLeft());
     }
 
     void boardLeftDefaultsToThePrimaryScreen()
     {
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(environment(&scripted, 0));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = startReleased(fixture, 0);
+        QVERIFY(fixture.started);
         QCOMPARE(recorder.state().BoardLeft, QGuiApplication::primaryScreen()->geometry().width() - 300);
     }
 
@@ -133,9 +140,9 @@ private slots:
         QFETCH(bool, keyed);
         QFETCH(bool, topmost);
         QFETCH(DragTrigger, drag);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(environment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = startReleased(fixture);
+        QVERIFY(fixture.started);
         PictureWindow* w = nullptr;
         switch (id) {
         case WindowId::zMn:

@@ -21,6 +21,7 @@
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "logic/road/random_source.h"
+#include "recorder_fixture.h"
 #include "road_reference.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
@@ -33,6 +34,13 @@
 #include "windows/sim/simulator_window.h"
 
 namespace rr::reliability {
+
+using test::ExpectedCell;
+using test::ExpectedFooter;
+using test::kBoardColumns;
+using test::kBoardRows;
+using test::referenceWeightedKind;
+using test::RoadReference;
 
 // The recorder's random source: the seeded generator, with every draw counted.
 class CountingRandom final : public RandomSource
@@ -510,33 +518,29 @@ private:
     SessionReference m_ref;
 };
 
-// A started recorder with a counting seeded source and its driver.
+// A started recorder (the shared fixture) with a counting seeded source and its driver.
 struct Session
 {
     explicit Session(std::uint64_t seed) : random(seed)
     {
-        RecorderEnvironment environment;
-        environment.screenWidth = 1024;
-        environment.random = &random;
-        environment.singleInstance = false;
-        environment.openUrl = [](const QUrl&) { return true; };
-        recorder = std::make_unique<Recorder>(std::move(environment));
-        recorder->Form_Load();
+        fixture.start([this](RecorderEnvironment& environment) { environment.random = &random; });
+        recorder = fixture.recorder.get();
         driver = std::make_unique<SessionDriver>(*recorder, random, seed);
     }
 
     ~Session()
     {
         driver.reset();
-        recorder.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture.recorder.reset();
+        test::flushUnloads();
     }
 
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     CountingRandom random;
-    std::unique_ptr<Recorder> recorder;
+    test::RecorderFixture fixture;
+    Recorder* recorder{nullptr};
     std::unique_ptr<SessionDriver> driver;
 };
 

@@ -1,86 +1,70 @@
-// The road model against a plain transcription of the recording rules, which
-// recomputes the whole board on every record. The model works out only what a
-// record can change; after any sequence of records, undos, replays and clears
-// both must hold exactly the same grids, totals, log and counters.
+// The road model against the plain reference of the recording rules, which
+// works the whole board out again from its list of rows. The model works out
+// only what a record can change; after any sequence of records, undos,
+// replays, view changes and clears both must hold exactly the same grids,
+// totals, log and counters, and every cell and footer label must show what the
+// reference says.
 #include <QTest>
 
+#include "logic/road/cell_view.h"
 #include "logic/road/random_source.h"
 #include "logic/road/road_model.h"
+#include "road_reference.h"
 
 using namespace rr;
+using rr::test::RoadReference;
 
 namespace {
 
-void referenceRecord(Road& road, ResultKind kind)
+constexpr int kCellsEvery = 7; // a full sweep of the cells is the slow part
+
+QString cellsMismatch(const Road& road, const RoadReference& reference)
 {
-    auto fill = [&](int row) {
-        for (int c = 1; c <= 8; ++c)
-            road.RowKindGrid[row][c] = kind;
-        if (kind >= 1 && kind <= 8)
-            road.HitGrid[row][kind] = kind;
-        if (kind >= 1 && kind <= 4)
-            road.HitGrid[row][9] = 9;
-        if (kind >= 5 && kind <= 8)
-            road.HitGrid[row][11] = 11;
-        if (kind == 10)
-            road.HitGrid[row][10] = 10;
-    };
-    auto misses = [&](int last) {
-        for (int c = 1; c <= 8; ++c) {
-            int counter = 0;
-            for (int r = 1; r <= last; ++r) {
-                if (road.HitGrid[r][c] != 0)
-                    counter = 0;
-                else
-                    counter += 1;
-                road.MissGrid[r][c] = counter;
-            }
-        }
-    };
-    if (road.GridRow <= 46) {
-        fill(road.GridRow);
-        misses(road.GridRow);
-        road.RecordCount = road.GridRow;
-    } else {
-        for (int r = 1; r <= 45; ++r) {
-            for (int c = 1; c <= 11; ++c) {
-                road.RowKindGrid[r][c] = road.RowKindGrid[r + 1][c];
-                road.HitGrid[r][c] = road.HitGrid[r + 1][c];
-            }
-        }
-        for (int c = 1; c <= 11; ++c) {
-            road.RowKindGrid[46][c] = 0;
-            road.HitGrid[46][c] = 0;
-        }
-        fill(46);
-        misses(46);
-        road.RecordCount = 46;
-    }
-    for (int r = 1; r <= 46; ++r) {
-        for (int c = 1; c <= 8; ++c) {
-            if (road.HitGrid[r][c] > 0)
-                road.ResultLog[r] = road.HitGrid[r][c];
-        }
-        if (road.HitGrid[r][10] == 10)
-            road.ResultLog[r] = 10;
-    }
-    for (int c = 1; c <= 11; ++c)
-        road.HitTotals[c] = 0;
-    for (int c = 1; c <= 11; ++c) {
-        for (int r = 1; r <= 46; ++r) {
-            if (road.HitGrid[r][c] > 0)
-                road.HitTotals[c] += 1;
+    ViewFlagArray flags{};
+    for (int f = 1; f <= 5; ++f)
+        flags[static_cast<std::size_t>(f)] = reference.flag(f);
+    for (int r = 1; r <= test::kBoardRows; ++r) {
+        for (int c = 1; c <= test::kBoardColumns; ++c) {
+            const CellView shown = cellView(road, flags, r, c);
+            const test::ExpectedCell want = reference.cell(r, c);
+            if (shown.picture != want.picture || shown.background != want.background || shown.caption != want.caption
+                || shown.textColour != want.textColour || shown.fontSize != want.fontSize)
+                return QStringLiteral("cell (%1,%2) shows picture %3 caption %4, expected %5 %6")
+                    .arg(r)
+                    .arg(c)
+                    .arg(shown.picture)
+                    .arg(shown.caption)
+                    .arg(want.picture)
+                    .arg(want.caption);
         }
     }
-    road.painted = true;
-    road.GridRow += 1;
+    for (int c = 1; c <= test::kBoardColumns; ++c) {
+        const FooterView shown = footerView(road, c);
+        const test::ExpectedFooter want = reference.footer(c);
+        if (shown.caption != want.caption || shown.textColour != want.textColour)
+            return QStringLiteral("footer %1 shows %2, expected %3").arg(c).arg(shown.caption).arg(want.caption);
+    }
+    return {};
 }
 
-void referenceReplay(Road& road, int n)
+QString gridsMismatch(const Road& model, const Road& expected)
 {
-    Qing0(road);
-    for (int i = 1; i <= n; ++i)
-        referenceRecord(road, road.ResultLog[i]);
+    if (model.RecordCount != expected.RecordCount || model.GridRow != expected.GridRow)
+        return QStringLiteral("RecordCount %1 GridRow %2, expected %3 %4")
+            .arg(model.RecordCount)
+            .arg(model.GridRow)
+            .arg(expected.RecordCount)
+            .arg(expected.GridRow);
+    if (model.ResultLog != expected.ResultLog)
+        return QStringLiteral("ResultLog differs");
+    if (model.HitTotals != expected.HitTotals)
+        return QStringLiteral("HitTotals differ");
+    if (model.painted != expected.painted)
+        return QStringLiteral("painted %1").arg(model.painted);
+    if (model.RowKindGrid != expected.RowKindGrid || model.HitGrid != expected.HitGrid
+        || model.MissGrid != expected.MissGrid)
+        return QStringLiteral("grids differ");
+    return model == expected ? QString() : QStringLiteral("roads differ");
 }
 
 } // namespace
@@ -106,9 +90,8 @@ private slots:
         QFETCH(bool, oddKinds);
         SeededRandom random(seed);
         Road model;
-        Road reference;
-        Qing0(model);
-        Qing0(reference);
+        RoadReference reference;
+        int scrolls = 0;
         for (int step = 0; step < 4000; ++step) {
             const double op = random.uniform();
             QString what;
@@ -117,28 +100,31 @@ private slots:
                 if (oddKinds && random.uniform() < 0.1)
                     kind = std::array<ResultKind, 3>{0, 9, 11}[static_cast<std::size_t>(uniformPick(random, 3) - 1)];
                 TimZj_Loop1(model, kind);
-                referenceRecord(reference, kind);
+                reference.record(kind);
+                scrolls += reference.gridRow() > test::kBoardRows + 1 ? 1 : 0;
                 what = QStringLiteral("record %1").arg(kind);
             } else if (op < 0.85) {
                 undoLastSpin(model);
-                reference.RecordCount -= 1;
-                referenceReplay(reference, reference.RecordCount);
+                reference.undo();
                 what = QStringLiteral("undo");
             } else if (op < 0.97) {
+                // A view button replays the road; the reference also shows the new view.
+                const int flag = uniformPick(random, 4);
                 ReplayRoad(model, model.RecordCount);
-                referenceReplay(reference, reference.RecordCount);
-                what = QStringLiteral("view change");
+                reference.toggleView(flag);
+                what = QStringLiteral("view %1").arg(flag);
             } else {
                 clearRecord(model);
-                Qing0(reference);
-                for (int r = 1; r <= 46; ++r)
-                    reference.ResultLog[r] = 0;
-                reference.RecordCount = 0;
+                reference.clear();
                 what = QStringLiteral("clear");
             }
-            if (!(model == reference))
-                QFAIL(qPrintable(QStringLiteral("boards differ after step %1 (%2)").arg(step).arg(what)));
+            QString problem = gridsMismatch(model, reference.grids());
+            if (problem.isEmpty() && step % kCellsEvery == 0)
+                problem = cellsMismatch(model, reference);
+            if (!problem.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("after step %1 (%2): %3").arg(step).arg(what, problem)));
         }
+        QVERIFY2(scrolls > 0, "the session never filled the board");
     }
 };
 

@@ -1,16 +1,20 @@
 #pragma once
 
-// A second, deliberately plain account of the road, written from the board's
-// rules rather than from the board's code: the rows are a list of kinds, and
-// everything a cell or a footer label shows is worked out from that list.
-// The randomized test and the soak benchmark hold the real windows against it.
+// A deliberately plain account of the road, written from the board's rules
+// rather than from the board's code: the rows are a list of kinds, and every
+// grid, total, cell and footer label is worked out again from that list each
+// time it is asked for. The road model, the cell views and the real windows
+// are held against it; nothing here calls the road's own functions (Road is
+// only the container the grids are compared in).
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace rr::reliability {
+#include "logic/road/road_model.h"
+
+namespace rr::test {
 
 inline constexpr int kBoardRows = 46;
 inline constexpr int kBoardColumns = 11;
@@ -59,20 +63,22 @@ class RoadReference
 public:
     // --- the road ---
 
+    // Kinds without a mark (0, 9, 11) still take a row.
     void record(int kind)
     {
-        if (m_gridRow <= kBoardRows) {
-            m_rows.push_back(kind);
-        } else {
-            m_rows.erase(m_rows.begin());
-            m_rows.push_back(kind);
-        }
+        if (m_gridRow > kBoardRows)
+            m_rows.erase(m_rows.begin()); // the top row scrolls off
+        m_rows.push_back(kind);
         m_recordCount = static_cast<int>(m_rows.size());
         // The log mirrors every row that holds a mark; an unmarked row keeps its entry.
         for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r) {
             if (leavesMark(m_rows[r - 1]))
                 m_log[r] = m_rows[r - 1];
         }
+        // The stored totals are counted at a record only; emptying the board leaves them.
+        for (int c = 1; c <= kBoardColumns; ++c)
+            m_totals[c] = markedRows(c);
+        m_painted = true;
         ++m_gridRow;
     }
 
@@ -80,6 +86,7 @@ public:
     {
         m_rows.clear();
         m_gridRow = 1;
+        m_painted = false;
     }
 
     void replay(int n)
@@ -89,6 +96,7 @@ public:
             record(m_log[i]);
     }
 
+    // May take the count below 0 on an empty board; the next record sets it again.
     void undo()
     {
         m_recordCount -= 1;
@@ -120,7 +128,7 @@ public:
     int flag(int i) const { return m_flags[i]; }
     void setFlag(int i, int v) { m_flags[i] = v; }
 
-    // --- what the board shows ---
+    // --- what the board holds ---
 
     static bool leavesMark(int kind) { return (kind >= 1 && kind <= 8) || kind == 10; }
 
@@ -137,6 +145,12 @@ public:
         return row <= static_cast<int>(m_rows.size()) && marks(m_rows[row - 1], column);
     }
 
+    int markedRows(int column) const
+    {
+        return static_cast<int>(
+            std::count_if(m_rows.begin(), m_rows.end(), [column](int kind) { return marks(kind, column); }));
+    }
+
     // Rows without a mark in an animal column, from the top row down to this one.
     int missRun(int row, int column) const
     {
@@ -147,6 +161,37 @@ public:
             run = cellMarked(r, column) ? 0 : run + 1;
         return run;
     }
+
+    // The grids, log, totals and counters the road model must hold now:
+    // row kinds across the animal columns, marks as their column's number,
+    // miss runs in the animal columns, empty rows below the last.
+    Road grids() const
+    {
+        Road road;
+        for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r) {
+            const int kind = m_rows[static_cast<std::size_t>(r - 1)];
+            for (int c = 1; c <= kBoardColumns; ++c) {
+                const auto rr = static_cast<std::size_t>(r);
+                const auto cc = static_cast<std::size_t>(c);
+                if (c <= 8) {
+                    road.RowKindGrid[rr][cc] = kind;
+                    road.MissGrid[rr][cc] = missRun(r, c);
+                }
+                if (marks(kind, c))
+                    road.HitGrid[rr][cc] = c;
+            }
+        }
+        for (int c = 1; c <= kBoardColumns; ++c)
+            road.HitTotals[static_cast<std::size_t>(c)] = m_totals[static_cast<std::size_t>(c)];
+        for (int r = 1; r <= kBoardRows; ++r)
+            road.ResultLog[static_cast<std::size_t>(r)] = m_log[static_cast<std::size_t>(r)];
+        road.RecordCount = m_recordCount;
+        road.GridRow = m_gridRow;
+        road.painted = m_painted;
+        return road;
+    }
+
+    // --- what the board shows ---
 
     ExpectedCell cell(int row, int column) const
     {
@@ -188,8 +233,7 @@ public:
     ExpectedFooter footer(int column) const
     {
         ExpectedFooter footer;
-        footer.caption = static_cast<int>(
-            std::count_if(m_rows.begin(), m_rows.end(), [column](int kind) { return marks(kind, column); }));
+        footer.caption = markedRows(column);
         if (footer.caption > 10)
             footer.textColour = 0xFF0000;
         return footer;
@@ -198,9 +242,11 @@ public:
 private:
     std::vector<int> m_rows; // top to bottom, at most 46
     std::array<int, kBoardRows + 1> m_log{}; // entries 1-46; stale ones stay
+    std::array<int, kBoardColumns + 1> m_totals{}; // columns 1-11, as of the last record
     int m_recordCount{0};
     int m_gridRow{1};
+    bool m_painted{false};
     std::array<int, 6> m_flags{}; // 1 standard, 2 colour, 3 icon, 4 omission, 5 simulator
 };
 
-} // namespace rr::reliability
+} // namespace rr::test
