@@ -9,6 +9,7 @@ the end-to-end tests (and any tool) read it here instead of copying numbers.
     L.kBoardColumnX[3]   # 47
     L.Hide               # 2, a toolbar button
     L.window_origin("Pad", 1024)   # (364, 650) on a 1024-wide screen
+    L.cell_rect(1, 3)    # (47, 6, 19, 14): row 1, column 3 of the board
 """
 
 import os
@@ -58,4 +59,30 @@ def load(path: str = HEADER) -> types.SimpleNamespace:
         return left + dx, dy
 
     ns.window_origin = window_origin
+
+    def cell_rect(row: int, column: int):
+        """A board cell (rows 1-46, columns 1-11) in the board window: (x, y, w, h)."""
+        y = ns.kBoardFirstRowY + ns.kBoardRowPitch * (row - 1)
+        return (ns.kBoardColumnX[column], y) + ns.kBoardCellSize
+
+    def footer_rect(column: int):
+        """A footer label (columns 1-11) in the board window: (x, y, w, h)."""
+        return (ns.kBoardColumnX[column], ns.kBoardFooterY) + ns.kBoardCellSize
+
+    def toolbar_rect(button: int):
+        """A toolbar button (Close .. Pick) in the toolbar window: (x, y, w, h)."""
+        return (0, ns.kToolbarButtonTop[button]) + ns.kToolbarButtonSize
+
+    def pad_rect(button: int):
+        """A pad button (1-8 the animals, PadUndo, PadShark) in the pad window: (x, y, w, h)."""
+        if button == ns.PadUndo:
+            return ns.kPadUndo
+        if button == ns.PadShark:
+            return ns.kPadShark
+        return (ns.kPadAnimalX[button], ns.kPadAnimalY) + ns.kPadAnimalSize
+
+    ns.cell_rect = cell_rect
+    ns.footer_rect = footer_rect
+    ns.toolbar_rect = toolbar_rect
+    ns.pad_rect = pad_rect
     return ns

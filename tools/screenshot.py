@@ -25,30 +25,32 @@ def main() -> int:
     try:
         app.wait_ready()
         w, _ = e.screen_size()
-        board_left = w - 300
-        pad_x, pad_y = board_left - 360, 650
-        animal_x = [0, 71, 99, 127, 155, 192, 220, 248, 276]
+        L = e.L
+        board_left = L.board_left(w)
+        board = L.window_origin("Board", w)
+        pad = L.window_origin("Pad", w)
+        toolbar = L.window_origin("Toolbar", w)
+
+        def toolbar_button(i):
+            return e.middle(L.toolbar_rect(i), toolbar)
+
         for kind in ROAD:
-            if kind == 10:
-                e.click(pad_x + 167 + 17, pad_y + 41 + 12)
-            else:
-                e.click(pad_x + animal_x[kind] + 12, pad_y + 7 + 12)
-        toolbar_x = board_left + 260 + 16
-        for top in (487, 543):  # colour, omission
-            e.click(toolbar_x, 60 + top + 11)
+            e.click(*e.middle(L.pad_rect(L.PadShark if kind == 10 else kind), pad))
+        for button in (L.Colour, L.Omission):
+            e.click(*toolbar_button(button))
             time.sleep(0.2)
-        e.click(toolbar_x, 60 + 393 + 11)  # simulator
+        e.click(*toolbar_button(L.Simulate))
         time.sleep(2.5)
-        e.move(pad_x + 20, pad_y + 20)  # the pad's bare end darkens its plates
+        e.move(pad[0] + 20, pad[1] + 20)  # the pad's bare end darkens its plates
         e.move(board_left - 200, 300)
         time.sleep(1.2)
         e.screenshot().save(os.path.join(out_dir, "screenshot.png"))
-        e.click(toolbar_x, 60 + 393 + 11)  # stop the simulator
+        e.click(*toolbar_button(L.Simulate))  # stop the simulator
         # Twelve beasts in a row through the global keys: the birds' miss turns red.
         for digit in "567675676576":
             e.key(f"ctrl+alt+{digit}")
         time.sleep(0.5)
-        e.click(board_left + 18 + 7 + 9, 697 + 7)  # the footer opens the statistics
+        e.click(*e.middle(L.footer_rect(1), board))  # the footer opens the statistics
         time.sleep(0.5)
         e.move(board_left - 200, 700)
         time.sleep(0.3)

@@ -1,10 +1,12 @@
 #pragma once
 
-// Where every window sits and where its buttons are, in pixels from the
-// window's top-left corner (positions from BoardLeft, the screen width minus
-// 300). The one copy of these numbers: windows and unit tests include this
-// header, and tools/layout.py reads it for the end-to-end tests, so keep every
-// value a plain literal in one of the forms below.
+// Where every window sits and where its buttons, plates and labels are, in
+// pixels from the window's top-left corner (positions from BoardLeft, the
+// screen width minus 300). The one copy of these numbers: windows and unit
+// tests include this header, and tools/layout.py reads it for the end-to-end
+// tests, the screenshots and the picture generator (tools/art draws the
+// pictures to them), so keep every value a plain literal in one of the forms
+// below.
 
 #include <QPoint>
 #include <QRect>
@@ -80,5 +82,77 @@ inline constexpr QRect kSimulatorExit{71, 81, 38, 18};
 
 // Random pick: the reel.
 inline constexpr QRect kPickReel{55, 32, 35, 35};
+
+// Alert strip: just left of the board, a slot per column of the road one step apart.
+inline constexpr QPoint kAlertsFromLeft{-14, 60};
+inline constexpr QRect kAlertsFirstSlot{3, 6, 24, 28};
+inline constexpr int kAlertsSlotStep = 30;
+
+// History window: the list of runs (a header, then the rows) in three columns
+// (their left edges, and one past the last), the two buttons and the status
+// line between them.
+inline constexpr int kHistoryHeaderTop = 34;
+inline constexpr int kHistoryRowsTop = 52;
+inline constexpr int kHistoryRowHeight = 16;
+inline constexpr int kHistoryRows = 14;
+inline constexpr std::array<int, 4> kHistoryColumnLeft{10, 140, 270, 350};
+inline constexpr QRect kHistorySave{10, 284, 120, 24};
+inline constexpr QRect kHistoryClose{270, 284, 80, 24};
+inline constexpr QRect kHistoryStatus{134, 284, 132, 24};
+
+// Watcher window: the live preview, the question, the status line, the nine
+// taught samples one step apart, the four buttons (选区, 看屏, 全忘, 关闭).
+inline constexpr QRect kWatchPreview{10, 34, 150, 104};
+inline constexpr QRect kWatchQuestion{170, 34, 150, 104};
+inline constexpr QRect kWatchStatus{10, 142, 310, 18};
+inline constexpr QRect kWatchFirstSample{10, 166, 32, 32};
+inline constexpr int kWatchSampleStep = 35;
+inline constexpr std::array<int, 4> kWatchButtonLeft{10, 90, 170, 250};
+inline constexpr int kWatchButtonTop = 232;
+inline constexpr QSize kWatchButtonSize{70, 26};
+
+// Statistics window: title, the four period plates one step apart, the
+// simulated-spins toggle, the plates that open the history and the watcher.
+inline constexpr QRect kStatisticsTitle{6, 6, 518, 22};
+inline constexpr QRect kStatisticsFirstPeriod{10, 32, 46, 20};
+inline constexpr int kStatisticsPeriodStep = 50;
+inline constexpr int kStatisticsPeriods = 4;
+inline constexpr QRect kStatisticsSimulatedToggle{380, 32, 140, 20};
+inline constexpr QRect kStatisticsHistoryPlate{236, 32, 60, 20};
+inline constexpr QRect kStatisticsWatcherPlate{304, 32, 60, 20};
+// Two tables (the period's, the run's), each a scope bar, a header and a row
+// per column of the road; their columns: name, eight statistics, the odds.
+inline constexpr std::array<int, 2> kStatisticsTableTop{58, 280};
+inline constexpr int kStatisticsTableLeft = 10;
+inline constexpr int kStatisticsNameWidth = 54;
+inline constexpr int kStatisticsStatWidth = 48;
+inline constexpr int kStatisticsOddsWidth = 72;
+inline constexpr int kStatisticsScopeHeight = 20;
+inline constexpr int kStatisticsHeaderHeight = 18;
+inline constexpr int kStatisticsRowHeight = 16;
+inline constexpr QRect kStatisticsLegend{10, 498, 510, 16};
+inline constexpr QRect kStatisticsNotice{10, 516, 510, 16};
+// The streak chart: its bar with the scroll buttons, then the grid of cells.
+inline constexpr QRect kStatisticsChartBar{10, 536, 510, 18};
+inline constexpr QRect kStatisticsChartBack{470, 537, 22, 16};
+inline constexpr QRect kStatisticsChartForward{496, 537, 22, 16};
+inline constexpr int kStatisticsChartTop = 556;
+inline constexpr int kStatisticsChartCell = 13;
+inline constexpr int kStatisticsChartColumns = 39;
+inline constexpr int kStatisticsChartRows = 6;
+
+// Diagnostics panel (no picture): three rows of labels, indexed from 1.
+inline constexpr QSize kDiagnosticsSize{1280, 800};
+inline constexpr std::array<int, 11> kDiagnosticsCommandX{0, 400, 450, 502, 552, 602, 654, 704, 754, 804, 854};
+inline constexpr int kDiagnosticsCommandY = 720;
+inline constexpr QSize kDiagnosticsCommandSize{48, 18};
+inline constexpr std::array<int, 9> kDiagnosticsReadoutX{0, 400, 450, 502, 552, 604, 654, 709, 759};
+inline constexpr int kDiagnosticsReadoutY = 740;
+inline constexpr QSize kDiagnosticsReadoutSize{49, 13};
+// The view markers, one step apart from the first.
+inline constexpr int kDiagnosticsMarkerX = 400;
+inline constexpr int kDiagnosticsMarkerStep = 24;
+inline constexpr int kDiagnosticsMarkerY = 755;
+inline constexpr QSize kDiagnosticsMarkerSize{23, 12};
 
 } // namespace rr::layout

@@ -13,6 +13,7 @@
 #include "logic/diag/diagnostics_logic.h"
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
+#include "windows/layout.h"
 
 #include "recorder_fixture.h"
 
@@ -146,22 +147,27 @@ void TestDiagnosticsWindow::loadLayout_data()
     QTest::addColumn<QColor>("back"); // invalid: the default
     QTest::addColumn<int>("pointSize"); // 0: the default
 
+    // Places from the layout header; captions, colours and sizes as the panel sets them.
+    namespace L = layout;
     const QColor none;
-    const int comX[] = {400, 450, 502, 552, 602, 654, 704, 754, 804, 854};
     const QString comCaption[] = {"连续", "单步", "end", "", "4", "开始-1", "开始-2", "", "", ""};
     for (int i = 1; i <= 10; ++i) {
-        QTest::addRow("Com(%d)", i) << "Com" << i << QRect(comX[i - 1], 720, 48, 18) << comCaption[i - 1] << none << 0;
+        const QRect place(QPoint(L::kDiagnosticsCommandX[static_cast<std::size_t>(i)], L::kDiagnosticsCommandY),
+            L::kDiagnosticsCommandSize);
+        QTest::addRow("Com(%d)", i) << "Com" << i << place << comCaption[i - 1] << none << 0;
     }
-    const int lcorX[] = {400, 450, 502, 552, 604, 654, 709, 759};
     const QColor lcorBack[] = {QColor(0xFF8000), QColor(0xFF8000), QColor(0x80FF80), QColor(0x80FF80), QColor(0xC0C0FF),
         QColor(0xC0C0FF), QColor(0xFFFFFF), QColor(0xFFFFFF)};
     for (int c = 1; c <= 8; ++c) {
-        QTest::addRow("Lcor6(%d)", c) << "Lcor6" << c << QRect(lcorX[c - 1], 740, 49, 13) << QString::number(c)
-                                      << lcorBack[c - 1] << 9;
+        const QRect place(QPoint(L::kDiagnosticsReadoutX[static_cast<std::size_t>(c)], L::kDiagnosticsReadoutY),
+            L::kDiagnosticsReadoutSize);
+        QTest::addRow("Lcor6(%d)", c) << "Lcor6" << c << place << QString::number(c) << lcorBack[c - 1] << 9;
     }
     for (int f = 1; f <= 7; ++f) {
         const QColor back = f == 1 || f == 3 || f == 5 ? QColor(0x80FF80) : QColor(0xFFFFFF);
-        QTest::addRow("Lm(%d)", f) << "Lm" << f << QRect(400 + 24 * (f - 1), 755, 23, 12) << QString() << back << 8;
+        const QRect place(QPoint(L::kDiagnosticsMarkerX + L::kDiagnosticsMarkerStep * (f - 1), L::kDiagnosticsMarkerY),
+            L::kDiagnosticsMarkerSize);
+        QTest::addRow("Lm(%d)", f) << "Lm" << f << place << QString() << back << 8;
     }
 }
 
@@ -191,6 +197,12 @@ void TestDiagnosticsWindow::loadLayout()
     if (back.isValid())
         QCOMPARE(label->backColour(), back);
     QCOMPARE(label->font().pointSize(), pointSize > 0 ? pointSize : QApplication::font().pointSize());
+    // Whatever the numbers, a label lies on the panel and clear of every other one.
+    QVERIFY(panel.rect().contains(label->geometry()));
+    for (const QLabel* other : panel.findChildren<QLabel*>()) {
+        if (other != label && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(label->geometry()), qPrintable(other->objectName()));
+    }
 }
 
 void TestDiagnosticsWindow::loadPlacesTheWindowAndHidesTheTemplates()

@@ -6,7 +6,10 @@ import unittest
 
 import rr_e2e as e
 
-STATS_PROBE = (60, 4 + 16)  # the statistics window's title strip
+L = e.L
+_STATS = L.window_origin("Statistics", 1024)  # (0, 4)
+# The statistics window's title strip, left of the title text.
+STATS_PROBE = (_STATS[0] + L.kStatisticsTitle[0] + 54, _STATS[1] + L.kStatisticsTitle[1] + 10)
 
 
 def focused() -> str:
@@ -17,8 +20,8 @@ class GlobalKeysOnScreen(e.E2ETestCase):
     def setUp(self):
         self.start_app()
         w, _ = e.screen_size()
-        self.left = w - 300 + 18
-        self.cell = (self.left + 47 + 9, 6 + 7)  # row 1, peacock column
+        self.left = L.window_origin("Board", w)[0]
+        self.cell = e.middle(L.cell_rect(1, 3), (self.left, 0))  # row 1, peacock column
         self.other = subprocess.Popen(["xmessage", "-geometry", "300x100+100+420", "the game"])
         self.addCleanup(self.stop_other)
 
@@ -52,7 +55,8 @@ class GlobalKeysOnScreen(e.E2ETestCase):
         wid = e.wait_until(self.other_window, timeout=15)
         self.assertTrue(wid, "the other program's window did not appear")
         desktop = e.screenshot().getpixel(STATS_PROBE)
-        e.click(self.left + 100, 400)  # an empty cell: the board takes the focus from the other window
+        # An empty cell: the board takes the focus from the other window.
+        e.click(*e.middle(L.cell_rect(27, 5), (self.left, 0)))
         self.assertTrue(e.wait_until(lambda: focused() != wid, timeout=10), "the board did not take the focus")
         e.key("F1")
         self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(STATS_PROBE) != desktop, timeout=10),

@@ -15,14 +15,17 @@ import rr_e2e as e
 # Key and code of each kind: 1-8 the animals, 0 the shark (10).
 KEYS = ["1", "2", "3", "4", "5", "6", "7", "8", "0", "3", "6", "2", "5"]
 NAMES = {1: "燕子", 2: "鸽子", 3: "孔雀", 4: "老鹰", 5: "狮子", 6: "猴子", 7: "熊猫", 8: "兔子", 10: "鲨鱼"}
-TOOLBAR_CLOSE = (984 + 16, 60 + 299 + 11)
-TOOLBAR_CLEAR = (984 + 16, 60 + 431 + 11)
-CONFIRM_YES = (564 + 8 + 14, 234 + 33 + 10)
-FOOTER_Y = 697 + 7
-# The statistics window's notice line on a 1024-wide screen (window-relative
-# 10, 516, 510 x 16), and the colour its text is drawn in.
-_STATS_AT = e.L.window_origin("Statistics", 1024)
-STATS_NOTICE = (_STATS_AT[0] + 10, _STATS_AT[1] + 516, _STATS_AT[0] + 520, _STATS_AT[1] + 532)
+L = e.L
+_TOOLBAR_AT = L.window_origin("Toolbar", 1024)
+TOOLBAR_CLOSE = e.middle(L.toolbar_rect(L.Close), _TOOLBAR_AT)
+TOOLBAR_CLEAR = e.middle(L.toolbar_rect(L.Clear), _TOOLBAR_AT)
+CONFIRM_YES = e.middle(L.kConfirmYes, L.window_origin("Confirm", 1024))
+FOOTER_Y = L.kBoardFooterY + L.kBoardCellSize[1] // 2
+# The statistics window's notice line on a 1024-wide screen, as a crop box,
+# and the colour its text is drawn in.
+_STATS_AT = L.window_origin("Statistics", 1024)
+_NX, _NY, _NW, _NH = L.kStatisticsNotice
+STATS_NOTICE = (_STATS_AT[0] + _NX, _STATS_AT[1] + _NY, _STATS_AT[0] + _NX + _NW, _STATS_AT[1] + _NY + _NH)
 NOTICE_RED = (150, 20, 20)
 
 
@@ -37,11 +40,11 @@ def clipboard() -> str | None:
 
 def board_left() -> int:
     w, _ = e.screen_size()
-    return w - 300 + 18
+    return L.window_origin("Board", w)[0]
 
 
 def focus_board() -> None:
-    e.click(board_left() + 100, 400)  # an empty cell: the focus, no entry
+    e.click(*e.middle(L.cell_rect(27, 5), (board_left(), 0)))  # an empty cell: the focus, no entry
 
 
 def type_keys(keys: list[str]) -> None:
@@ -213,7 +216,7 @@ class JournalOnScreen(e.E2ETestCase):
         focus_board()
         type_keys(["2", "5", "0"])
         self.wait_board(rows_of([2, 5, 10]), "entries")
-        e.click(board_left() + 7 + 5, FOOTER_Y)  # the statistics window
+        e.click(board_left() + L.kBoardColumnX[1] + 5, FOOTER_Y)  # the statistics window
         self.assertTrue(e.wait_until(self.notice_shown, timeout=10), "no notice on the statistics window")
 
     def test_a_garbage_file_is_kept_aside_and_a_new_journal_starts(self):

@@ -33,12 +33,8 @@ def expected_places(screen_width: int, screen_height: int, scale: float) -> dict
     """Logical top-left corners from BoardLeft = logical screen width - 300,
     moved onto the screen where the layout does not fit it."""
     width, height = round(screen_width / scale), round(screen_height / scale)
-    board_left = width - 300
-    layout = {
-        "board": (board_left + 18, 0),
-        "toolbar": (board_left + 18 + 242, 60),
-        "pad": (board_left - 360, 650),
-    }
+    layout = {name: e.L.window_origin(window, width) for name, window in
+              (("board", "Board"), ("toolbar", "Toolbar"), ("pad", "Pad"))}
     return {name: (fit(x, SIZES[name][0], width), fit(y, SIZES[name][1], height)) for name, (x, y) in layout.items()}
 
 

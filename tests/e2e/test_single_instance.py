@@ -7,6 +7,7 @@ import unittest
 
 import rr_e2e as e
 
+L = e.L
 
 def windows_of(pid: int) -> list[str]:
     try:
@@ -18,7 +19,7 @@ def windows_of(pid: int) -> list[str]:
 class SingleInstance(e.E2ETestCase):
     def test_second_copy_shows_its_message_and_ends(self):
         first = self.start_app()
-        board_pixel = (742 + 12, 6 + 5)
+        board_pixel = e.middle(L.cell_rect(1, 1), L.window_origin("Board", 1024))
         first_windows = e.wait_until(lambda: windows_of(first.proc.pid))
         self.assertTrue(first_windows)
 
@@ -60,8 +61,8 @@ class SingleInstance(e.E2ETestCase):
     def hide_then_start_again(self, first: e.App) -> None:
         """Hides the running copy into its badge, starts another copy, answers
         its message with Return and checks that the board comes back."""
-        cell = (742 + 91 + 5, 6 + 15 * 9 + 5)  # a white cell well below the badge
-        hide = (984 + 16, 60 + 327 + 11)  # toolbar button 2
+        cell = e.middle(L.cell_rect(10, 5), L.window_origin("Board", 1024))  # a white cell well below the badge
+        hide = e.middle(L.toolbar_rect(L.Hide), L.window_origin("Toolbar", 1024))
         self.assertEqual(e.screenshot().getpixel(cell), (255, 255, 255))
         e.click(*hide)
         self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) != (255, 255, 255), timeout=10),

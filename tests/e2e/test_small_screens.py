@@ -5,9 +5,8 @@ import unittest
 
 import rr_e2e as e
 
+L = e.L
 WHITE = (255, 255, 255)
-COLUMN_X = [None, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216]
-ANIMAL_X = [None, 71, 99, 127, 155, 192, 220, 248, 276]
 PAD_SIZE = (374, 67)
 
 
@@ -19,9 +18,9 @@ def fit(corner: int, length: int, screen: int) -> int:
 def marked_columns(img, board_left: int, row: int) -> list[int]:
     marked = []
     for c in range(1, 12):
-        x, y = board_left + COLUMN_X[c], 6 + 15 * (row - 1)
-        cell = img.crop((x, y, x + 19, y + 14))
-        if sum(1 for p in cell.getdata() if p != WHITE) > 19 * 14 // 2:
+        x, y, w, h = L.cell_rect(row, c)
+        cell = img.crop((board_left + x, y, board_left + x + w, y + h))
+        if sum(1 for p in cell.getdata() if p != WHITE) > w * h // 2:
             marked.append(c)
     return marked
 
@@ -30,16 +29,16 @@ class SmallScreens(e.E2ETestCase):
     def test_every_pad_button_can_be_pressed(self):
         app = self.start_app()
         width, height = e.screen_size()
-        board_left = width - 300 + 18
+        board_left = L.window_origin("Board", width)[0]
         pad = e.wait_until(lambda: e.find_window(app.proc.pid, PAD_SIZE), 10)
         self.assertIsNotNone(pad, "no pad")
         place = e.settled_position(pad)
-        layout = (width - 300 - 360, 650)
+        layout = L.window_origin("Pad", width)
         self.assertEqual(place, (fit(layout[0], PAD_SIZE[0], width), fit(layout[1], PAD_SIZE[1], height)))
         self.assertTrue(place[1] + PAD_SIZE[1] <= height and place[0] >= 0, f"pad at {place} is cut")
 
-        presses = [(k, (ANIMAL_X[k] + 12, 7 + 12), [k, 9 if k <= 4 else 11]) for k in range(1, 9)]
-        presses.append((10, (167 + 17, 41 + 12), [10]))
+        presses = [(k, e.middle(L.pad_rect(k)), [k, 9 if k <= 4 else 11]) for k in range(1, 9)]
+        presses.append((10, e.middle(L.pad_rect(L.PadShark)), [10]))
         for row, (kind, (dx, dy), columns) in enumerate(presses, start=1):
             with self.subTest(kind=kind):
                 e.click(place[0] + dx, place[1] + dy, button=1 + row % 3)
@@ -47,7 +46,7 @@ class SmallScreens(e.E2ETestCase):
                 self.assertIsNotNone(img, f"pressing {kind} marks nothing in row {row}")
                 self.assertEqual(marked_columns(img, board_left, row), columns)
 
-        e.click(place[0] + 312 + 18, place[1] + 9 + 10)  # undo
+        e.click(*e.middle(L.pad_rect(L.PadUndo), place))
         self.assertIsNotNone(e.wait_for_pixels(lambda i: marked_columns(i, board_left, len(presses)) == []),
                              "undo took nothing back")
         self.assertEqual(marked_columns(e.screenshot(), board_left, len(presses) - 1), [8, 11])

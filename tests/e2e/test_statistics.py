@@ -7,8 +7,9 @@ import rr_e2e as e
 
 L = e.L
 FOOTER_Y = L.kBoardFooterY + L.kBoardCellSize[1] // 2
-_STATS = L.window_origin("Statistics", 1024)  # (24, 40)
-STATS_PROBE = (_STATS[0] + 60, _STATS[1] + 16)  # the window's title strip, left of the title text
+_STATS = L.window_origin("Statistics", 1024)  # (0, 4)
+# The window's title strip, left of the title text.
+STATS_PROBE = (_STATS[0] + L.kStatisticsTitle[0] + 54, _STATS[1] + L.kStatisticsTitle[1] + 10)
 
 
 class StatisticsOnScreen(e.E2ETestCase):
@@ -23,24 +24,25 @@ class StatisticsOnScreen(e.E2ETestCase):
 
     def test_footer_press_opens_and_closes_the_window(self):
         self.assertFalse(self.stats_shown())
-        e.click(self.left + 7 + 5, FOOTER_Y)
+        e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
         self.assertTrue(e.wait_until(self.stats_shown), "a footer press did not open the statistics")
         shot = os.environ.get("RR_STATS_SHOT")
         if shot:
             e.screenshot().save(shot)
         # The board is still whole beside it.
-        self.assertEqual(e.screenshot().getpixel((self.left + 8, 7)), (255, 255, 255))
-        e.click(self.left + 216 + 5, FOOTER_Y, button=3)
+        x, y, _, _ = L.cell_rect(1, 1)
+        self.assertEqual(e.screenshot().getpixel((self.left + x + 1, y + 1)), (255, 255, 255))
+        e.click(self.left + L.kBoardColumnX[11] + 5, FOOTER_Y, button=3)
         self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a second footer press did not close it")
-        e.click(self.left + 7 + 5, FOOTER_Y)
+        e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
         self.assertTrue(e.wait_until(self.stats_shown))
         e.click(200, 300)  # on the window itself
         self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a press on the window did not close it")
 
     def test_keys_enter_spins_on_a_clicked_board(self):
-        cell = (self.left + 47 + 9, 6 + 7)  # row 1, peacock column
+        cell = e.middle(L.cell_rect(1, 3), (self.left, 0))  # row 1, peacock column
         self.assertEqual(e.screenshot().getpixel(cell), (255, 255, 255))
-        e.click(self.left + 100, 400)  # an empty cell: gives the board the focus, enters nothing
+        e.click(*e.middle(L.cell_rect(27, 5), (self.left, 0)))  # an empty cell: gives the board the focus, enters nothing
         e.key("3")
         self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) != (255, 255, 255)),
                         "key 3 did not enter a peacock")

@@ -8,6 +8,7 @@ import unittest
 
 import rr_e2e as e
 
+L = e.L
 BOARD_SIZE, TOOLBAR_SIZE, PAD_SIZE, HELP_SIZE = (242, 749), (37, 633), (374, 67), (242, 713)
 COVER = (0x20, 0x80, 0xC0)  # the other program's colour; no picture of ours has it
 
@@ -32,9 +33,9 @@ class WindowManager(e.E2ETestCase):
     def setUp(self):
         self.app = self.start_app()
         width, _ = e.screen_size()
-        self.board_left = width - 300 + 18
-        self.toolbar = (self.board_left + 242, 60)
-        self.pad = (width - 300 - 360, 650)
+        self.board_left = L.window_origin("Board", width)[0]
+        self.toolbar = L.window_origin("Toolbar", width)
+        self.pad = L.window_origin("Pad", width)
 
     def other_program(self) -> str:
         """A window of another program over the recorder's right half, with the focus."""
@@ -50,12 +51,12 @@ class WindowManager(e.E2ETestCase):
 
     def test_the_recorder_stays_above_another_program(self):
         self.other_program()
-        cell = (self.board_left + 7 + 9, 6 + 7)
+        cell = e.middle(L.cell_rect(1, 1), (self.board_left, 0))
         img = e.wait_for_pixels(lambda i: i.getpixel((self.board_left - 100, 300)) == COVER)
         self.assertIsNotNone(img, "the other program's window is not on the screen")
         self.assertEqual(img.getpixel(cell), (255, 255, 255), "the board is under the other window")
         self.assertNotEqual(img.getpixel((self.board_left + 1, 300)), COVER, "the board's rim is covered")
-        self.assertNotEqual(img.getpixel((self.toolbar[0] + 16, self.toolbar[1] + 299 + 11)), COVER)
+        self.assertNotEqual(img.getpixel(e.middle(L.toolbar_rect(L.Close), self.toolbar)), COVER)
 
     def test_companion_windows_stay_off_the_task_bar(self):
         pid = self.app.proc.pid
@@ -69,7 +70,7 @@ class WindowManager(e.E2ETestCase):
 
     def test_a_window_shown_does_not_take_the_focus(self):
         other = self.other_program()
-        e.click(self.toolbar[0] + 16, self.toolbar[1] + 355 + 11)  # the help window opens
+        e.click(*e.middle(L.toolbar_rect(L.Help), self.toolbar))  # the help window opens
         shown = e.wait_until(lambda: e.find_window(self.app.proc.pid, HELP_SIZE), 5)
         self.assertIsNotNone(shown, "help did not open")
         e.settled_position(shown)
@@ -80,8 +81,8 @@ class WindowManager(e.E2ETestCase):
     def test_tooltips_show_while_another_program_has_the_focus(self):
         other = self.other_program()
         pid = self.app.proc.pid
-        cases = [("悔一步", (self.pad[0] + 312 + 18, self.pad[1] + 9 + 10)),
-                 ("隐藏记路器", (self.toolbar[0] + 16, self.toolbar[1] + 327 + 11))]
+        cases = [("悔一步", e.middle(L.pad_rect(L.PadUndo), self.pad)),
+                 ("隐藏记路器", e.middle(L.toolbar_rect(L.Hide), self.toolbar))]
         for text, (x, y) in cases:
             with self.subTest(tooltip=text):
                 e.move(x - 3, y)

@@ -7,6 +7,7 @@
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
+#include "windows/layout.h"
 #include "windows/panels/entry_pad_window.h"
 #include "windows/panels/toolbar_window.h"
 
@@ -72,11 +73,13 @@ void EntryPadTest::layout_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QRect>("hotspot");
     QTest::addColumn<QRect>("plate");
-    const int xs[] = {71, 99, 127, 155, 192, 220, 248, 276};
-    for (int i = 1; i <= 8; ++i)
-        QTest::addRow("animal %d", i) << i << QRect(xs[i - 1], 7, 25, 25) << QRect(xs[i - 1], 7, 25, 25);
-    QTest::newRow("undo plate larger") << 9 << QRect(312, 9, 36, 20) << QRect(312, 9, 39, 22);
-    QTest::newRow("shark") << 10 << QRect(167, 41, 35, 25) << QRect(167, 41, 35, 25);
+    for (int i = 1; i <= 8; ++i) {
+        const QRect animal(
+            QPoint(layout::kPadAnimalX[static_cast<std::size_t>(i)], layout::kPadAnimalY), layout::kPadAnimalSize);
+        QTest::addRow("animal %d", i) << i << animal << animal;
+    }
+    QTest::newRow("undo plate larger") << int(layout::PadUndo) << layout::kPadUndo << layout::kPadUndoPlate;
+    QTest::newRow("shark") << int(layout::PadShark) << layout::kPadShark << layout::kPadShark;
 }
 
 void EntryPadTest::layout()
@@ -86,12 +89,12 @@ void EntryPadTest::layout()
     QFETCH(QRect, plate);
     Recorder& rec = m_fx->start();
     EntryPadWindow& pad = rec.Sr();
-    QCOMPARE(pad.geometry(), QRect(364, 650, 374, 67));
+    QCOMPARE(pad.geometry(), QRect(QPoint(1024 - 300, 0) + layout::kPadFromLeft, QSize(374, 67)));
     QVERIFY(pad.isVisible());
     QCOMPARE(pad.buttons().An(index)->geometry(), hotspot);
     QCOMPARE(pad.buttons().AnB(index)->geometry(), plate);
     QVERIFY(!pad.buttons().plateVisible(index));
-    QCOMPARE(pad.ImSan()->geometry(), QRect(184, 4, 4, 32));
+    QCOMPARE(pad.ImSan()->geometry(), layout::kPadMarker);
     QVERIFY(pad.ImSan()->isVisible());
     QVERIFY(pad.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

@@ -101,16 +101,19 @@ void ToolbarTest::placementAndTooltips_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("top");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("1 close") << 1 << 299 << QStringLiteral("关闭记路器");
-    QTest::newRow("2 hide") << 2 << 327 << QStringLiteral("隐藏记路器");
-    QTest::newRow("3 help") << 3 << 355 << QStringLiteral("查看帮助");
-    QTest::newRow("4 simulate") << 4 << 393 << QStringLiteral("模拟开始");
-    QTest::newRow("5 clear") << 5 << 431 << QStringLiteral("清除记录");
-    QTest::newRow("6 standard") << 6 << 459 << QString();
-    QTest::newRow("7 colour") << 7 << 487 << QString();
-    QTest::newRow("8 icon") << 8 << 515 << QString();
-    QTest::newRow("9 omission") << 9 << 543 << QString();
-    QTest::newRow("10 random pick") << 10 << 581 << QStringLiteral("机选一局");
+    const auto row = [](const char* name, int i, const QString& tooltip) {
+        QTest::newRow(name) << i << layout::kToolbarButtonTop[static_cast<std::size_t>(i)] << tooltip;
+    };
+    row("1 close", layout::Close, QStringLiteral("关闭记路器"));
+    row("2 hide", layout::Hide, QStringLiteral("隐藏记路器"));
+    row("3 help", layout::Help, QStringLiteral("查看帮助"));
+    row("4 simulate", layout::Simulate, QStringLiteral("模拟开始"));
+    row("5 clear", layout::Clear, QStringLiteral("清除记录"));
+    row("6 standard", layout::Standard, QString());
+    row("7 colour", layout::Colour, QString());
+    row("8 icon", layout::Icon, QString());
+    row("9 omission", layout::Omission, QString());
+    row("10 random pick", layout::Pick, QStringLiteral("机选一局"));
 }
 
 void ToolbarTest::placementAndTooltips()
@@ -120,7 +123,8 @@ void ToolbarTest::placementAndTooltips()
     QFETCH(QString, tooltip);
     Recorder& rec = m_fx->start();
     ToolbarWindow& toolbar = rec.Anfm0();
-    QCOMPARE(toolbar.geometry(), QRect(742 + 242, 60, 37, 633));
+    const QPoint board = QPoint(1024 - 300, 0) + layout::kBoardFromLeft;
+    QCOMPARE(toolbar.geometry(), QRect(board + layout::kToolbarFromBoard, QSize(37, 633)));
     QVERIFY(toolbar.isVisible());
     QVERIFY(toolbar.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     HoverButtons& buttons = toolbar.buttons();

@@ -4,12 +4,13 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import new, save_gif, save_preview
+from common import LAYOUT, new, save_gif, save_preview
 from figures import BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, clip, metal_v, opaque, round_mask
 
-# Shared with src/windows/panels/alert_strip_window.h: keep the two in step.
 W, H = 30, 342
-SLOT_LEFT, SLOT_W, SLOT_TOP, SLOT_STEP, SLOTS = 3, 24, 6, 30, 11
+# The slots the window lights (src/windows/layout.h), a row per column of the road.
+SLOT_LEFT, SLOT_TOP, SLOT_W, SLOT_H = LAYOUT.kAlertsFirstSlot
+SLOT_STEP, SLOTS = LAYOUT.kAlertsSlotStep, 11
 SLOT_GROUND = (196, 198, 206)
 
 
@@ -18,7 +19,7 @@ def draw_strip():
     d = ImageDraw.Draw(strip)
     for i in range(SLOTS):
         top = SLOT_TOP + i * SLOT_STEP
-        left, right, bottom = SLOT_LEFT, SLOT_LEFT + SLOT_W - 1, top + SLOT_STEP - 3
+        left, right, bottom = SLOT_LEFT, SLOT_LEFT + SLOT_W - 1, top + SLOT_H - 1
         d.rectangle([left, top, right, bottom], fill=opaque(SLOT_GROUND))
         d.line([(left - 1, top - 1), (right + 1, top - 1)], fill=opaque(METAL_DARK))
         d.line([(left - 1, top - 1), (left - 1, bottom + 1)], fill=opaque(METAL_SHADOW))

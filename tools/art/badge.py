@@ -4,11 +4,11 @@ from __future__ import annotations
 from PIL import ImageDraw
 
 import hd
-from common import emoji, new, save_gif, save_preview, vgradient
+from common import LAYOUT, emoji, new, save_gif, save_preview, vgradient
 from figures import BLACK, mix, opaque
 
 N = 32
-FACE_H = 26  # rows 0..25
+FACE_H = LAYOUT.kBadgeLamp[1]  # the face ends where the lamp's hotspot begins
 BEIGE_TOP, BEIGE_BOTTOM = (250, 238, 208), (226, 204, 160)
 LAMP_OFF = ((120, 24, 24), (70, 8, 8))
 LAMP_ON = ((255, 120, 100), (230, 0, 0))

@@ -4,22 +4,23 @@ from __future__ import annotations
 from PIL import Image, ImageDraw
 
 import hd
-from common import cjk, new, save_gif, save_preview, text_centered, vgradient
+from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_MID, METAL_SHADOW, WHITE,
                      animal_tile, clip, metal_h, metal_v, opaque, round_mask,
                      supersample)
 
 W, H = 242, 749
 PANEL_H = 719
-COLUMNS = [7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216]
-ROWS = [6 + 15 * r for r in range(46)]
-FOOTER_Y = 697
-CELL_W, CELL_H = 19, 14
+COLUMNS = list(LAYOUT.kBoardColumnX[1:])
+ROWS = [LAYOUT.kBoardFirstRowY + LAYOUT.kBoardRowPitch * r for r in range(46)]
+FOOTER_Y = LAYOUT.kBoardFooterY
+CELL_W, CELL_H = LAYOUT.kBoardCellSize
 GRID = (215, 214, 213)  # the lines between cells
 LILAC = (223, 209, 228)
 LIGHT_BAR = (226, 228, 234)
 DARK_BAR = (74, 76, 90)
-GRID_TOP, GRID_BOTTOM = 5, 5 + 15 * 46  # first and last horizontal line
+GRID_TOP = ROWS[0] - 1  # first and last horizontal line
+GRID_BOTTOM = GRID_TOP + LAYOUT.kBoardRowPitch * 46
 BAND_TOP, BAND_BOTTOM = GRID_BOTTOM + 1, FOOTER_Y + CELL_H  # lilac band rows
 GRIP = (201, 719, 229, 742)  # inclusive
 

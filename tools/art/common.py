@@ -10,11 +10,19 @@ hd.alpha_composite / hd.paste / hd.crop / hd.copy to keep that.
 from __future__ import annotations
 
 import os
+import sys
 from functools import lru_cache
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 import hd
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import layout  # noqa: E402
+
+# Where the windows' buttons, plates and labels are (src/windows/layout.h): the
+# pictures are drawn to the same numbers the program places its hotspots by.
+LAYOUT = layout.load()
 
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"

@@ -6,13 +6,13 @@ import random
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 import hd
-from common import cjk, new, save_gif, save_preview, text_centered, vgradient
+from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered, vgradient
 from figures import BLACK, WHITE, mix, opaque, round_mask, supersample
 
 W, H = 154, 110
 HEADING = "确定清除记录？"
-BUTTONS = [(8, 33, "是"), (40, 33, "否")]
-BW, BH = 28, 21
+BUTTONS = [(*LAYOUT.kConfirmYes[:2], "是"), (*LAYOUT.kConfirmNo[:2], "否")]
+BW, BH = LAYOUT.kConfirmYes[2:]
 SKY_TOP, SKY_BOTTOM = (6, 10, 34), (20, 40, 70)
 GOLD_LIGHT, GOLD, GOLD_DARK = (255, 232, 140), (222, 168, 48), (120, 78, 14)
 PLATES = {  # face top, face bottom, rim

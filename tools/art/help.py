@@ -6,15 +6,15 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import hd
-from common import cjk, new, paste_centered, preview, save_gif, text_centered
+from common import LAYOUT, cjk, new, paste_centered, preview, save_gif, text_centered
 from figures import STYLE, assert_opaque, button, figure, opaque, parchment, wrap
 
 W, H = 242, 713
 FRAME = 9                      # width of the ornate frame
 TEXT_X0, TEXT_X1 = 20, 222     # body text column
 LINE_H = 18
-LINKS = [(51, 595), (51, 618)]  # link line origins; each 141 x 22 (hover picture 141 x 21)
-LINK_W, LINK_H = 141, 21
+LINKS = [LAYOUT.kHelpGuide[:2], LAYOUT.kHelpAbout[:2]]  # link line origins
+LINK_W, LINK_H = LAYOUT.kHelpGuide[2], LAYOUT.kHelpGuide[3] - 1  # the hover picture is a row shorter than the link
 BOX = (33, 566, 208, 646)      # the invitation box, inclusive corners
 CLOSE = (89, 658, 64, 28)      # drawn close button x, y, w, h
 

@@ -3,18 +3,20 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import cjk, latin, new, save_gif, save_preview, text_centered, vgradient
+from common import LAYOUT, cjk, latin, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
                      round_mask)
 
-# Shared with src/windows/panels/history_window.cpp: keep the two in step.
 W, H = 360, 318
 TITLE = (6, 27)  # title strip rows, inclusive
-LIST_LEFT, LIST_RIGHT = 10, 349
-HEADER_TOP, HEADER_H = 34, 18
-ROWS_TOP, ROW_H, ROWS = 52, 16, 14
-COLUMNS = [(10, 139, "开始"), (140, 269, "结束"), (270, 349, "局数")]
-BUTTONS = [(10, 284, 120, 24, "另存为 CSV"), (270, 284, 80, 24, "关闭")]
+# The places the window paints into and takes presses on (src/windows/layout.h).
+_LEFTS = LAYOUT.kHistoryColumnLeft
+LIST_LEFT, LIST_RIGHT = _LEFTS[0], _LEFTS[-1] - 1
+HEADER_TOP = LAYOUT.kHistoryHeaderTop
+HEADER_H = LAYOUT.kHistoryRowsTop - HEADER_TOP
+ROWS_TOP, ROW_H, ROWS = LAYOUT.kHistoryRowsTop, LAYOUT.kHistoryRowHeight, LAYOUT.kHistoryRows
+COLUMNS = [(_LEFTS[i], _LEFTS[i + 1] - 1, name) for i, name in enumerate(["开始", "结束", "局数"])]
+BUTTONS = [(*LAYOUT.kHistorySave, "另存为 CSV"), (*LAYOUT.kHistoryClose, "关闭")]
 GRID = (215, 214, 213)
 LILAC = (223, 209, 228)
 BUTTON_TOP, BUTTON_BOTTOM = (90, 94, 112), (44, 46, 58)

@@ -4,20 +4,23 @@ from __future__ import annotations
 from PIL import Image, ImageDraw, ImageEnhance, ImageOps
 
 import hd
-from common import cjk, emoji, new, save_gif, save_preview, text_centered, vgradient
+from common import LAYOUT, cjk, emoji, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, DARK_PROFILE, HOVER_GREEN, PURPLE_BOTTOM, PURPLE_TOP, WHITE,
                      animal_tile, figure, invert, metal_v, mix, opaque, outlined, paint_edge,
                      round_mask)
 
 W, H = 374, 67
 BAR_H = 40
-BUTTON_X = [71, 99, 127, 155, 192, 220, 248, 276]
-BUTTON_Y, BUTTON = 7, 25
+BUTTON_X = list(LAYOUT.kPadAnimalX[1:])
+BUTTON_Y, BUTTON = LAYOUT.kPadAnimalY, LAYOUT.kPadAnimalSize[0]  # square buttons
 FRAME = (65, 308)  # inclusive columns of the dark middle frame
 WELL = (68, 4, 305, 35)  # purple ground, inclusive
-DIVIDER = (184, 4, 187, 35)
-UNDO = (312, 9, 39, 22)  # the drawn undo plate, same place and size as its lit picture
-SHARK_AT = (167, 41)  # the shark hotspot corner; the figure spans x 170..202, y 41..65
+MARKER = LAYOUT.kPadMarker  # x, y, w, h of the blinking marker
+DIVIDER = (MARKER[0], MARKER[1], MARKER[0] + MARKER[2] - 1, MARKER[1] + MARKER[3] - 1)  # under the marker
+UNDO = LAYOUT.kPadUndoPlate  # the drawn undo plate, same place and size as its lit picture
+UNDO_HOTSPOT = LAYOUT.kPadUndo
+SHARK_AT = LAYOUT.kPadShark[:2]  # the shark hotspot corner; the figure spans x 170..202, y 41..65
+SHARK_W, SHARK_H = LAYOUT.kPadShark[2:]
 SHARK_BOX = (33, 25)
 GOLD = (255, 214, 90)
 FRAME_DARK = (28, 28, 36)
@@ -59,9 +62,10 @@ def undo_plate(lit: bool) -> Image.Image:
     d.rounded_rectangle([0, 0, w - 1, h - 1], radius=3, outline=opaque(edge))
     if not lit:
         d.line([(2, 1), (w - 3, 1)], fill=opaque((130, 134, 148)))
-    # 输错 centred over the 36 x 20 hotspot, which is the plate less 3 px right and 2 px bottom.
-    text_centered(d, (1, 1, 37, 21), "输错", cjk(13), opaque(BLACK))
-    text_centered(d, (0, 0, 36, 20), "输错", cjk(13), opaque(ink))
+    # 输错 centred over the hotspot, which is the plate less 3 px right and 2 px bottom.
+    hw, hh = UNDO_HOTSPOT[2], UNDO_HOTSPOT[3]
+    text_centered(d, (1, 1, hw + 1, hh + 1), "输错", cjk(13), opaque(BLACK))
+    text_centered(d, (0, 0, hw, hh), "输错", cjk(13), opaque(ink))
     out = hd.copy(img)
     out.putalpha(round_mask(w, h, 3))
     return out
@@ -104,13 +108,13 @@ def tint_shark(fig: Image.Image, grey: bool) -> Image.Image:
 
 
 def shark(grey: bool) -> Image.Image:
-    """The shark figure on transparent ground, in a 35 x 25 box anchored at the hotspot."""
+    """The shark figure on transparent ground, in a box of the hotspot's size anchored at it."""
     # The glyph is square; widened, it fills the wide shark button.
     fig = emoji(10, SHARK_BOX[0] - 2, SHARK_BOX[1] - 2, stretch=True)
     fig = hd.derive(tint_shark(fig, grey), fig, lambda f: tint_shark(f, grey))
     # A dark halo keeps the edge crisp over any desktop.
     fig = outlined(fig, (30, 34, 48))
-    img = new(35, 25)
+    img = new(SHARK_W, SHARK_H)
     x = 3 + (SHARK_BOX[0] - fig.width) // 2
     y = (SHARK_BOX[1] - fig.height) // 2
     hd.alpha_composite(img, fig, (x, y))
@@ -156,7 +160,7 @@ def draw_background() -> Image.Image:
 
 
 def marker() -> Image.Image:
-    return vgradient(4, 32, (236, 24, 24), (255, 160, 20))
+    return vgradient(MARKER[2], MARKER[3], (236, 24, 24), (255, 160, 20))
 
 
 def generate(preview_dir) -> None:
@@ -175,5 +179,5 @@ def generate(preview_dir) -> None:
                 lit.alpha_composite(pictures[f"pad/hover{kind}.gif"], (x, BUTTON_Y))
         lit.alpha_composite(pictures["pad/hover9.gif"], (UNDO[0], UNDO[1]))
         lit.alpha_composite(pictures["pad/hover10.gif"], SHARK_AT)
-        lit.alpha_composite(pictures["pad/marker.gif"], (184, 4))
+        lit.alpha_composite(pictures["pad/marker.gif"], MARKER[:2])
         save_preview(lit, preview_dir, "pad_lit.png", 4)

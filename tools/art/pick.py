@@ -6,12 +6,12 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import hd
-from common import cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
+from common import LAYOUT, cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
 from figures import STYLE, assert_opaque, bevel, figure, jungle, opaque, vblur, wheel_tile
 
 W, H = 144, 98
 SCREEN = (53, 31, 91, 68)     # green screen, inclusive corners
-REEL = (55, 32, 35, 35)       # where the run-time reel is shown
+REEL = LAYOUT.kPickReel       # where the run-time reel is shown
 PLATE = (38, 4, 106, 22)      # title plate, inclusive corners
 TITLE = "机选一局"
 KINDS = [1, 2, 3, 4, 5, 6, 7, 8, 10]

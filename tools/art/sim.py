@@ -6,15 +6,15 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import hd
-from common import cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
+from common import LAYOUT, cjk, new, paste_centered, preview, save_gif, text_centered, vgradient
 from figures import STYLE, assert_opaque, button, figure, jungle, opaque, tile_ground, wheel_tile
 
 W, H = 183, 120
 STEP = 17            # cell pitch; 7 rows x 17 + 1 line fill the height exactly
 LEFT = 14            # x of the ring's left line; pillars fill the rest of the width
-EXIT = (71, 81, 38, 18)
-DANG = (53, 19, 79, 21)
-TILE = (65, 42, 53, 34)
+EXIT = LAYOUT.kSimulatorExit
+DANG = LAYOUT.kSimulatorSign
+TILE = LAYOUT.kSimulatorAnimal
 TITLE = "丛林转盘"   # our own game title
 PAYOUT = {1: "x8", 2: "x6", 3: "x6", 4: "x12", 5: "x8", 6: "x6", 7: "x6", 8: "x12"}
 # Clockwise from the top-left corner; 10 is the shark, in the middle of each side.

@@ -5,27 +5,32 @@ from __future__ import annotations
 from PIL import ImageDraw
 
 import hd
-from common import new, save_gif, save_preview
+from common import LAYOUT, new, save_gif, save_preview
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
                      round_mask)
 
-# Shared with src/windows/panels/statistics_window.cpp: keep the two in step.
 W, H = 530, 642
-TITLE = (6, 27)  # title strip rows, inclusive
-CONTROL_TOP, CONTROL_H = 32, 20
-PERIOD_LEFT, PERIOD_W, PERIOD_STEP, PERIODS = 10, 46, 50, 4
-SIM_TOGGLE = (380, 140)  # left, width
-OPENERS = [(236, 60), (304, 60)]  # 历史 and 看屏: left, width
-TABLE_LEFT, NAME_W, STAT_W, ODDS_W = 10, 54, 48, 72
+# The places the window paints into and takes presses on (src/windows/layout.h).
+L = LAYOUT
+TITLE = (L.kStatisticsTitle[1], L.kStatisticsTitle[1] + L.kStatisticsTitle[3] - 1)  # title strip rows, inclusive
+PERIOD_LEFT, CONTROL_TOP, PERIOD_W, CONTROL_H = L.kStatisticsFirstPeriod
+PERIOD_STEP, PERIODS = L.kStatisticsPeriodStep, L.kStatisticsPeriods
+# Plates beside the periods: left, width (on the periods' row and of their height).
+SIM_TOGGLE = (L.kStatisticsSimulatedToggle[0], L.kStatisticsSimulatedToggle[2])
+OPENERS = [(r[0], r[2]) for r in (L.kStatisticsHistoryPlate, L.kStatisticsWatcherPlate)]  # 历史 and 看屏
+TABLE_LEFT, NAME_W = L.kStatisticsTableLeft, L.kStatisticsNameWidth
+STAT_W, ODDS_W = L.kStatisticsStatWidth, L.kStatisticsOddsWidth
 STAT_LEFTS = [TABLE_LEFT + NAME_W + i * STAT_W for i in range(9)]
 STAT_WIDTHS = [STAT_W] * 8 + [ODDS_W]
 TABLE_RIGHT = TABLE_LEFT + NAME_W + STAT_W * 8 + ODDS_W - 1  # 519
-BLOCK_TOPS = (58, 280)
-LEGEND = (10, 498, 510, 16)  # left, top, width, height
-NOTICE = (10, 516, 510, 16)
-CHART_BAR = (10, 536, 510, 18)
-CHART_TOP, CELL, CHART_COLUMNS, CHART_ROWS = 556, 13, 39, 6
-SCOPE_H, HEADER_H, ROW_H, ROWS = 20, 18, 16, 11
+BLOCK_TOPS = L.kStatisticsTableTop
+LEGEND = L.kStatisticsLegend  # left, top, width, height
+NOTICE = L.kStatisticsNotice
+CHART_BAR = L.kStatisticsChartBar
+CHART_TOP, CELL = L.kStatisticsChartTop, L.kStatisticsChartCell
+CHART_COLUMNS, CHART_ROWS = L.kStatisticsChartColumns, L.kStatisticsChartRows
+SCOPE_H, HEADER_H, ROW_H = L.kStatisticsScopeHeight, L.kStatisticsHeaderHeight, L.kStatisticsRowHeight
+ROWS = 11  # a row per column of the road
 GRID = (215, 214, 213)
 LILAC = (223, 209, 228)
 DARK_BAR = (74, 76, 90)

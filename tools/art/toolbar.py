@@ -4,7 +4,7 @@ from __future__ import annotations
 from PIL import Image, ImageDraw
 
 import hd
-from common import cjk, new, save_gif, save_preview, text_centered, vgradient
+from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, DARK_PROFILE, LIT_BOTTOM, LIT_TOP, METAL_DARK, METAL_LIGHT, WHITE, clip, corner_mask,
                      metal_h, mix, opaque, paint_edge, round_mask)
 
@@ -12,14 +12,15 @@ W, H = 37, 633
 TITLE = "动物转盘记路器"
 TITLE_Y = (5, 166)  # inclusive rows of the title plate
 COLUMN_Y = (276, 630)
-PLATE_W, PLATE_H = 32, 22
-PLATES = [
-    (299, "关闭", "grey"), (327, "最小", "grey"), (355, "帮助", "grey"),
-    (393, "模拟", "purple"),
-    (431, "清除", "green"),
-    (459, "标准", "orange"), (487, "颜色", "orange"), (515, "图标", "orange"), (543, "遗漏", "orange"),
-    (581, "机选", "blue"),
-]
+PLATE_W, PLATE_H = LAYOUT.kToolbarButtonSize
+# The ten buttons top to bottom (Close to Pick), each at its top in the layout.
+PLATES = [(LAYOUT.kToolbarButtonTop[i], text, style) for i, (text, style) in enumerate([
+    ("关闭", "grey"), ("最小", "grey"), ("帮助", "grey"),
+    ("模拟", "purple"),
+    ("清除", "green"),
+    ("标准", "orange"), ("颜色", "orange"), ("图标", "orange"), ("遗漏", "orange"),
+    ("机选", "blue"),
+], start=LAYOUT.Close)]
 # Plate colours: top of the face, bottom of the face, lettering.
 PLATE_STYLE = {
     "grey": ((150, 154, 166), (84, 88, 100), WHITE),

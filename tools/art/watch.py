@@ -9,20 +9,21 @@ from PIL import ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from common import cjk, new, save_gif, save_preview, text_centered  # noqa: E402
+from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered  # noqa: E402
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,  # noqa: E402
                      round_mask)
 
-# Shared with src/windows/watch/watcher_window.cpp: keep the two in step.
 W, H = 330, 268
 TITLE = (6, 27)
-PREVIEW = (10, 34, 150, 104)  # x, y, w, h
-QUESTION = (170, 34, 150, 104)
-STATUS = (10, 142, 310, 18)
-CELL_TOP, CELL, CELL_STEP, CELL_LEFT = 166, 32, 35, 10
+# The places the window paints into and takes presses on (src/windows/layout.h).
+PREVIEW = LAYOUT.kWatchPreview  # x, y, w, h
+QUESTION = LAYOUT.kWatchQuestion
+STATUS = LAYOUT.kWatchStatus
+CELL_LEFT, CELL_TOP, CELL, _ = LAYOUT.kWatchFirstSample  # square cells
+CELL_STEP = LAYOUT.kWatchSampleStep
 NAMES = ["燕子", "鸽子", "孔雀", "老鹰", "狮子", "猴子", "熊猫", "兔子", "鲨鱼"]
-BUTTONS = [("选区", 10), ("看屏", 90), ("全忘", 170), ("关闭", 250)]
-BUTTON_TOP, BUTTON_W, BUTTON_H = 232, 70, 26
+BUTTONS = list(zip(["选区", "看屏", "全忘", "关闭"], LAYOUT.kWatchButtonLeft))
+BUTTON_TOP, (BUTTON_W, BUTTON_H) = LAYOUT.kWatchButtonTop, LAYOUT.kWatchButtonSize
 INK = (40, 42, 52)
 WELL = (30, 32, 40)
 

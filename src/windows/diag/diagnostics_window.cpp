@@ -8,16 +8,13 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 namespace {
 
-constexpr int kComY = 720;
-constexpr QSize kComSize{48, 18};
-constexpr int kLcorY = 740;
-constexpr QSize kLcorSize{49, 13};
-constexpr int kLmY = 755;
-constexpr QSize kLmSize{23, 12};
+static_assert(layout::kDiagnosticsCommandX.size() == DiagnosticsWindow::kComCount + 1);
+static_assert(layout::kDiagnosticsReadoutX.size() == DiagnosticsWindow::kLcorCount + 1);
 constexpr int kLcorPointSize = 9;
 constexpr int kLmPointSize = 8;
 
@@ -156,19 +153,19 @@ void DiagnosticsWindow::Form_Load()
 
     m_TimZj.stop();
     m_TimZj.setInterval(10);
-    setGeometry(0, 0, 1280, 800);
+    setGeometry(QRect(QPoint(0, 0), layout::kDiagnosticsSize));
     setBackColour(QColor(0x40, 0x40, 0x40));
 
     m_Com[0]->hide();
-    int x = 400;
     for (int i = 1; i <= kComCount; ++i) {
         DiagLabel* com = addLabel(i, QStringLiteral("Com%1").arg(i));
         m_Com[static_cast<std::size_t>(i)] = com;
         com->setVisible(shown);
-        com->setGeometry(QRect(QPoint(x, kComY), kComSize));
+        com->setGeometry(
+            QRect(QPoint(layout::kDiagnosticsCommandX[static_cast<std::size_t>(i)], layout::kDiagnosticsCommandY),
+                layout::kDiagnosticsCommandSize));
         com->setText(QString());
         connect(com, &DiagLabel::clicked, this, &DiagnosticsWindow::Com_Click);
-        x += 50 + (i == 2 || i == 5 ? 2 : 0);
     }
     Com(1)->setText(QStringLiteral("连续"));
     Com(2)->setText(QStringLiteral("单步"));
@@ -182,16 +179,16 @@ void DiagnosticsWindow::Form_Load()
     Com(5)->setText(QString::number(m_SampleCount));
 
     m_Lcor6[0]->hide();
-    x = 400;
     for (int c = 1; c <= kLcorCount; ++c) {
         DiagLabel* readout = addLabel(c, QStringLiteral("Lcor6_%1").arg(c));
         m_Lcor6[static_cast<std::size_t>(c)] = readout;
         readout->setVisible(shown);
-        readout->setGeometry(QRect(QPoint(x, kLcorY), kLcorSize));
+        readout->setGeometry(
+            QRect(QPoint(layout::kDiagnosticsReadoutX[static_cast<std::size_t>(c)], layout::kDiagnosticsReadoutY),
+                layout::kDiagnosticsReadoutSize));
         readout->setText(QString::number(c));
         setPointSize(readout, kLcorPointSize);
         readout->setBackColour(QColor::fromRgb(kPanelWhite));
-        x += 50 + (c == 2 || c == 4 ? 2 : 0) + (c == 6 ? 5 : 0);
     }
     constexpr std::array<QRgb, kLcorCount + 1> kReadoutColours{
         0, kPanelOrange, kPanelOrange, kPanelGreen, kPanelGreen, kPanelLavender, kPanelLavender};
@@ -203,7 +200,9 @@ void DiagnosticsWindow::Form_Load()
         DiagLabel* marker = addLabel(f, QStringLiteral("Lm%1").arg(f));
         m_Lm[static_cast<std::size_t>(f)] = marker;
         marker->setVisible(shown);
-        marker->setGeometry(QRect(QPoint(400 + 24 * (f - 1), kLmY), kLmSize));
+        marker->setGeometry(QRect(
+            QPoint(layout::kDiagnosticsMarkerX + layout::kDiagnosticsMarkerStep * (f - 1), layout::kDiagnosticsMarkerY),
+            layout::kDiagnosticsMarkerSize));
         marker->setText(QString());
         setPointSize(marker, kLmPointSize);
         marker->setBackColour(QColor::fromRgb(f % 2 == 1 && f <= 5 ? kPanelGreen : kPanelWhite));

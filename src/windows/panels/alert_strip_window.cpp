@@ -4,6 +4,7 @@
 
 #include "logic/stats/run_tracker.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -22,12 +23,12 @@ AlertStripWindow::AlertStripWindow(const RunTracker& run, int boardLeft) :
 
 QPoint AlertStripWindow::homePosition(int boardLeft)
 {
-    return {boardLeft + 18 - kSize.width() - 2, 60};
+    return QPoint(boardLeft, 0) + layout::kAlertsFromLeft;
 }
 
 QRect AlertStripWindow::slotRect(int column)
 {
-    return {3, kSlotTop + (column - 1) * kSlotStep, 24, kSlotStep - 2};
+    return layout::kAlertsFirstSlot.translated(0, (column - 1) * layout::kAlertsSlotStep);
 }
 
 void AlertStripWindow::Form_Load()

@@ -7,6 +7,7 @@
 
 #include "logic/stats/miss_odds.h"
 #include "ui/picture_window.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -31,8 +32,6 @@ public:
     void refresh();
 
     static constexpr QSize kSize{30, 342};
-    static constexpr int kSlotTop = 6;
-    static constexpr int kSlotStep = 30;
     /* Home place: just left of the board, near its top. */
     static QPoint homePosition(int boardLeft);
     /* Slot of a column (1-11). */

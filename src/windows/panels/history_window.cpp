@@ -16,13 +16,18 @@
 namespace rr {
 namespace {
 
-// The layout drawn by tools/art/history.py.
-constexpr int kListLeft = 10;
-constexpr int kListRight = 349;
-constexpr int kRowsTop = 52;
-constexpr int kRowHeight = 16;
-constexpr std::array<std::pair<int, int>, 3> kListColumns{{{10, 139}, {140, 269}, {270, 349}}};
-constexpr QRect kStatus{134, 284, 132, 24};
+// The places of layout.h, where tools/art/history.py draws the list.
+constexpr int kListLeft = layout::kHistoryColumnLeft.front();
+constexpr int kListRight = layout::kHistoryColumnLeft.back() - 1;
+constexpr int kRowsTop = layout::kHistoryRowsTop;
+constexpr int kRowHeight = layout::kHistoryRowHeight;
+constexpr QRect kStatus = layout::kHistoryStatus;
+
+// First and last x of a column of the list, 0 <= c < 3.
+constexpr std::pair<int, int> listColumn(std::size_t c)
+{
+    return {layout::kHistoryColumnLeft[c], layout::kHistoryColumnLeft[c + 1] - 1};
+}
 
 QString timeText(std::int64_t msecs)
 {
@@ -156,7 +161,7 @@ void HistoryWindow::paintContent(QPainter& painter)
             painter.fillRect(QRect(kListLeft, y, kListRight - kListLeft + 1, kRowHeight - 1), QColor(255, 226, 120));
         painter.setPen(Qt::black);
         for (int c = 0; c < 3; ++c) {
-            const auto [left, right] = kListColumns[static_cast<std::size_t>(c)];
+            const auto [left, right] = listColumn(static_cast<std::size_t>(c));
             painter.drawText(QRect(left, y, right - left + 1, kRowHeight - 1), Qt::AlignCenter, cellText(run, c));
         }
     }

@@ -8,6 +8,7 @@
 
 #include "logic/journal/journal.h"
 #include "ui/picture_window.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -30,11 +31,11 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     static constexpr QSize kSize{360, 318};
-    static constexpr int kVisibleRows = 14;
+    static constexpr int kVisibleRows = layout::kHistoryRows;
     /* The list's row under a point, 0 <= row < kVisibleRows, or -1. */
     static int rowAt(const QPoint& pos);
-    static QRect saveButton() { return {10, 284, 120, 24}; }
-    static QRect closeButton() { return {270, 284, 80, 24}; }
+    static QRect saveButton() { return layout::kHistorySave; }
+    static QRect closeButton() { return layout::kHistoryClose; }
 
     const std::vector<journal::RunInfo>& runs() const { return m_runs; }
     /* Index into runs() of the picked run, or -1. */

@@ -14,33 +14,28 @@
 namespace rr {
 namespace {
 
-// The layout drawn by tools/art/stats.py.
-constexpr QRect kTitle{6, 6, 518, 22};
-constexpr int kControlTop = 32;
-constexpr int kControlHeight = 20;
-constexpr int kPeriodLeft = 10;
-constexpr int kPeriodWidth = 46;
-constexpr int kPeriodStep = 50;
-constexpr QRect kSimulatedToggle{380, kControlTop, 140, kControlHeight};
-// Plates that open the journal's history and the watcher.
-constexpr QRect kHistoryPlate{236, kControlTop, 60, kControlHeight};
-constexpr QRect kWatcherPlate{304, kControlTop, 60, kControlHeight};
-constexpr int kTableLeft = 10;
-constexpr int kNameWidth = 54;
-constexpr int kStatWidth = 48;
-constexpr int kOddsWidth = 72;
-constexpr std::array<int, 2> kBlockTops{58, 280};
-constexpr int kScopeHeight = 20;
-constexpr int kHeaderHeight = 18;
-constexpr int kRowHeight = 16;
+// The places of layout.h, where tools/art/stats.py draws the plates and tables.
+constexpr QRect kTitle = layout::kStatisticsTitle;
+constexpr QRect kSimulatedToggle = layout::kStatisticsSimulatedToggle;
+constexpr QRect kHistoryPlate = layout::kStatisticsHistoryPlate;
+constexpr QRect kWatcherPlate = layout::kStatisticsWatcherPlate;
+constexpr int kTableLeft = layout::kStatisticsTableLeft;
+constexpr int kNameWidth = layout::kStatisticsNameWidth;
+constexpr int kStatWidth = layout::kStatisticsStatWidth;
+constexpr int kOddsWidth = layout::kStatisticsOddsWidth;
+constexpr std::array<int, 2> kBlockTops = layout::kStatisticsTableTop;
+constexpr int kScopeHeight = layout::kStatisticsScopeHeight;
+constexpr int kHeaderHeight = layout::kStatisticsHeaderHeight;
+constexpr int kRowHeight = layout::kStatisticsRowHeight;
 constexpr int kTableRight = kTableLeft + kNameWidth + kStatWidth * 8 + kOddsWidth; // one past
-constexpr QRect kLegend{10, 498, 510, 16};
-constexpr QRect kNotice{10, 516, 510, 16};
-constexpr QRect kChartBar{10, 536, 510, 18};
-constexpr QRect kChartBack{470, 537, 22, 16};
-constexpr QRect kChartForward{496, 537, 22, 16};
-constexpr int kChartTop = 556;
-constexpr int kCell = 13;
+constexpr QRect kLegend = layout::kStatisticsLegend;
+constexpr QRect kNotice = layout::kStatisticsNotice;
+constexpr QRect kChartBar = layout::kStatisticsChartBar;
+constexpr QRect kChartBack = layout::kStatisticsChartBack;
+constexpr QRect kChartForward = layout::kStatisticsChartForward;
+constexpr int kChartTop = layout::kStatisticsChartTop;
+constexpr int kCell = layout::kStatisticsChartCell;
+static_assert(kPeriods.size() == layout::kStatisticsPeriods, "a plate for every period");
 
 constexpr const char* kHeaders[StatisticsWindow::kStats]
     = {"出现", "理论", "偏差", "当前遗漏", "最大遗漏", "平均遗漏", "当前连出", "最大连出", "遗漏几率"};
@@ -96,7 +91,7 @@ QPoint StatisticsWindow::homePosition(int boardLeft)
 
 QRect StatisticsWindow::periodRect(int index)
 {
-    return {kPeriodLeft + index * kPeriodStep, kControlTop, kPeriodWidth, kControlHeight};
+    return layout::kStatisticsFirstPeriod.translated(index * layout::kStatisticsPeriodStep, 0);
 }
 
 QRect StatisticsWindow::simulatedToggleRect()

@@ -10,6 +10,7 @@
 #include "logic/road/statistics.h"
 #include "logic/stats/miss_odds.h"
 #include "ui/picture_window.h"
+#include "windows/layout.h"
 
 namespace rr {
 
@@ -36,8 +37,8 @@ public:
     static constexpr QSize kSize{530, 642};
     static constexpr int kStats = 9;
     static constexpr int kOddsStat = 8;
-    static constexpr int kChartColumns = 39;
-    static constexpr int kChartRows = 6;
+    static constexpr int kChartColumns = layout::kStatisticsChartColumns;
+    static constexpr int kChartRows = layout::kStatisticsChartRows;
     /* Home place: left of every other window's home, above the pad. */
     static QPoint homePosition(int boardLeft);
 

@@ -7,24 +7,25 @@
 
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "windows/layout.h"
 #include "windows/watch/selection_overlay.h"
 #include "windows/watch/watch_controller.h"
 
 namespace rr {
 namespace {
 
-// The layout drawn by tools/art/watch.py.
-constexpr QRect kPreview{10, 34, 150, 104};
-constexpr QRect kQuestion{170, 34, 150, 104};
-constexpr QRect kStatus{10, 142, 310, 18};
-constexpr int kCellTop = 166;
-constexpr int kCell = 32;
-constexpr int kCellStep = 35;
-constexpr int kCellLeft = 10;
-constexpr int kButtonTop = 232;
-constexpr int kButtonW = 70;
-constexpr int kButtonH = 26;
-constexpr int kButtonLeft[4] = {10, 90, 170, 250};
+// The places of layout.h, where tools/art/watch.py draws the panel.
+constexpr QRect kPreview = layout::kWatchPreview;
+constexpr QRect kQuestion = layout::kWatchQuestion;
+constexpr QRect kStatus = layout::kWatchStatus;
+constexpr int kCellTop = layout::kWatchFirstSample.y();
+constexpr int kCell = layout::kWatchFirstSample.width();
+constexpr int kCellStep = layout::kWatchSampleStep;
+constexpr int kCellLeft = layout::kWatchFirstSample.x();
+constexpr int kButtonTop = layout::kWatchButtonTop;
+constexpr int kButtonW = layout::kWatchButtonSize.width();
+constexpr int kButtonH = layout::kWatchButtonSize.height();
+constexpr const std::array<int, 4>& kButtonLeft = layout::kWatchButtonLeft;
 constexpr const char* kNames[9] = {"燕子", "鸽子", "孔雀", "老鹰", "狮子", "猴子", "熊猫", "兔子", "鲨鱼"};
 
 QRect cellRect(int i)
@@ -90,7 +91,8 @@ void WatcherWindow::Form_Load()
     const QString tips[4] = {QStringLiteral("选区：拖出游戏显示结果的区域"), QStringLiteral("看屏开/关"),
         QStringLiteral("全部忘记，重新学习"), QStringLiteral("关闭看屏窗口（看屏照常进行）")};
     for (int i = 0; i < 4; ++i)
-        addHotspot(Select + i, QRect(kButtonLeft[i], kButtonTop, kButtonW, kButtonH))->setToolTip(tips[i]);
+        addHotspot(Select + i, QRect(kButtonLeft[static_cast<std::size_t>(i)], kButtonTop, kButtonW, kButtonH))
+            ->setToolTip(tips[i]);
     for (int i = 0; i < 9; ++i) {
         addHotspot(FirstSample + i, cellRect(i))
             ->setToolTip(QStringLiteral("%1：按一下忘记这个样本").arg(QString::fromUtf8(kNames[i])));
