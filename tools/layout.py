@@ -52,9 +52,9 @@ def load(path: str = HEADER) -> types.SimpleNamespace:
         if window == "Toolbar":
             bx, by = window_origin("Board", screen_width)
             return bx + ns.kToolbarFromBoard[0], by + ns.kToolbarFromBoard[1]
-        if window == "Statistics":
-            dx, y = ns.kStatisticsFromLeft
-            return max(0, left + dx), y
+        if window in ("Statistics", "History", "Watch"):
+            dx, y = values[f"k{window}FromLeft"]
+            return max(0, left + dx), y  # never past the screen's left edge
         dx, dy = values[f"k{window}FromLeft"]
         return left + dx, dy
 

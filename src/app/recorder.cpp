@@ -565,7 +565,8 @@ void Recorder::toggleHistory()
     if (!m_history) {
         m_history = new HistoryWindow(*m_journal);
         m_history->setObjectName(QStringLiteral("History"));
-        m_history->Form_Load(QPoint(std::max(0, m_model.state().BoardLeft - 380), 60));
+        const QPoint home = QPoint(m_model.state().BoardLeft, 0) + layout::kHistoryFromLeft;
+        m_history->Form_Load(QPoint(std::max(0, home.x()), home.y()));
         attachKeys(*m_history);
     }
     m_history->setVisible(m_history->isHidden());

@@ -25,8 +25,11 @@ inline constexpr QPoint kPickFromLeft{-164, 350};
 inline constexpr QPoint kHelpFromLeft{18, 0};
 // The toolbar sits at the board's right edge, wherever the board is at its load.
 inline constexpr QPoint kToolbarFromBoard{242, 60};
-// The statistics window: this far left of BoardLeft, never past the screen's edge.
+// The statistics, history and watcher windows: this far left of BoardLeft,
+// never past the screen's left edge.
 inline constexpr QPoint kStatisticsFromLeft{-724, 4};
+inline constexpr QPoint kHistoryFromLeft{-380, 60};
+inline constexpr QPoint kWatchFromLeft{-350, 40};
 
 // Board: 46 rows of 11 cells and a footer of totals.
 inline constexpr std::array<int, 12> kBoardColumnX{0, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216};

@@ -80,7 +80,7 @@ SelectionOverlay* WatcherWindow::overlay() const
 
 QPoint WatcherWindow::homePosition(int boardLeft)
 {
-    return {std::max(0, boardLeft - 350), 40};
+    return {std::max(0, boardLeft + layout::kWatchFromLeft.x()), layout::kWatchFromLeft.y()};
 }
 
 void WatcherWindow::Form_Load()
