@@ -14,34 +14,60 @@ using watchtest::picture;
 
 namespace {
 
+struct Capture
+{
+    Thumb thumb;
+    std::int64_t at{0}; // ms
+};
+
+// When scripted captures are taken: 100 ms apart unless a script says otherwise.
+struct Clock
+{
+    std::int64_t now{0};
+    std::int64_t step{100};
+};
+
 /* Captures written as words: "A*4" picture A four times, "a*4" A with fresh noise
    each time, "A!" A with its highlight frame, "~*6" six animation frames,
-   "A>B*10" a fade from A to B in ten captures. */
-std::vector<Thumb> captures(const QString& script)
+   "A>B*10" a fade from A to B in ten captures; "@40" takes the captures from
+   there on 40 ms apart. */
+std::vector<Capture> captures(const QString& script, Clock& clock)
 {
-    std::vector<Thumb> out;
+    std::vector<Capture> out;
     unsigned seed = 1;
     for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.startsWith(QLatin1Char('@'))) {
+            clock.step = word.mid(1).toInt();
+            continue;
+        }
         const QStringList parts = word.split(QLatin1Char('*'));
         const int count = parts.size() > 1 ? parts[1].toInt() : 1;
         const QString what = parts[0];
         for (int i = 0; i < count; ++i) {
             ++seed;
             const char letter = what[0].toLatin1();
+            Thumb thumb;
             if (what == QLatin1String("~"))
-                out.push_back(watchtest::motion(seed).thumb());
+                thumb = watchtest::motion(seed).thumb();
             else if (what.size() == 3 && what[1] == QLatin1Char('>'))
-                out.push_back(
-                    watchtest::blend(picture(letter), picture(what[2].toLatin1()), double(i + 1) / count).thumb());
+                thumb = watchtest::blend(picture(letter), picture(what[2].toLatin1()), double(i + 1) / count).thumb();
             else if (what.size() == 2 && what[1] == QLatin1Char('!'))
-                out.push_back(picture(letter, 0, seed, true).thumb());
+                thumb = picture(letter, 0, seed, true).thumb();
             else if (letter >= 'a' && letter <= 'z')
-                out.push_back(picture(char(letter - 'a' + 'A'), 20, seed).thumb());
+                thumb = picture(char(letter - 'a' + 'A'), 20, seed).thumb();
             else
-                out.push_back(picture(letter).thumb());
+                thumb = picture(letter).thumb();
+            clock.now += clock.step;
+            out.push_back({thumb, clock.now});
         }
     }
     return out;
+}
+
+std::vector<Capture> captures(const QString& script)
+{
+    Clock clock;
+    return captures(script, clock);
 }
 
 /* The clean letter nearest to a thumb. */
@@ -154,6 +180,27 @@ void TestWatchLogic::settling_data()
                                               << "D";
     QTest::newRow("highlighted result") << "A*4 ~*8 A!*4 ~*8 A*4"
                                         << "bAA";
+    // Captured faster while the picture moves: a rest is a time, not a count.
+    QTest::newRow("fast: one spin, rest after 160 ms") << "A*4 @40 ~*20 B*5"
+                                                       << "bB";
+    QTest::newRow("fast: 120 ms unchanged is no rest yet") << "A*4 @40 ~*20 B*4"
+                                                           << "b";
+    QTest::newRow("fast: same animal twice") << "@40 A*5 ~*20 A*5 ~*20 A*5"
+                                             << "bAA";
+    QTest::newRow("fast: flicker of three captures") << "A*4 @40 C*3 A*5"
+                                                     << "b";
+    QTest::newRow("fast: 160 ms away and back is no spin") << "A*4 @40 ~*5 A*5"
+                                                           << "b";
+    QTest::newRow("fast: 200 ms away and back is a spin") << "A*4 @40 ~*6 A*5"
+                                                          << "bA";
+    QTest::newRow("fast: slow fade") << "A*4 @40 A>B*25 B*5"
+                                     << "bB";
+    QTest::newRow("fast: blinking never rests") << "A*4 @40 A B A B A B A B A B A B"
+                                                << "b";
+    QTest::newRow("rate drops within a rest") << "A*4 ~*8 @40 B*3 @100 B"
+                                              << "bB";
+    QTest::newRow("still rate: two captures are 100 ms") << "A*4 ~*8 B*2"
+                                                         << "b";
 }
 
 void TestWatchLogic::settling()
@@ -162,8 +209,13 @@ void TestWatchLogic::settling()
     QFETCH(QString, expected);
     SettleDetector detector;
     QString seen;
-    for (const Thumb& t : captures(script)) {
-        const auto step = detector.feed(t);
+    for (const auto& [t, at] : captures(script)) {
+        const auto step = detector.feed(t, at);
+        // Deciding from a change until its rest, and never once a rest is reported.
+        if (step == SettleDetector::Step::Moving)
+            QVERIFY(detector.deciding());
+        if (step == SettleDetector::Step::Baseline || step == SettleDetector::Step::Settled)
+            QVERIFY(!detector.deciding());
         if (step == SettleDetector::Step::Baseline)
             seen += QLatin1Char('b');
         else if (step == SettleDetector::Step::Settled)
@@ -216,7 +268,7 @@ void TestWatchLogic::matching()
     }
     const auto shownThumbs = captures(shown);
     QCOMPARE(int(shownThumbs.size()), shown.contains(QLatin1String("*2")) ? 2 : 1);
-    const Match m = set.match(shownThumbs.front());
+    const Match m = set.match(shownThumbs.front().thumb);
     QCOMPARE(m.kind, expected);
 }
 
@@ -280,13 +332,14 @@ void TestWatchLogic::session()
     QFETCH(QString, events);
     QFETCH(QString, expected);
     WatchSession session;
+    Clock clock;
     QStringList seen;
     const QRegularExpression word(QStringLiteral(R"(\[([^\]]*)\]|(\S+))"));
     for (auto it = word.globalMatch(events); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty()) {
-            for (const Thumb& t : captures(m.captured(1))) {
-                const auto step = session.feed(t);
+            for (const auto& [t, at] : captures(m.captured(1), clock)) {
+                const auto step = session.feed(t, at);
                 if (step.decision == WatchSession::Decision::Baseline)
                     seen << QStringLiteral("b");
                 else if (step.decision == WatchSession::Decision::Record)
