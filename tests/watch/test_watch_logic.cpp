@@ -434,25 +434,35 @@ void TestWatchLogic::rectangles_data()
 {
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<int>("problem");
+    QTest::addColumn<bool>("leftScaled"); // the left screen scaled by 2: a gap before the right one
     const auto ok = int(RectProblem::None);
-    QTest::newRow("inside the first screen") << QRect(10, 10, 200, 200) << ok;
-    QTest::newRow("inside the second screen") << QRect(1100, 100, 300, 300) << ok;
-    QTest::newRow("the whole first screen") << QRect(0, 0, 1024, 768) << ok;
-    QTest::newRow("zero width") << QRect(10, 10, 0, 50) << int(RectProblem::Empty);
-    QTest::newRow("negative height") << QRect(10, 10, 50, -5) << int(RectProblem::Empty);
-    QTest::newRow("left of every screen") << QRect(-500, 10, 100, 100) << int(RectProblem::OffScreen);
-    QTest::newRow("in the gap below the first screen") << QRect(10, 900, 100, 100) << int(RectProblem::OffScreen);
-    QTest::newRow("wider than the screen") << QRect(0, 0, 1025, 100) << int(RectProblem::TooLarge);
-    QTest::newRow("taller than the second screen") << QRect(1100, 0, 100, 1081) << int(RectProblem::TooLarge);
-    QTest::newRow("over the right edge") << QRect(2900, 10, 100, 100) << int(RectProblem::Partly);
-    QTest::newRow("across both screens") << QRect(1000, 10, 100, 100) << int(RectProblem::Partly);
+    QTest::newRow("inside the first screen") << QRect(10, 10, 200, 200) << ok << false;
+    QTest::newRow("inside the second screen") << QRect(1100, 100, 300, 300) << ok << false;
+    QTest::newRow("the whole first screen") << QRect(0, 0, 1024, 768) << ok << false;
+    QTest::newRow("zero width") << QRect(10, 10, 0, 50) << int(RectProblem::Empty) << false;
+    QTest::newRow("negative height") << QRect(10, 10, 50, -5) << int(RectProblem::Empty) << false;
+    QTest::newRow("left of every screen") << QRect(-500, 10, 100, 100) << int(RectProblem::OffScreen) << false;
+    QTest::newRow("in the gap below the first screen")
+        << QRect(10, 900, 100, 100) << int(RectProblem::OffScreen) << false;
+    QTest::newRow("wider than the screen") << QRect(0, 0, 1025, 100) << int(RectProblem::TooLarge) << false;
+    QTest::newRow("taller than the second screen") << QRect(1100, 0, 100, 1081) << int(RectProblem::TooLarge) << false;
+    QTest::newRow("over the right edge") << QRect(2900, 10, 100, 100) << int(RectProblem::Partly) << false;
+    QTest::newRow("across both screens") << QRect(1000, 10, 100, 100) << int(RectProblem::Partly) << false;
+    // Scaled screens keep their top left and shrink: 512 x 384 at 0,0, then 1024 x 768 at 1024,0.
+    QTest::newRow("scaled: the whole scaled screen") << QRect(0, 0, 512, 384) << ok << true;
+    QTest::newRow("scaled: in the gap after it") << QRect(600, 10, 100, 100) << int(RectProblem::OffScreen) << true;
+    QTest::newRow("scaled: from it into the gap") << QRect(450, 10, 100, 100) << int(RectProblem::Partly) << true;
+    QTest::newRow("scaled: wider than it") << QRect(0, 0, 513, 100) << int(RectProblem::TooLarge) << true;
+    QTest::newRow("scaled: unscaled neighbour") << QRect(1030, 10, 1000, 700) << ok << true;
 }
 
 void TestWatchLogic::rectangles()
 {
     QFETCH(QRect, rect);
     QFETCH(int, problem);
-    const QList<QRect> screens{QRect(0, 0, 1024, 768), QRect(1024, 0, 1920, 1080)};
+    QFETCH(bool, leftScaled);
+    const QList<QRect> screens{leftScaled ? QRect(0, 0, 512, 384) : QRect(0, 0, 1024, 768),
+        leftScaled ? QRect(1024, 0, 1024, 768) : QRect(1024, 0, 1920, 1080)};
     const RectProblem got = checkWatchRect(rect, screens);
     QCOMPARE(int(got), problem);
     QCOMPARE(problemText(got).isEmpty(), got == RectProblem::None);
