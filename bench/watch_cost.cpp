@@ -1,5 +1,6 @@
 // The watcher on a real display against the stand-in game: what watching a
-// 200 x 200 rectangle ten times a second costs, and how soon a settled result is
+// 200 x 200 rectangle costs (ten captures a second while still, 25 while the
+// picture changes), and how soon a settled result is
 // on the board. A scripted player answers each question from the game's truth
 // log, as a player presses the pad. Usage (on an X display):
 //   watch_cost STANDIN [seconds [warm-up seconds [spin ms]]]   (default 60, 40, 800)
