@@ -43,7 +43,8 @@ void BM_SessionFeedSettling(benchmark::State& state)
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        auto step = session.feed(frames[(i++ / 3) % frames.size()]);
+        const std::size_t n = i++;
+        auto step = session.feed(frames[(n / 3) % frames.size()], std::int64_t(n) * 100);
         benchmark::DoNotOptimize(step);
     }
 }

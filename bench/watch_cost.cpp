@@ -1,8 +1,11 @@
 // The watcher on a real display against the stand-in game: what watching a
-// 200 x 200 rectangle ten times a second costs, and how soon a settled result is
+// 200 x 200 rectangle costs (ten captures a second while still, 25 while the
+// picture changes), and how soon a settled result is
 // on the board. A scripted player answers each question from the game's truth
 // log, as a player presses the pad. Usage (on an X display):
-//   watch_cost STANDIN [seconds [warm-up seconds]]   (default 60, 40)
+//   watch_cost STANDIN [seconds [warm-up seconds [spin ms]]]   (default 60, 40, 800)
+// A spin longer than the whole run measures the dearest case: a picture that
+// never rests, captured at the fast rate throughout.
 // Prints one line of figures; exits 1 when a result was lost, doubled or wrong.
 #include <QApplication>
 #include <QDateTime>
@@ -81,11 +84,12 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: watch_cost STANDIN [seconds [warm-up seconds]]\n");
+        std::fprintf(stderr, "usage: watch_cost STANDIN [seconds [warm-up seconds [spin ms]]]\n");
         return 2;
     }
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
     const int warmUpMs = (argc > 3 ? std::atoi(argv[3]) : 40) * 1000;
+    const QString spinMs = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("800");
     QTemporaryDir tmp;
     qputenv("XDG_DATA_HOME", tmp.path().toUtf8());
     const QString truth = tmp.path() + QStringLiteral("/truth.txt");
@@ -94,7 +98,7 @@ int main(int argc, char* argv[])
     game.start(QString::fromLocal8Bit(argv[1]),
         {QStringLiteral("--log"), truth, QStringLiteral("--at"), QStringLiteral("40,60"), QStringLiteral("--size"),
             QStringLiteral("200,200"), QStringLiteral("--teach"), QStringLiteral("--count"), QStringLiteral("100000"),
-            QStringLiteral("--spin"), QStringLiteral("800"), QStringLiteral("--hold"), QStringLiteral("1500")});
+            QStringLiteral("--spin"), spinMs, QStringLiteral("--hold"), QStringLiteral("1500")});
     QElapsedTimer wait;
     wait.start();
     while (!QFile::exists(truth) && wait.elapsed() < 20000)

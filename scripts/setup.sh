@@ -11,6 +11,7 @@ packages=(
   # tests and benchmarks
   xvfb xauth xdotool xclip imagemagick openbox python3 python3-pil desktop-file-utils
   x11-utils  # xprop and xmessage: window-manager checks, another program's window holding the focus
+  x11-xserver-utils  # xrandr: two monitors on one Xvfb screen for the watcher's screen test
   libbenchmark-dev hyperfine valgrind
   # static checks
   clang-format clang-tidy

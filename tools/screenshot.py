@@ -2,10 +2,13 @@
 """Makes the README's screenshots from the real program.
 
 Run through tests/e2e/with_xvfb.sh (it provides the display):
-  tests/e2e/with_xvfb.sh tools/screenshot.py build/src/road-recorder docs
+  tests/e2e/with_xvfb.sh tools/screenshot.py build/src/road-recorder docs [STANDIN]
+STANDIN: the stand-in game for the watcher's picture (default: build/tests/watch/standin_game).
 """
 import os
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
@@ -57,7 +60,55 @@ def main() -> int:
         e.screenshot().save(os.path.join(out_dir, "statistics.png"))
     finally:
         app.stop()
+    standin = sys.argv[3] if len(sys.argv) > 3 else os.path.join(
+        os.path.dirname(os.path.abspath(binary)), "..", "tests", "watch", "standin_game")
+    watch_shot(standin, os.path.join(out_dir, "watch.png"))
     return 0
+
+
+def watch_shot(standin: str, path: str) -> None:
+    """The watcher beside the stand-in game's result area: eight animals taught
+    by key presses, the ninth result asked about."""
+    with tempfile.TemporaryDirectory() as tmp:
+        truth = os.path.join(tmp, "truth.txt")
+        log = os.path.join(tmp, "recorder.log")
+        game = subprocess.Popen([standin, "--log", truth, "--at", "40,60", "--size", "200,200", "--step", "--teach",
+                                 "--seed", "3", "--spin", "800"], stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), QT_LOGGING_RULES="rr.watch.info=true")
+        with open(log, "wb") as out:
+            rec = subprocess.Popen([e.BINARY, "--watch", "40,60,200,200"], env=env, stdout=out,
+                                   stderr=subprocess.STDOUT)
+
+        def count(text):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                return f.read().count(text)
+
+        def last_kind():
+            with open(truth, encoding="utf-8") as f:
+                return int([line for line in f if line.startswith("result ")][-1].split()[2])
+
+        try:
+            if not e.wait_until(lambda: count("rr.watch: baseline"), 30):
+                raise AssertionError("the recorder did not start watching")
+            w, _ = e.screen_size()
+            e.click(w - 300 + 18 + 120, 3)  # the board's top frame: keys go to the recorder
+            for i in range(1, 10):
+                game.stdin.write(b"next\n")
+                game.stdin.flush()
+                if not e.wait_until(lambda: count(": asked at") >= i, 30):
+                    raise AssertionError(f"result {i} was not asked about")
+                if i < 9:
+                    kind = last_kind()
+                    e.key("0" if kind == 10 else str(kind))
+                    if not e.wait_until(lambda: count("rr.watch: answered") >= i, 10):
+                        raise AssertionError(f"the key for result {i} did not answer")
+            time.sleep(0.5)
+            e.screenshot().crop((20, 30, 1024, 330)).save(path)
+        finally:
+            for proc in (rec, game):
+                proc.terminate()
+                proc.wait(10)
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ struct Rig
             }
             return screen;
         };
+        env.clockMs = [this] { return now; };
         controller = std::make_unique<WatchController>(env);
         QObject::connect(controller.get(), &WatchController::recognised, &model,
             [this](ResultKind k) { model.recordSpin(k, SpinSource::Auto); });
@@ -48,18 +49,27 @@ struct Rig
         QObject::connect(&model, &RecorderModel::spinUndone, controller.get(), &WatchController::onSpinUndone);
     }
 
-    /* Shows a picture for a number of captures, after an animation when spin is set. */
+    /* One capture, when the controller's timer would take it. */
+    void capture()
+    {
+        now += controller->intervalMs();
+        controller->captureNow();
+    }
+
+    /* Shows a picture for 400 ms of captures, after a 600 ms animation when spin is set. */
     void show(const watchtest::Picture& p, bool spin = true)
     {
         if (spin) {
-            for (unsigned i = 0; i < 6; ++i) {
+            const qint64 end = now + 600;
+            while (now < end) {
                 screen = imageOf(watchtest::motion(++seed));
-                controller->captureNow();
+                capture();
             }
         }
         screen = imageOf(p);
-        for (int i = 0; i < 4; ++i)
-            controller->captureNow();
+        const qint64 end = now + 400;
+        while (now < end)
+            capture();
     }
 
     QString road() const { return roadText(model.road()).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(); }
@@ -71,6 +81,7 @@ struct Rig
     QString unavailable;
     bool failGrab{false};
     unsigned seed{0};
+    qint64 now{0}; // ms on the controller's clock
 };
 
 constexpr char kLetters[] = "ABCDEFGHI";
@@ -89,6 +100,7 @@ private slots:
     void refusals_data();
     void refusals();
     void teachRecogniseUndoAndKeep();
+    void capturesOftenUntilAChangeIsDecided();
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
@@ -184,6 +196,47 @@ void TestWatchController::teachRecogniseUndoAndKeep()
     QVERIFY(third.controller->session().samples().taught(kind::Eagle));
     QVERIFY(third.controller->watchRect(QRect(10, 10, 121, 90)));
     QVERIFY(third.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::capturesOftenUntilAChangeIsDecided()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    const WatchEnvironment& env = rig.env;
+    rig.screen = imageOf(watchtest::picture('A'));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    QCOMPARE(rig.controller->intervalMs(), env.intervalMs);
+    rig.show(watchtest::picture('A'), false);
+    QCOMPARE(rig.controller->intervalMs(), env.intervalMs); // the baseline is decided
+    // At 100, 140, ... 260 (160 ms unchanged: the baseline), then 360 and 460.
+    QCOMPARE(rig.controller->captures(), 7);
+
+    // A spin: fast from its first frame on, still again once the result is decided.
+    for (unsigned i = 0; i < 15; ++i) {
+        rig.screen = imageOf(watchtest::motion(i));
+        rig.capture();
+        QCOMPARE(rig.controller->intervalMs(), env.fastIntervalMs);
+    }
+    // The result appears just after a capture: asked within 40 ms to see it plus
+    // 160 ms unchanged, where one capture every 100 ms took up to 300 ms.
+    const qint64 appeared = rig.now;
+    rig.screen = imageOf(watchtest::picture('D'));
+    while (!rig.controller->asking() && rig.now < appeared + 1000) {
+        rig.capture();
+        if (!rig.controller->asking())
+            QCOMPARE(rig.controller->intervalMs(), env.fastIntervalMs);
+    }
+    QVERIFY(rig.controller->asking());
+    QCOMPARE(rig.now - appeared, qint64(200));
+    QCOMPARE(rig.controller->intervalMs(), env.intervalMs);
+
+    // Watching turned off and on starts at the still rate.
+    rig.screen = imageOf(watchtest::motion(77));
+    rig.capture();
+    QCOMPARE(rig.controller->intervalMs(), env.fastIntervalMs);
+    rig.controller->setWatching(false);
+    rig.controller->setWatching(true);
+    QCOMPARE(rig.controller->intervalMs(), env.intervalMs);
 }
 
 void TestWatchController::aFailedGrabStopsWatching()

@@ -14,34 +14,60 @@ using watchtest::picture;
 
 namespace {
 
+struct Capture
+{
+    Thumb thumb;
+    std::int64_t at{0}; // ms
+};
+
+// When scripted captures are taken: 100 ms apart unless a script says otherwise.
+struct Clock
+{
+    std::int64_t now{0};
+    std::int64_t step{100};
+};
+
 /* Captures written as words: "A*4" picture A four times, "a*4" A with fresh noise
    each time, "A!" A with its highlight frame, "~*6" six animation frames,
-   "A>B*10" a fade from A to B in ten captures. */
-std::vector<Thumb> captures(const QString& script)
+   "A>B*10" a fade from A to B in ten captures; "@40" takes the captures from
+   there on 40 ms apart. */
+std::vector<Capture> captures(const QString& script, Clock& clock)
 {
-    std::vector<Thumb> out;
+    std::vector<Capture> out;
     unsigned seed = 1;
     for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.startsWith(QLatin1Char('@'))) {
+            clock.step = word.mid(1).toInt();
+            continue;
+        }
         const QStringList parts = word.split(QLatin1Char('*'));
         const int count = parts.size() > 1 ? parts[1].toInt() : 1;
         const QString what = parts[0];
         for (int i = 0; i < count; ++i) {
             ++seed;
             const char letter = what[0].toLatin1();
+            Thumb thumb;
             if (what == QLatin1String("~"))
-                out.push_back(watchtest::motion(seed).thumb());
+                thumb = watchtest::motion(seed).thumb();
             else if (what.size() == 3 && what[1] == QLatin1Char('>'))
-                out.push_back(
-                    watchtest::blend(picture(letter), picture(what[2].toLatin1()), double(i + 1) / count).thumb());
+                thumb = watchtest::blend(picture(letter), picture(what[2].toLatin1()), double(i + 1) / count).thumb();
             else if (what.size() == 2 && what[1] == QLatin1Char('!'))
-                out.push_back(picture(letter, 0, seed, true).thumb());
+                thumb = picture(letter, 0, seed, true).thumb();
             else if (letter >= 'a' && letter <= 'z')
-                out.push_back(picture(char(letter - 'a' + 'A'), 20, seed).thumb());
+                thumb = picture(char(letter - 'a' + 'A'), 20, seed).thumb();
             else
-                out.push_back(picture(letter).thumb());
+                thumb = picture(letter).thumb();
+            clock.now += clock.step;
+            out.push_back({thumb, clock.now});
         }
     }
     return out;
+}
+
+std::vector<Capture> captures(const QString& script)
+{
+    Clock clock;
+    return captures(script, clock);
 }
 
 /* The clean letter nearest to a thumb. */
@@ -154,6 +180,27 @@ void TestWatchLogic::settling_data()
                                               << "D";
     QTest::newRow("highlighted result") << "A*4 ~*8 A!*4 ~*8 A*4"
                                         << "bAA";
+    // Captured faster while the picture moves: a rest is a time, not a count.
+    QTest::newRow("fast: one spin, rest after 160 ms") << "A*4 @40 ~*20 B*5"
+                                                       << "bB";
+    QTest::newRow("fast: 120 ms unchanged is no rest yet") << "A*4 @40 ~*20 B*4"
+                                                           << "b";
+    QTest::newRow("fast: same animal twice") << "@40 A*5 ~*20 A*5 ~*20 A*5"
+                                             << "bAA";
+    QTest::newRow("fast: flicker of three captures") << "A*4 @40 C*3 A*5"
+                                                     << "b";
+    QTest::newRow("fast: 160 ms away and back is no spin") << "A*4 @40 ~*5 A*5"
+                                                           << "b";
+    QTest::newRow("fast: 200 ms away and back is a spin") << "A*4 @40 ~*6 A*5"
+                                                          << "bA";
+    QTest::newRow("fast: slow fade") << "A*4 @40 A>B*25 B*5"
+                                     << "bB";
+    QTest::newRow("fast: blinking never rests") << "A*4 @40 A B A B A B A B A B A B"
+                                                << "b";
+    QTest::newRow("rate drops within a rest") << "A*4 ~*8 @40 B*3 @100 B"
+                                              << "bB";
+    QTest::newRow("still rate: two captures are 100 ms") << "A*4 ~*8 B*2"
+                                                         << "b";
 }
 
 void TestWatchLogic::settling()
@@ -162,8 +209,13 @@ void TestWatchLogic::settling()
     QFETCH(QString, expected);
     SettleDetector detector;
     QString seen;
-    for (const Thumb& t : captures(script)) {
-        const auto step = detector.feed(t);
+    for (const auto& [t, at] : captures(script)) {
+        const auto step = detector.feed(t, at);
+        // Deciding from a change until its rest, and never once a rest is reported.
+        if (step == SettleDetector::Step::Moving)
+            QVERIFY(detector.deciding());
+        if (step == SettleDetector::Step::Baseline || step == SettleDetector::Step::Settled)
+            QVERIFY(!detector.deciding());
         if (step == SettleDetector::Step::Baseline)
             seen += QLatin1Char('b');
         else if (step == SettleDetector::Step::Settled)
@@ -216,7 +268,7 @@ void TestWatchLogic::matching()
     }
     const auto shownThumbs = captures(shown);
     QCOMPARE(int(shownThumbs.size()), shown.contains(QLatin1String("*2")) ? 2 : 1);
-    const Match m = set.match(shownThumbs.front());
+    const Match m = set.match(shownThumbs.front().thumb);
     QCOMPARE(m.kind, expected);
 }
 
@@ -280,13 +332,14 @@ void TestWatchLogic::session()
     QFETCH(QString, events);
     QFETCH(QString, expected);
     WatchSession session;
+    Clock clock;
     QStringList seen;
     const QRegularExpression word(QStringLiteral(R"(\[([^\]]*)\]|(\S+))"));
     for (auto it = word.globalMatch(events); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty()) {
-            for (const Thumb& t : captures(m.captured(1))) {
-                const auto step = session.feed(t);
+            for (const auto& [t, at] : captures(m.captured(1), clock)) {
+                const auto step = session.feed(t, at);
                 if (step.decision == WatchSession::Decision::Baseline)
                     seen << QStringLiteral("b");
                 else if (step.decision == WatchSession::Decision::Record)
@@ -381,25 +434,35 @@ void TestWatchLogic::rectangles_data()
 {
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<int>("problem");
+    QTest::addColumn<bool>("leftScaled"); // the left screen scaled by 2: a gap before the right one
     const auto ok = int(RectProblem::None);
-    QTest::newRow("inside the first screen") << QRect(10, 10, 200, 200) << ok;
-    QTest::newRow("inside the second screen") << QRect(1100, 100, 300, 300) << ok;
-    QTest::newRow("the whole first screen") << QRect(0, 0, 1024, 768) << ok;
-    QTest::newRow("zero width") << QRect(10, 10, 0, 50) << int(RectProblem::Empty);
-    QTest::newRow("negative height") << QRect(10, 10, 50, -5) << int(RectProblem::Empty);
-    QTest::newRow("left of every screen") << QRect(-500, 10, 100, 100) << int(RectProblem::OffScreen);
-    QTest::newRow("in the gap below the first screen") << QRect(10, 900, 100, 100) << int(RectProblem::OffScreen);
-    QTest::newRow("wider than the screen") << QRect(0, 0, 1025, 100) << int(RectProblem::TooLarge);
-    QTest::newRow("taller than the second screen") << QRect(1100, 0, 100, 1081) << int(RectProblem::TooLarge);
-    QTest::newRow("over the right edge") << QRect(2900, 10, 100, 100) << int(RectProblem::Partly);
-    QTest::newRow("across both screens") << QRect(1000, 10, 100, 100) << int(RectProblem::Partly);
+    QTest::newRow("inside the first screen") << QRect(10, 10, 200, 200) << ok << false;
+    QTest::newRow("inside the second screen") << QRect(1100, 100, 300, 300) << ok << false;
+    QTest::newRow("the whole first screen") << QRect(0, 0, 1024, 768) << ok << false;
+    QTest::newRow("zero width") << QRect(10, 10, 0, 50) << int(RectProblem::Empty) << false;
+    QTest::newRow("negative height") << QRect(10, 10, 50, -5) << int(RectProblem::Empty) << false;
+    QTest::newRow("left of every screen") << QRect(-500, 10, 100, 100) << int(RectProblem::OffScreen) << false;
+    QTest::newRow("in the gap below the first screen")
+        << QRect(10, 900, 100, 100) << int(RectProblem::OffScreen) << false;
+    QTest::newRow("wider than the screen") << QRect(0, 0, 1025, 100) << int(RectProblem::TooLarge) << false;
+    QTest::newRow("taller than the second screen") << QRect(1100, 0, 100, 1081) << int(RectProblem::TooLarge) << false;
+    QTest::newRow("over the right edge") << QRect(2900, 10, 100, 100) << int(RectProblem::Partly) << false;
+    QTest::newRow("across both screens") << QRect(1000, 10, 100, 100) << int(RectProblem::Partly) << false;
+    // Scaled screens keep their top left and shrink: 512 x 384 at 0,0, then 1024 x 768 at 1024,0.
+    QTest::newRow("scaled: the whole scaled screen") << QRect(0, 0, 512, 384) << ok << true;
+    QTest::newRow("scaled: in the gap after it") << QRect(600, 10, 100, 100) << int(RectProblem::OffScreen) << true;
+    QTest::newRow("scaled: from it into the gap") << QRect(450, 10, 100, 100) << int(RectProblem::Partly) << true;
+    QTest::newRow("scaled: wider than it") << QRect(0, 0, 513, 100) << int(RectProblem::TooLarge) << true;
+    QTest::newRow("scaled: unscaled neighbour") << QRect(1030, 10, 1000, 700) << ok << true;
 }
 
 void TestWatchLogic::rectangles()
 {
     QFETCH(QRect, rect);
     QFETCH(int, problem);
-    const QList<QRect> screens{QRect(0, 0, 1024, 768), QRect(1024, 0, 1920, 1080)};
+    QFETCH(bool, leftScaled);
+    const QList<QRect> screens{leftScaled ? QRect(0, 0, 512, 384) : QRect(0, 0, 1024, 768),
+        leftScaled ? QRect(1024, 0, 1024, 768) : QRect(1024, 0, 1920, 1080)};
     const RectProblem got = checkWatchRect(rect, screens);
     QCOMPARE(int(got), problem);
     QCOMPARE(problemText(got).isEmpty(), got == RectProblem::None);

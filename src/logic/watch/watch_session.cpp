@@ -9,11 +9,11 @@ constexpr std::size_t kDoubtfulKept = 32;
 
 } // namespace
 
-WatchSession::Step WatchSession::feed(const Thumb& thumb)
+WatchSession::Step WatchSession::feed(const Thumb& thumb, std::int64_t atMs)
 {
     m_latest = thumb;
     Step step;
-    switch (m_detector.feed(thumb)) {
+    switch (m_detector.feed(thumb, atMs)) {
     case SettleDetector::Step::Moving:
     case SettleDetector::Step::Steady:
         return step;

@@ -33,7 +33,8 @@ public:
     WatchSession() = default;
     WatchSession(SettleDetector::Params settle, SampleSet::Params samples) : m_detector(settle), m_samples(samples) { }
 
-    Step feed(const Thumb& thumb);
+    /* atMs: when the capture was taken (see SettleDetector::feed). */
+    Step feed(const Thumb& thumb, std::int64_t atMs);
     /* Starts again from a baseline, e.g. after watching was off or the rectangle moved. */
     void restart();
 
@@ -55,6 +56,8 @@ public:
        animal might look just like a taught one. */
     bool allKindsTaught() const;
 
+    /* A change is being watched to its rest: capture often. */
+    bool deciding() const { return m_detector.deciding(); }
     const std::optional<Thumb>& question() const { return m_question; }
     const std::optional<Thumb>& latest() const { return m_latest; }
     SampleSet& samples() { return m_samples; }

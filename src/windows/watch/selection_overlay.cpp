@@ -22,28 +22,70 @@ QRect spanned(const QPoint& a, const QPoint& b)
 
 } // namespace
 
-SelectionOverlay::SelectionOverlay() :
-    QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
+SelectionOverlay::SelectionOverlay() : SelectionOverlay(nullptr) { }
+
+SelectionOverlay::SelectionOverlay(SelectionOverlay* lead) :
+    QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+    m_lead(lead ? lead : this)
 {
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
 
+SelectionOverlay::~SelectionOverlay() = default;
+
 void SelectionOverlay::begin()
 {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    // A still picture of the screen, so the user sees the game while choosing.
-    m_screen = screen->grabWindow(0).toImage();
-    m_dragging = false;
-    m_from = m_to = {};
-    setGeometry(screen->geometry());
-    show();
+    QScreen* home = QGuiApplication::screenAt(QCursor::pos());
+    if (!home)
+        home = QGuiApplication::primaryScreen();
+    m_others.clear();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == home)
+            continue;
+        m_others.push_back(std::unique_ptr<SelectionOverlay>(new SelectionOverlay(this)));
+        m_others.back()->setObjectName(objectName());
+        m_others.back()->cover(screen);
+    }
+    cover(home);
     raise();
     activateWindow();
     setFocus();
     grabKeyboard();
+}
+
+void SelectionOverlay::cover(QScreen* screen)
+{
+    // A still picture of the screen, so the user sees the game while choosing.
+    m_screen = screen->grabWindow(0).toImage();
+    m_dragging = false;
+    m_from = m_to = {};
+    setScreen(screen);
+    setGeometry(screen->geometry());
+    show();
+}
+
+std::vector<SelectionOverlay*> SelectionOverlay::others() const
+{
+    std::vector<SelectionOverlay*> out;
+    for (const auto& other : m_others)
+        out.push_back(other.get());
+    return out;
+}
+
+void SelectionOverlay::finish(const QRect& area)
+{
+    releaseKeyboard();
+    for (const auto& other : m_others) {
+        other->m_dragging = false;
+        other->hide();
+    }
+    m_dragging = false;
+    hide();
+    if (area.isNull())
+        emit cancelled();
+    else
+        emit chosen(area);
 }
 
 QRect SelectionOverlay::selection() const
@@ -99,22 +141,14 @@ void SelectionOverlay::mouseReleaseEvent(QMouseEvent* event)
     m_to = event->position().toPoint();
     m_dragging = false;
     const QRect area = selection();
-    releaseKeyboard();
-    hide();
-    if (area.width() < 2 || area.height() < 2)
-        emit cancelled(); // a click, not a drag
-    else
-        emit chosen(area);
+    m_lead->finish(area.width() < 2 || area.height() < 2 ? QRect() : area); // a click is no drag
 }
 
 void SelectionOverlay::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Escape)
         return QWidget::keyPressEvent(event);
-    m_dragging = false;
-    releaseKeyboard();
-    hide();
-    emit cancelled();
+    m_lead->finish({});
 }
 
 } // namespace rr

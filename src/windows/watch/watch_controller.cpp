@@ -28,6 +28,10 @@ WatchController::WatchController(WatchEnvironment environment, QObject* parent) 
         m_env.grab = [](const QRect& r, QString* problem) { return platform::grabScreenRect(r, problem); };
     if (!m_env.screens)
         m_env.screens = [] { return platform::screenRects(); };
+    if (!m_env.clockMs) {
+        m_clock.start();
+        m_env.clockMs = [this] { return m_clock.elapsed(); };
+    }
     if (!m_env.unavailable)
         m_env.unavailable = [] { return platform::screenCaptureUnavailable(); };
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -76,6 +80,7 @@ bool WatchController::watchRect(const QRect& rect)
     m_rect = rect;
     m_session.restart();
     m_question = {};
+    m_timer.setInterval(m_env.intervalMs);
     qCInfo(lcWatch).noquote() << QStringLiteral("watching %1,%2,%3,%4 with %5 samples")
                                      .arg(rect.x())
                                      .arg(rect.y())
@@ -105,6 +110,7 @@ void WatchController::setWatching(bool on)
 void WatchController::captureNow()
 {
     QString problem;
+    const qint64 at = m_env.clockMs();
     const QImage image = m_env.grab(m_rect, &problem);
     if (image.isNull()) {
         refuse(problem);
@@ -114,7 +120,11 @@ void WatchController::captureNow()
     m_preview = image;
     const watch::Frame frame{image.width(), image.height(), int(image.bytesPerLine() / 4),
         reinterpret_cast<const std::uint32_t*>(image.constBits())};
-    const auto step = m_session.feed(watch::thumbOf(frame));
+    const auto step = m_session.feed(watch::thumbOf(frame), at);
+    // Setting the interval restarts the timer, so only when it changes.
+    const int interval = m_session.deciding() ? m_env.fastIntervalMs : m_env.intervalMs;
+    if (interval != m_timer.interval())
+        m_timer.setInterval(interval);
     emit previewChanged();
     switch (step.decision) {
     case watch::WatchSession::Decision::None:

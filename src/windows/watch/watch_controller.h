@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QLoggingCategory>
@@ -24,11 +25,14 @@ struct WatchEnvironment
     std::function<QImage(const QRect&, QString*)> grab;
     std::function<QList<QRect>()> screens; // empty: the real screens
     std::function<QString()> unavailable; // why the screen cannot be read; empty: asks the platform
+    std::function<qint64()> clockMs; // when a capture is taken; empty: a monotonic clock
     QString sampleFolder; // empty: the user's data folder
-    int intervalMs{100};
+    int intervalMs{100}; // between captures while the picture is still
+    int fastIntervalMs{40}; // while a change is being watched to its rest
 };
 
-// Watches a rectangle of the screen about ten times a second and turns each
+// Watches a rectangle of the screen ten times a second (more often while the
+// picture changes, so a result is decided soon after it stops) and turns each
 // settled picture into a recognised spin (recognised()) or a question that the
 // player's next hand entry answers. Observes the road through the model's
 // signals; the composition root records what it recognises.
@@ -47,6 +51,8 @@ public:
     bool watchRectText(const QString& text);
     void setWatching(bool on);
     bool watching() const { return m_timer.isActive(); }
+    /* The wait before the next capture: short while a change is being decided. */
+    int intervalMs() const { return m_timer.interval(); }
     QRect rect() const { return m_rect; }
     /* What the watcher says: a refusal, a failed read, a set-aside samples file; empty when all is well. */
     QString message() const { return m_message; }
@@ -83,6 +89,7 @@ private:
     watch::SampleStore m_store;
     watch::WatchSession m_session;
     QTimer m_timer;
+    QElapsedTimer m_clock;
     QRect m_rect;
     QString m_message;
     QImage m_preview;
