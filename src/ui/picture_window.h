@@ -105,6 +105,9 @@ protected:
     virtual void paintContent(QPainter& painter);
     /* During paintContent: the part of the window being painted. */
     const QRegion& paintRegion() const { return m_paintRegion; }
+    /* A rectangle that paintContent covers with opaque pixels in this paint:
+       the background is not drawn under it. None by default. */
+    virtual QRect contentCover(const QPainter& painter) const;
 
 private:
     friend class ImageControl;

@@ -44,10 +44,15 @@ QImage shownPixels(BoardWindow& board)
     return static_cast<QImage*>(device)->copy(board.rect()).convertToFormat(QImage::Format_RGB32);
 }
 
-// A full repaint of the current state into a picture of its own.
+// A full repaint of the current state into a picture of its own, every cell
+// filled and lettered in place: neither the ready cell pictures nor the kept
+// copy of the board's face, which the partial paints use.
 QImage fullRepaint(BoardWindow& board)
 {
-    return board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    board.setCellPictures(false);
+    QImage picture = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    board.setCellPictures(true);
+    return picture;
 }
 
 // First pixel inside the shape where the two differ, or (-1, -1).
