@@ -227,6 +227,10 @@ void PictureWindow::Form_MouseDown(QMouseEvent*) { }
 
 void PictureWindow::paintContent(QPainter&) { }
 
+void PictureWindow::focusInEvent(QFocusEvent*) { }
+
+void PictureWindow::focusOutEvent(QFocusEvent*) { }
+
 QRect PictureWindow::contentCover(const QPainter&) const
 {
     return {};

@@ -100,6 +100,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // No focus is drawn: gaining or losing it (another window shown or
+    // clicked) must not repaint the whole window, as QWidget's handlers do.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // Extra painting of a subclass, drawn after the background (the board's cells).
     virtual void paintContent(QPainter& painter);
