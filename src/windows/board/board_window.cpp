@@ -91,8 +91,10 @@ int BoardWindow::footerAt(const QPoint& pos)
 
 void BoardWindow::refresh()
 {
-    // The board's face is made on the first change, not for the first frame.
-    makeFace();
+    // The board's face is made on the first change after the first frame:
+    // start-up (which empties the road) pays neither its time nor its memory.
+    if (m_paintCount > 0)
+        makeFace();
     const ModuleState& state = m_model.state();
     std::array<CellView, kRows * kColumns> now;
     for (int row = 1; row <= kRows; ++row) {

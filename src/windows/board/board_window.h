@@ -118,7 +118,7 @@ private:
     std::unordered_map<CellKey, QImage, CellKeyHash> m_cellPictures;
     bool m_useCellPictures{true};
     // A copy of the cells' part of the window, kept as the board should look
-    // (what each cell of it shows); made on the first change of the road.
+    // (what each cell of it shows); made on the first change after the first frame.
     QImage m_face;
     std::array<std::optional<CellView>, kRows * kColumns + kColumns> m_onFace;
     bool m_updatePending{false};
