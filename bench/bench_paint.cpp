@@ -6,7 +6,14 @@
 //
 // Every timed step goes through the event loop's own path: the change posts an
 // update, and the pending update request is delivered (paint and flush).
-// Counters per step: client_us (the whole process's CPU), server_us, total_us.
+// Counters per step: client_us (the whole process's CPU), server_us, total_us,
+// and what the board's paint covered: paint_rects (rectangles of the paint
+// regions, one image request each when the X backing store flushes) and
+// paint_px (their area).
+//
+// Instructions of the timed steps alone (callgrind counts only inside
+// timedStep, not the set-up of the board):
+//   valgrind --tool=callgrind --toggle-collect='*timedStep*' bench_paint --benchmark_filter=...
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -115,9 +122,28 @@ private:
     QPixmap m_picture;
 };
 
+// Rectangles and area of the paint events a widget gets while counting.
+struct PaintRegions : QObject
+{
+    bool counting{false};
+    double rects{0};
+    double area{0};
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (counting && event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            rects += region.rectCount();
+            for (const QRect& r : region)
+                area += static_cast<double>(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
 // Sums of one timed span per step; reported per step.
 struct Meter
 {
+    PaintRegions regions;
     double client{0};
     double server{0};
     double wall{0};
@@ -128,6 +154,7 @@ struct Meter
         s0 = serverNs();
         w0 = wallNs();
         c0 = processCpuNs();
+        regions.counting = true;
     }
     // Returns the span's wall time in s, for manual timing.
     double stop()
@@ -135,6 +162,7 @@ struct Meter
         const double c1 = processCpuNs();
         const double w1 = wallNs();
         const double s1 = serverNs();
+        regions.counting = false;
         client += c1 - c0;
         server += s1 - s0;
         wall += w1 - w0;
@@ -147,8 +175,21 @@ struct Meter
         state.counters["client_us"] = client / n / 1e3;
         state.counters["server_us"] = server / n / 1e3;
         state.counters["total_us"] = (client + server) / n / 1e3;
+        state.counters["paint_rects"] = regions.rects / n;
+        state.counters["paint_px"] = regions.area / n;
     }
+    // Starts counting paints of this widget.
+    void watch(QWidget& widget) { widget.installEventFilter(&regions); }
 };
+
+// The timed span of one step; a function of its own so that callgrind can
+// count it alone.
+template <typename Step> [[gnu::noinline]] void timedStep(benchmark::State& state, Meter& meter, const Step& step)
+{
+    meter.start();
+    step();
+    state.SetIterationTime(meter.stop());
+}
 
 struct Fixture
 {
@@ -163,7 +204,7 @@ struct Fixture
         if (!QTest::qWaitForWindowExposed(&board(), 20000))
             std::fputs("bench_paint: the board was never exposed\n", stderr);
         for (int i = 0; i < rows; ++i)
-            recorder->RecordResult(recorder->DrawWeightedKind());
+            recorder->RecordResult(rr::DrawWeightedKind(seeded));
         settle();
     }
 
@@ -194,7 +235,7 @@ struct Fixture
         for (int i = 0; i < 3; ++i) {
             const bool want = (bits >> i & 1) != 0;
             if ((recorder->state().ViewFlags[flags[i]] != 0) != want) {
-                recorder->toggleView(flags[i]);
+                recorder->model().toggleView(flags[i]);
                 changed = true;
             }
         }
@@ -216,11 +257,12 @@ void BM_FullBlit(benchmark::State& state)
     if (!QTest::qWaitForWindowExposed(&window, 20000))
         std::fputs("bench_paint: the blit window was never exposed\n", stderr);
     Meter meter;
+    meter.watch(window);
     for (auto _ : state) {
-        meter.start();
-        window.update();
-        paintPending([&window] { return window.paints; });
-        state.SetIterationTime(meter.stop());
+        timedStep(state, meter, [&] {
+            window.update();
+            paintPending([&window] { return window.paints; });
+        });
     }
     meter.report(state);
 }
@@ -232,12 +274,13 @@ void BM_RecordToPixels(benchmark::State& state)
     Fixture f(60);
     f.setViews(static_cast<int>(state.range(0)));
     Meter meter;
+    meter.watch(f.board());
     const int before = f.board().paintCount();
     for (auto _ : state) {
-        meter.start();
-        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
-        f.paint();
-        state.SetIterationTime(meter.stop());
+        timedStep(state, meter, [&] {
+            f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
+            f.paint();
+        });
     }
     meter.report(state);
     state.counters["paints_per_iter"]
@@ -255,16 +298,17 @@ void BM_UndoToPixels(benchmark::State& state)
     Fixture f(60);
     f.setViews(static_cast<int>(state.range(0)));
     Meter meter;
+    meter.watch(f.board());
     int paints = 0;
     for (auto _ : state) {
         const int before = f.board().paintCount();
-        meter.start();
-        f.recorder->undoLastSpin();
-        f.paint();
-        state.SetIterationTime(meter.stop());
+        timedStep(state, meter, [&] {
+            f.recorder->model().undoLastSpin();
+            f.paint();
+        });
         paints += f.board().paintCount() - before;
         // Back to a full board for the next undo, outside the timing.
-        f.recorder->RecordResult(f.recorder->DrawWeightedKind());
+        f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
         f.paint();
     }
     meter.report(state);
@@ -278,16 +322,17 @@ void BM_ViewChangeToPixels(benchmark::State& state)
     Fixture f(60);
     const int flag = static_cast<int>(state.range(0));
     Meter meter;
+    meter.watch(f.board());
     int paints = 0;
     for (auto _ : state) {
         // The standard view changes the board only when other views are on.
         if (flag == view::Standard)
             f.setViews(7);
         const int before = f.board().paintCount();
-        meter.start();
-        f.recorder->toggleView(flag);
-        f.paint();
-        state.SetIterationTime(meter.stop());
+        timedStep(state, meter, [&] {
+            f.recorder->model().toggleView(flag);
+            f.paint();
+        });
         paints += f.board().paintCount() - before;
     }
     meter.report(state);
@@ -301,16 +346,3 @@ BENCHMARK(BM_ViewChangeToPixels)
     ->ReportAggregatesOnly();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    rr::platform::ensureFont();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -227,6 +227,15 @@ void PictureWindow::Form_MouseDown(QMouseEvent*) { }
 
 void PictureWindow::paintContent(QPainter&) { }
 
+void PictureWindow::focusInEvent(QFocusEvent*) { }
+
+void PictureWindow::focusOutEvent(QFocusEvent*) { }
+
+QRect PictureWindow::contentCover(const QPainter&) const
+{
+    return {};
+}
+
 void PictureWindow::controlVisibilityChanged()
 {
     updateShape();
@@ -246,7 +255,17 @@ void PictureWindow::paintEvent(QPaintEvent* event)
     } else {
         painter.fillRect(rect(), m_backColour);
     }
-    painter.drawPixmap(0, 0, m_background);
+    const QRect cover = contentCover(painter);
+    if (cover.isEmpty() || !m_paintRegion.intersects(cover)) {
+        painter.drawPixmap(0, 0, m_background);
+    } else {
+        // The picture is drawn only where the content leaves it visible.
+        const qreal ratio = m_background.devicePixelRatio();
+        for (const QRect& r : m_paintRegion - cover) {
+            painter.drawPixmap(
+                QRectF(r), m_background, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        }
+    }
     paintContent(painter);
     m_paintRegion = QRegion();
 }

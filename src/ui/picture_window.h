@@ -100,11 +100,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // No focus is drawn: gaining or losing it (another window shown or
+    // clicked) must not repaint the whole window, as QWidget's handlers do.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // Extra painting of a subclass, drawn after the background (the board's cells).
     virtual void paintContent(QPainter& painter);
     /* During paintContent: the part of the window being painted. */
     const QRegion& paintRegion() const { return m_paintRegion; }
+    /* A rectangle that paintContent covers with opaque pixels in this paint:
+       the background is not drawn under it. None by default. */
+    virtual QRect contentCover(const QPainter& painter) const;
 
 private:
     friend class ImageControl;

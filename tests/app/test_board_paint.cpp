@@ -44,10 +44,15 @@ QImage shownPixels(BoardWindow& board)
     return static_cast<QImage*>(device)->copy(board.rect()).convertToFormat(QImage::Format_RGB32);
 }
 
-// A full repaint of the current state into a picture of its own.
+// A full repaint of the current state into a picture of its own, every cell
+// filled and lettered in place: neither the ready cell pictures nor the kept
+// copy of the board's face, which the partial paints use.
 QImage fullRepaint(BoardWindow& board)
 {
-    return board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    board.setCellPictures(false);
+    QImage picture = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    board.setCellPictures(true);
+    return picture;
 }
 
 // First pixel inside the shape where the two differ, or (-1, -1).
@@ -154,10 +159,11 @@ private slots:
         QVERIFY(recorder.Form_Load());
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
-        // Offscreen, the alert strip appearing beside the board (this road
-        // crosses the birds' alert level) repaints the board whole; this
-        // measures the board's own paint.
-        recorder.alertStrip()->setAllowed(false);
+        // The alert strip beside the board comes and goes with the road's
+        // alert level, taking the focus from the board and giving it back
+        // (offscreen, a shown window is made active): that must not repaint
+        // the board.
+        QVERIFY(recorder.alertStrip());
         for (int i = 0; i < 50; ++i)
             recorder.RecordResult(i % 9 == 8 ? kind::Shark : static_cast<ResultKind>(1 + i % 9));
         QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "logic/model/recorder_model.h"
@@ -90,6 +91,10 @@ int BoardWindow::footerAt(const QPoint& pos)
 
 void BoardWindow::refresh()
 {
+    // The board's face is made on the first change after the first frame:
+    // start-up (which empties the road) pays neither its time nor its memory.
+    if (m_paintCount > 0)
+        makeFace();
     const ModuleState& state = m_model.state();
     std::array<CellView, kRows * kColumns> now;
     for (int row = 1; row <= kRows; ++row) {
@@ -117,25 +122,45 @@ void BoardWindow::refresh()
                 m_shownCells[cellIndex(kRows, column)].reset(); // exposed: Qt repaints it
         }
     }
-    // Cells row by row, left to right: already the banded order a region keeps,
-    // so the rectangles go in as they are instead of one union at a time.
+    // One rectangle per row from its first to its last changed cell, grid
+    // line below included, so that rows with the same span join into one band:
+    // the X backing store sends one image request per rectangle of a flush, and
+    // repainting an unchanged cell from its ready picture costs less than that.
     std::vector<QRect> dirty;
+    const auto addSpan = [&dirty](const QRect& span) {
+        if (!dirty.empty() && dirty.back().left() == span.left() && dirty.back().right() == span.right()
+            && dirty.back().bottom() + 1 == span.top())
+            dirty.back().setBottom(span.bottom());
+        else
+            dirty.push_back(span);
+    };
     for (int row = 1; row <= kRows; ++row) {
+        int first = 0;
+        int last = 0;
         for (int column = 1; column <= kColumns; ++column) {
             auto& shown = m_shownCells[cellIndex(row, column)];
             if (!shown || *shown != now[cellIndex(row, column)]) {
-                dirty.push_back(cellRect(row, column));
+                first = first == 0 ? column : first;
+                last = column;
                 shown.reset();
             }
         }
+        if (first != 0)
+            addSpan(QRect(QPoint(ColumnX(first), RowY(row)),
+                QPoint(ColumnX(last) + kCellSize.width() - 1, RowY(row) + layout::kBoardRowPitch - 1)));
     }
+    int first = 0;
+    int last = 0;
     for (int column = 1; column <= kColumns; ++column) {
         auto& shown = m_shownFooters[static_cast<std::size_t>(column - 1)];
         if (!shown || *shown != footerView(state.road, column)) {
-            dirty.push_back(footerRect(column));
+            first = first == 0 ? column : first;
+            last = column;
             shown.reset();
         }
     }
+    if (first != 0)
+        addSpan(footerRect(first).united(footerRect(last)));
     if (!dirty.empty()) {
         m_updatePending = true;
         QRegion region;
@@ -152,6 +177,10 @@ void BoardWindow::paintContent(QPainter& painter)
     const Road& road = state.road;
     painter.setPen(Qt::NoPen);
     m_textFont = nullptr;
+    const bool picturesFit = cellPicturesFit(painter);
+    // Cells go into the copy of the board's face, which then goes on screen
+    // one rectangle of the region at a time.
+    uchar* face = picturesFit && !m_face.isNull() ? m_face.bits() : nullptr;
     // Each cell the paint touches is painted once (the paint is clipped to the
     // region); it counts as shown only when one rectangle of the region holds
     // all of it, which is so for every region refresh() asks for.
@@ -169,7 +198,12 @@ void BoardWindow::paintContent(QPainter& painter)
                 bool& done = cellDone[cellIndex(row, column)];
                 if (!done) {
                     const CellView cell = cellView(road, state.ViewFlags, row, column);
-                    paintCell(painter, rect, cell);
+                    if (face)
+                        putOnFace(face, cellIndex(row, column), rect, {cell, false});
+                    else if (picturesFit)
+                        painter.drawImage(rect.topLeft(), cellPicture({cell, false}));
+                    else
+                        drawCell(painter, rect, cell);
                     done = true;
                     shown.reset();
                     if (part.contains(rect))
@@ -189,7 +223,13 @@ void BoardWindow::paintContent(QPainter& painter)
             bool& done = footerDone[static_cast<std::size_t>(column - 1)];
             if (!done) {
                 const FooterView footer = footerView(road, column);
-                paintFooter(painter, rect, footer);
+                const CellKey key{footerKey(footer), true};
+                if (face)
+                    putOnFace(face, kRows * kColumns + static_cast<std::size_t>(column - 1), rect, key);
+                else if (picturesFit)
+                    painter.drawImage(rect.topLeft(), cellPicture(key));
+                else
+                    drawFooter(painter, rect, footer);
                 done = true;
                 shown.reset();
                 if (part.contains(rect))
@@ -199,9 +239,108 @@ void BoardWindow::paintContent(QPainter& painter)
             }
         }
     }
+    if (face) {
+        for (const QRect& part : paintRegion()) {
+            const QRect r = part & kFaceRect;
+            if (!r.isEmpty())
+                painter.drawImage(r.topLeft(), m_face, r.translated(-kFaceRect.topLeft()));
+        }
+    }
 }
 
-void BoardWindow::paintCell(QPainter& painter, const QRect& rect, const CellView& cell)
+void BoardWindow::setCellPictures(bool on)
+{
+    m_useCellPictures = on;
+}
+
+std::size_t BoardWindow::CellKeyHash::operator()(const CellKey& key) const
+{
+    const CellView& c = key.cell;
+    std::uint64_t h = static_cast<std::uint64_t>(c.background) << 32 | c.textColour;
+    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.caption)) << 8
+             | static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.picture + 1) & 0xFF))
+        * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(c.fontSize) << 20 ^ (key.footer ? 1ull << 27 : 0);
+    return std::hash<std::uint64_t>{}(h);
+}
+
+QRect BoardWindow::contentCover(const QPainter& painter) const
+{
+    // The face is copied whole over its part of each paint.
+    return cellPicturesFit(painter) && !m_face.isNull() ? kFaceRect : QRect();
+}
+
+bool BoardWindow::cellPicturesFit(const QPainter& painter) const
+{
+    // Only where a logical pixel is a device pixel: elsewhere a copy would not
+    // land on the same pixels as drawing in place.
+    return m_useCellPictures && painter.device()->devicePixelRatio() == 1.0
+        && painter.transform().type() == QTransform::TxNone;
+}
+
+CellView BoardWindow::footerKey(const FooterView& footer)
+{
+    CellView key;
+    key.caption = footer.caption;
+    key.textColour = footer.textColour;
+    return key;
+}
+
+const QImage& BoardWindow::cellPicture(const CellKey& key)
+{
+    // A ready picture is one copy; filling and lettering a cell in place costs
+    // many times that.
+    auto found = m_cellPictures.find(key);
+    if (found != m_cellPictures.end())
+        return found->second;
+    QImage picture(kCellSize, QImage::Format_RGB32);
+    // The window's resolution, so that point sizes give the same pixel sizes.
+    picture.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    picture.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    const QFont* font = m_textFont;
+    const std::uint32_t colour = m_textColour;
+    m_textFont = nullptr;
+    {
+        QPainter inPicture(&picture);
+        inPicture.setPen(Qt::NoPen);
+        const QRect rect(QPoint(0, 0), kCellSize);
+        if (key.footer)
+            drawFooter(inPicture, rect, {key.cell.caption, key.cell.textColour});
+        else
+            drawCell(inPicture, rect, key.cell);
+    }
+    m_textFont = font;
+    m_textColour = colour;
+    return m_cellPictures.emplace(key, std::move(picture)).first->second;
+}
+
+void BoardWindow::makeFace()
+{
+    if (!m_face.isNull() || background().isNull() || background().devicePixelRatio() != 1.0)
+        return;
+    // The ground as the window paints it: the back colour under the picture.
+    m_face = QImage(kFaceRect.size(), QImage::Format_RGB32);
+    m_face.fill(backColour());
+    QPainter painter(&m_face);
+    painter.drawPixmap(-kFaceRect.topLeft(), background());
+    m_onFace.fill(std::nullopt);
+}
+
+void BoardWindow::putOnFace(uchar* face, std::size_t slot, const QRect& rect, const CellKey& key)
+{
+    auto& on = m_onFace[slot];
+    if (on && *on == key.cell)
+        return;
+    const QImage& picture = cellPicture(key);
+    const qsizetype line = m_face.bytesPerLine();
+    uchar* to = face + (rect.y() - kFaceRect.y()) * line + (rect.x() - kFaceRect.x()) * 4;
+    const auto width = static_cast<std::size_t>(kCellSize.width()) * 4;
+    for (int y = 0; y < kCellSize.height(); ++y, to += line)
+        std::memcpy(to, picture.constScanLine(y), width);
+    on = key.cell;
+}
+
+void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView& cell)
 {
     painter.fillRect(rect, rgb(cell.background));
     if (cell.caption != 0) {
@@ -233,7 +372,7 @@ void BoardWindow::useText(QPainter& painter, const QFont& font, std::uint32_t co
     }
 }
 
-void BoardWindow::paintFooter(QPainter& painter, const QRect& rect, const FooterView& footer)
+void BoardWindow::drawFooter(QPainter& painter, const QRect& rect, const FooterView& footer)
 {
     painter.fillRect(rect, Qt::white);
     if (footer.caption != 0) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
@@ -46,6 +47,11 @@ public:
 
     int paintCount() const { return m_paintCount; }
 
+    /* Cells and footers are drawn from one ready picture per look (the default);
+       off, each is filled and lettered in place, as the pictures are made.
+       Takes effect from the next paint. */
+    void setCellPictures(bool on);
+
     /* Puts the road's current state on screen for the least: when the rows moved
        up one, the pixels already there are scrolled, then only the cells whose
        view differs from what the window shows are repainted. update() repaints all. */
@@ -58,6 +64,7 @@ signals:
 
 protected:
     void paintContent(QPainter& painter) override;
+    QRect contentCover(const QPainter& painter) const override;
     void Form_MouseMove(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -66,8 +73,30 @@ private:
     using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
     void L1_MouseMove();
     static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
-    void paintCell(QPainter& painter, const QRect& rect, const CellView& cell);
-    void paintFooter(QPainter& painter, const QRect& rect, const FooterView& footer);
+    struct CellKey
+    {
+        CellView cell;
+        bool footer{false};
+        friend bool operator==(const CellKey&, const CellKey&) = default;
+    };
+    struct CellKeyHash
+    {
+        std::size_t operator()(const CellKey& key) const;
+    };
+    // Cells and footers drawn in place, as their ready pictures are made.
+    void drawCell(QPainter& painter, const QRect& rect, const CellView& cell);
+    void drawFooter(QPainter& painter, const QRect& rect, const FooterView& footer);
+    static CellView footerKey(const FooterView& footer);
+    bool cellPicturesFit(const QPainter& painter) const;
+    /* The look drawn once into a picture of the cell's size. */
+    const QImage& cellPicture(const CellKey& key);
+    void makeFace();
+    /* slot: cell index, or kRows * kColumns + column - 1 for a footer */
+    void putOnFace(uchar* face, std::size_t slot, const QRect& rect, const CellKey& key);
+    // The part of the window that holds the cells and the footer.
+    static constexpr QRect kFaceRect{QPoint(layout::kBoardColumnX[1], layout::kBoardFirstRowY),
+        QPoint(layout::kBoardColumnX[kColumns] + layout::kBoardCellSize.width() - 1,
+            layout::kBoardFooterY + layout::kBoardCellSize.height() - 1)};
     void useText(QPainter& painter, const QFont& font, std::uint32_t colour);
     static std::size_t cellIndex(int row, int column)
     {
@@ -86,6 +115,12 @@ private:
     // What the window's pixels show, cell by cell; empty where unknown or waiting for a paint.
     std::array<std::optional<CellView>, kRows * kColumns> m_shownCells;
     std::array<std::optional<FooterView>, kColumns> m_shownFooters;
+    std::unordered_map<CellKey, QImage, CellKeyHash> m_cellPictures;
+    bool m_useCellPictures{true};
+    // A copy of the cells' part of the window, kept as the board should look
+    // (what each cell of it shows); made on the first change after the first frame.
+    QImage m_face;
+    std::array<std::optional<CellView>, kRows * kColumns + kColumns> m_onFace;
     bool m_updatePending{false};
     const QFont* m_textFont{nullptr}; // the painter's font and pen colour during a paint
     std::uint32_t m_textColour{0}; // refresh() asked for a paint that has not come yet
