@@ -160,7 +160,7 @@ void watchPointerReleases()
     xcb_query_extension_reply_t* reply
         = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
     if (reply && reply->present) {
-        // Lives as long as the application; Qt drops it from its list when the application goes.
+        // Kept for the program's life: never deleted, so Qt never holds a dangling filter.
         g_filter = new XiReleaseFilter(reply->major_opcode);
         QCoreApplication::instance()->installNativeEventFilter(g_filter);
     }
