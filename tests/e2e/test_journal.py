@@ -18,6 +18,7 @@ NAMES = {1: "燕子", 2: "鸽子", 3: "孔雀", 4: "老鹰", 5: "狮子", 6: "�
 TOOLBAR_CLOSE = (984 + 16, 60 + 299 + 11)
 TOOLBAR_CLEAR = (984 + 16, 60 + 431 + 11)
 CONFIRM_YES = (564 + 8 + 14, 234 + 33 + 10)
+CONFIRM_SIZE = (154, 110)
 FOOTER_Y = 697 + 7
 # The statistics window's notice line on a 1024-wide screen (window-relative
 # 10, 516, 510 x 16), and the colour its text is drawn in.
@@ -192,7 +193,7 @@ class JournalOnScreen(e.E2ETestCase):
             self.assertIn(source, ("key", "pad"))
         # A confirmed clear starts a new run.
         e.click(*TOOLBAR_CLEAR)
-        time.sleep(0.3)
+        self.assertTrue(e.wait_until(lambda: e.find_window(app.proc.pid, CONFIRM_SIZE), 15), "no confirmation")
         e.click(*CONFIRM_YES)
         focus_board()
         type_keys(["4", "0", "BackSpace", "8"])
