@@ -51,7 +51,7 @@ int index(WindowId id)
 }
 
 constexpr const char* kWindowNames[kWindowCount]
-    = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn", "Stats"};
+    = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn", "Stats", "Alerts", "History", "Watch"};
 
 // The pad's undo and shark buttons; 1-8 are the animals of the same code.
 constexpr int kUndoButton = layout::PadUndo;
@@ -90,9 +90,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
 
 Recorder::~Recorder()
 {
-    delete m_history.data(); // before the journal it reads
-    delete m_watcherWindow.data();
-    delete m_alertStrip.data();
+    // Here, while the journal that the history reads is still there.
     for (auto& w : m_windows)
         delete w.data();
 }
@@ -135,14 +133,7 @@ bool Recorder::Form_Load()
     m_model.replayRoad(0); // Qing0: an empty board, views off
     board.show();
     board.update();
-    m_alertStrip = new AlertStripWindow(*m_run, m_model.state().BoardLeft);
-    m_alertStrip->setObjectName(QStringLiteral("Alerts"));
-    m_alertStrip->Form_Load();
-    connect(m_run.get(), &RunTracker::changed, m_alertStrip.data(), &AlertStripWindow::refresh);
-    connect(m_alertStrip.data(), &AlertStripWindow::openRequested, this, [this] {
-        if (!statisticsWindow() || statisticsWindow()->isHidden())
-            toggleStatistics();
-    });
+    Alerts();
     m_globalKeys->start();
     return true;
 }
@@ -161,7 +152,7 @@ void Recorder::enterFromGlobalKey(int button)
 
 AlertStripWindow* Recorder::alertStrip() const
 {
-    return m_alertStrip.data();
+    return loaded<AlertStripWindow>(WindowId::Alerts);
 }
 
 void Recorder::StartupInit()
@@ -215,8 +206,8 @@ void Recorder::hideRecorder()
     ZHlp().hide();
     if (auto* stats = statisticsWindow())
         stats->hide();
-    if (m_alertStrip)
-        m_alertStrip->setAllowed(false);
+    if (auto* strip = alertStrip())
+        strip->setAllowed(false);
     zMn().hide();
     zMn().setTimerEnabled(false);
     m_model.setSimulating(false);
@@ -228,8 +219,8 @@ void Recorder::restoreRecorder()
     Bl().show();
     Sr().show();
     Anfm0().show();
-    if (m_alertStrip)
-        m_alertStrip->setAllowed(true);
+    if (auto* strip = alertStrip())
+        strip->setAllowed(true);
     if (auto* badge = loaded<BadgeWindow>(WindowId::Max))
         badge->setTimerEnabled(false);
     unload(WindowId::Max);
@@ -299,11 +290,17 @@ template <class W> W* Recorder::loaded(WindowId id) const
     return static_cast<W*>(m_windows[index(id)].data());
 }
 
-template <class W, class... Args> W* Recorder::create(WindowId id, Args&&... args)
+template <class W, class... Args> W* Recorder::make(WindowId id, Args&&... args)
 {
     auto* w = new W(std::forward<Args>(args)...);
     w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
     m_windows[index(id)] = w;
+    return w;
+}
+
+template <class W, class... Args> W* Recorder::create(WindowId id, Args&&... args)
+{
+    auto* w = make<W>(id, std::forward<Args>(args)...);
     w->Form_Load();
     attachKeys(*w);
     return w;
@@ -425,6 +422,41 @@ StatisticsWindow& Recorder::Stats()
     return *statistics;
 }
 
+AlertStripWindow& Recorder::Alerts()
+{
+    if (auto* w = loaded<AlertStripWindow>(WindowId::Alerts))
+        return *w;
+    // No keys: a press on the strip opens the statistics and takes no focus.
+    auto* w = make<AlertStripWindow>(WindowId::Alerts, std::as_const(*m_run), m_model.state().BoardLeft);
+    w->Form_Load();
+    connect(m_run.get(), &RunTracker::changed, w, &AlertStripWindow::refresh);
+    connect(w, &AlertStripWindow::openRequested, this, [this] {
+        if (!statisticsWindow() || statisticsWindow()->isHidden())
+            toggleStatistics();
+    });
+    return *w;
+}
+
+HistoryWindow& Recorder::History()
+{
+    if (auto* w = loaded<HistoryWindow>(WindowId::History))
+        return *w;
+    auto* w = make<HistoryWindow>(WindowId::History, *m_journal);
+    const QPoint home = QPoint(m_model.state().BoardLeft, 0) + layout::kHistoryFromLeft;
+    w->Form_Load(QPoint(std::max(0, home.x()), home.y()));
+    attachKeys(*w);
+    return *w;
+}
+
+WatcherWindow& Recorder::Watch()
+{
+    if (auto* w = loaded<WatcherWindow>(WindowId::Watch))
+        return *w;
+    auto* w = create<WatcherWindow>(WindowId::Watch, *m_watch);
+    w->move(WatcherWindow::homePosition(m_model.state().BoardLeft));
+    return *w;
+}
+
 void Recorder::attachKeys(PictureWindow& w)
 {
     // A press gives the window the focus; showing it never does.
@@ -439,26 +471,19 @@ StatisticsWindow* Recorder::statisticsWindow() const
 
 WatcherWindow* Recorder::watcherWindow() const
 {
-    return m_watcherWindow.data();
+    return loaded<WatcherWindow>(WindowId::Watch);
 }
 
 void Recorder::toggleWatcher()
 {
-    if (!m_watcherWindow) {
-        m_watcherWindow = new WatcherWindow(*m_watch);
-        m_watcherWindow->setObjectName(QStringLiteral("Watch"));
-        m_watcherWindow->Form_Load();
-        m_watcherWindow->move(WatcherWindow::homePosition(m_model.state().BoardLeft));
-        attachKeys(*m_watcherWindow);
-    }
-    m_watcherWindow->setVisible(m_watcherWindow->isHidden());
+    WatcherWindow& watcher = Watch();
+    watcher.setVisible(watcher.isHidden());
 }
 
 void Recorder::watchArea(const QString& rect)
 {
     m_watch->watchRectText(rect);
-    if (!m_watcherWindow || m_watcherWindow->isHidden())
-        toggleWatcher();
+    Watch().show();
 }
 
 PictureWindow* Recorder::window(WindowId id) const
@@ -473,6 +498,8 @@ void Recorder::unload(WindowId id)
         return;
     PictureWindow* w = slot.data();
     slot = nullptr;
+    if (id == WindowId::Watch)
+        m_watch->setWatching(false); // nothing left to show what it sees
     w->hide();
     w->deleteLater(); // the window may be inside its own handler
     for (const auto& other : m_windows) {
@@ -484,37 +511,16 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
-    if (m_history) {
-        m_history->hide();
-        m_history->deleteLater();
-        m_history = nullptr;
-    }
     m_globalKeys->stop();
-    if (m_alertStrip) {
-        m_alertStrip->hide();
-        m_alertStrip->deleteLater();
-        m_alertStrip = nullptr;
-    }
-    if (m_watcherWindow) {
-        m_watch->setWatching(false);
-        m_watcherWindow->hide();
-        m_watcherWindow->deleteLater();
-        m_watcherWindow = nullptr;
-    }
-    // The statistics window first, so the program ends with the last of the nine.
-    unload(WindowId::Stats);
+    // The companions first, so the program ends with the last of the nine.
+    for (int i = index(WindowId::Stats); i < kWindowCount; ++i)
+        unload(static_cast<WindowId>(i));
     for (int i = 0; i < kWindowCount; ++i)
         unload(static_cast<WindowId>(i));
 }
 
 void Recorder::endNow()
 {
-    if (m_watcherWindow)
-        m_watcherWindow->hide();
-    if (m_alertStrip)
-        m_alertStrip->hide();
-    if (m_history)
-        m_history->hide();
     for (auto& w : m_windows) {
         if (w)
             w->hide();
@@ -555,21 +561,15 @@ void Recorder::copyRunAsCsv()
 
 HistoryWindow* Recorder::historyWindow() const
 {
-    return m_history.data();
+    return loaded<HistoryWindow>(WindowId::History);
 }
 
 void Recorder::toggleHistory()
 {
     if (!m_journal)
         return;
-    if (!m_history) {
-        m_history = new HistoryWindow(*m_journal);
-        m_history->setObjectName(QStringLiteral("History"));
-        const QPoint home = QPoint(m_model.state().BoardLeft, 0) + layout::kHistoryFromLeft;
-        m_history->Form_Load(QPoint(std::max(0, home.x()), home.y()));
-        attachKeys(*m_history);
-    }
-    m_history->setVisible(m_history->isHidden());
+    HistoryWindow& history = History();
+    history.setVisible(history.isHidden());
 }
 
 } // namespace rr

@@ -40,9 +40,11 @@ class AlertStripWindow;
 class RunTracker;
 class GlobalKeys;
 
-// Stats: the statistics window beside the board, opened from the board's footer.
-enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats };
-inline constexpr int kWindowCount = 10;
+/* Stats: the statistics window beside the board, opened from the board's footer;
+   Alerts: the strip of unusual misses; History: the journal's runs; Watch: the
+   watcher. The windows from Stats on are companions: they go first at the end. */
+enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch };
+inline constexpr int kWindowCount = 13;
 
 // What the outside world gives the recorder; tests replace each piece.
 struct RecorderEnvironment
@@ -97,6 +99,9 @@ public:
     HelpWindow& ZHlp();
     DiagnosticsWindow& Mn();
     StatisticsWindow& Stats();
+    AlertStripWindow& Alerts();
+    HistoryWindow& History(); // only while the journal is on
+    WatcherWindow& Watch();
 
     bool isLoaded(WindowId id) const { return window(id) != nullptr; }
     PictureWindow* window(WindowId id) const;
@@ -105,7 +110,7 @@ public:
 
     // The run with each spin's source, for the statistics and the alert strip.
     RunTracker& runTracker() { return *m_run; }
-    // The strip beside the board that shows unusual misses (made at start-up).
+    // The strip beside the board that shows unusual misses (loaded at start-up), if loaded.
     AlertStripWindow* alertStrip() const;
     // Ctrl+Alt keys that enter spins while another program has the focus.
     GlobalKeys& globalKeys() { return *m_globalKeys; }
@@ -136,6 +141,7 @@ signals:
     void lastWindowUnloaded();
 
 private:
+    template <class W, class... Args> W* make(WindowId id, Args&&... args);
     template <class W, class... Args> W* create(WindowId id, Args&&... args);
     template <class W> W* loaded(WindowId id) const;
     void StartupInit();
@@ -171,7 +177,6 @@ private:
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
     std::unique_ptr<KeyboardEntry> m_keys;
     std::unique_ptr<WatchController> m_watch;
-    QPointer<WatcherWindow> m_watcherWindow;
 
     void startJournal();
     std::unique_ptr<journal::Journal> m_journal;
@@ -179,8 +184,6 @@ private:
     QString m_journalNotice;
     std::unique_ptr<RunTracker> m_run;
     std::unique_ptr<GlobalKeys> m_globalKeys;
-    QPointer<AlertStripWindow> m_alertStrip;
-    QPointer<HistoryWindow> m_history;
 };
 
 } // namespace rr

@@ -9,6 +9,7 @@
 
 #include "ui/image_control.h"
 #include "ui/platform.h"
+#include "ui/release_jumps.h"
 
 namespace rr {
 
@@ -26,6 +27,8 @@ PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent) : QWidget(pa
     setWindowTitle(QStringLiteral("记路器"));
     if (m_chrome.colourKey)
         ApplyColourKey();
+    if (m_chrome.drag != DragTrigger::None)
+        platform::watchPointerReleases();
 }
 
 PictureWindow::~PictureWindow() = default;
@@ -293,7 +296,11 @@ void PictureWindow::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     const bool wasActive = m_drag.active();
-    if (const auto to = m_drag.move(event->buttons(), event->globalPosition().toPoint())) {
+    // A move that only stands in for the release right behind it (a click
+    // under a window manager that holds the pointer) is no step of a drag: the
+    // release ends an armed drag there as a click, or places a moving one.
+    const bool standIn = platform::releasesStoodInFor(event->buttons(), event->timestamp()) != Qt::NoButton;
+    if (const auto to = standIn ? std::nullopt : m_drag.move(event->buttons(), event->globalPosition().toPoint())) {
         if (!platform::clientPlacesWindows()) {
             // Where a program may not place its windows (Wayland), only the
             // compositor's move works; it ends with the left button only.

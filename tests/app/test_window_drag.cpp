@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ui/release_jumps.h"
 #include "ui/window_drag.h"
 
 using namespace rr;
@@ -25,7 +26,18 @@ QRect onScreen(const QPoint& topLeft, const QSize& size, const QRect& screen)
     return QRect(topLeft, size) & screen;
 }
 
+// One pointer event as the window system reports it, for ReleaseJumps.
+struct Report
+{
+    enum Kind { Press, Motion, Release } kind;
+    QPoint root;
+    quint32 time;
+    Qt::MouseButton button{Qt::NoButton};
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Report)
 
 class TestWindowDrag : public QObject
 {
@@ -223,6 +235,73 @@ private slots:
 
     // Placement: the layout is kept where it fits; otherwise the window moves
     // just enough to be wholly on the screen it is on.
+    // Qt turns a release that the window system placed elsewhere than the last
+    // motion into a move there, the button still shown held, then the release.
+    // Under openbox a click held frozen by its grab comes that way, placed
+    // where a move made right after it went; that move must be known as a
+    // stand-in, and a real move never.
+    void aMoveThatStandsInForAReleaseIsKnown_data()
+    {
+        QTest::addColumn<QList<Report>>("reports");
+        QTest::addColumn<Qt::MouseButtons>("held"); // by the move Qt sends at the release's time
+        QTest::addColumn<quint32>("time");
+        QTest::addColumn<Qt::MouseButtons>("standIns");
+
+        const QPoint p(743, 300);
+        const QPoint away = p + QPoint(41, -33);
+        using R = Report;
+        QTest::newRow("click released where a later move went")
+            << QList<R>{{R::Press, p, 5, Qt::LeftButton}, {R::Release, away, 5, Qt::LeftButton}, {R::Motion, away, 5}}
+            << Qt::MouseButtons(Qt::LeftButton) << 5u << Qt::MouseButtons(Qt::LeftButton);
+        QTest::newRow("the same with the right button")
+            << QList<R>{{R::Press, p, 7, Qt::RightButton}, {R::Release, away, 8, Qt::RightButton}}
+            << Qt::MouseButtons(Qt::RightButton) << 8u << Qt::MouseButtons(Qt::RightButton);
+        QTest::newRow("flick: the motion comes before the release")
+            << QList<R>{{R::Press, p, 5, Qt::LeftButton}, {R::Motion, p - QPoint(15, 0), 5},
+                   {R::Release, p - QPoint(15, 0), 5, Qt::LeftButton}}
+            << Qt::MouseButtons(Qt::LeftButton) << 5u << Qt::MouseButtons();
+        QTest::newRow("click in place") << QList<R>{{R::Press, p, 5, Qt::LeftButton},
+            {R::Release, p, 5, Qt::LeftButton}}
+                                        << Qt::MouseButtons(Qt::LeftButton) << 5u << Qt::MouseButtons();
+        QTest::newRow("a later move of another gesture")
+            << QList<R>{{R::Press, p, 5, Qt::LeftButton}, {R::Release, away, 5, Qt::LeftButton},
+                   {R::Press, away, 9, Qt::LeftButton}, {R::Motion, away + QPoint(20, 0), 9}}
+            << Qt::MouseButtons(Qt::LeftButton) << 9u << Qt::MouseButtons();
+        QTest::newRow("another button still held")
+            << QList<R>{{R::Press, p, 5, Qt::MiddleButton}, {R::Press, p, 5, Qt::LeftButton},
+                   {R::Release, away, 6, Qt::LeftButton}}
+            << Qt::MouseButtons(Qt::LeftButton | Qt::MiddleButton) << 6u << Qt::MouseButtons(Qt::LeftButton);
+        QTest::newRow("a move that shows the button up")
+            << QList<R>{{R::Press, p, 5, Qt::LeftButton}, {R::Release, away, 5, Qt::LeftButton}} << Qt::MouseButtons()
+            << 5u << Qt::MouseButtons();
+        QTest::newRow("nothing seen before the release")
+            << QList<R>{{R::Release, away, 5, Qt::LeftButton}} << Qt::MouseButtons(Qt::LeftButton) << 5u
+            << Qt::MouseButtons();
+    }
+    void aMoveThatStandsInForAReleaseIsKnown()
+    {
+        QFETCH(QList<Report>, reports);
+        QFETCH(Qt::MouseButtons, held);
+        QFETCH(quint32, time);
+        QFETCH(Qt::MouseButtons, standIns);
+
+        ReleaseJumps jumps;
+        for (const Report& r : reports) {
+            switch (r.kind) {
+            case Report::Press:
+                jumps.pressed(r.root);
+                break;
+            case Report::Motion:
+                jumps.moved(r.root);
+                break;
+            case Report::Release:
+                jumps.released(r.button, r.root, r.time);
+                break;
+            }
+        }
+        QCOMPARE(jumps.standIns(held, time), standIns);
+    }
+
     void placeOnScreen_data()
     {
         QTest::addColumn<QList<QRect>>("screens");

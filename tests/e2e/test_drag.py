@@ -3,7 +3,6 @@ button, measured from the press point: the grabbed point stays under the
 pointer at any pace, the release always drops the window, a click never moves
 it, and no drag loses a window off the screen. Runs under openbox and, as
 e2e_test_drag_no_wm, without a window manager."""
-import os
 import unittest
 
 import rr_e2e as e
@@ -106,10 +105,9 @@ class Drags(e.E2ETestCase):
                     self.assert_not_stuck(wid, end)
                     start, _ = self.drag(wid, grip, button, [(15, 0)], start=end)
 
-    # Known fault under openbox: a move that reaches the program within a few
-    # milliseconds of a click's release arrives with the button still reported
-    # held, and the window takes that one move (with no window manager it does not).
-    @(unittest.expectedFailure if os.environ.get("RR_E2E_NO_WM") != "1" else (lambda f: f))
+    # Under openbox the click is held frozen by the window manager's grab, and
+    # its release comes placed where the move went, after a move there that
+    # shows the button still held; with no window manager the move comes after.
     def test_a_move_in_the_same_burst_as_a_click_does_not_move_the_window(self):
         windows = self.start()
         wid = windows["board"]

@@ -26,6 +26,7 @@ FOOTER_Y = L.kBoardFooterY + L.kBoardCellSize[1] // 2
 _STATS_AT = L.window_origin("Statistics", 1024)
 _NX, _NY, _NW, _NH = L.kStatisticsNotice
 STATS_NOTICE = (_STATS_AT[0] + _NX, _STATS_AT[1] + _NY, _STATS_AT[0] + _NX + _NW, _STATS_AT[1] + _NY + _NH)
+CONFIRM_SIZE = (154, 110)  # the confirmation picture's size
 NOTICE_RED = (150, 20, 20)
 
 
@@ -195,7 +196,7 @@ class JournalOnScreen(e.E2ETestCase):
             self.assertIn(source, ("key", "pad"))
         # A confirmed clear starts a new run.
         e.click(*TOOLBAR_CLEAR)
-        time.sleep(0.3)
+        self.assertTrue(e.wait_until(lambda: e.find_window(app.proc.pid, CONFIRM_SIZE), 15), "no confirmation")
         e.click(*CONFIRM_YES)
         focus_board()
         type_keys(["4", "0", "BackSpace", "8"])

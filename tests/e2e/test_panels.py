@@ -1,11 +1,12 @@
 """The control panels on a real display: the entry pad, the toolbar, the clear
 confirmation, the badge and the help page, driven with real clicks and read
-back from screenshots. Places are those of a 1024 x 768 screen."""
+back from screenshots. Places are those of a 1024 x 768 screen. Every check
+polls the screen for the expected state with a generous deadline: the machine
+may be busy, and no check depends on how long anything takes."""
 import functools
 import os
 import stat
 import tempfile
-import time
 import unittest
 
 from PIL import Image
@@ -82,19 +83,22 @@ YES = e.middle(L.kConfirmYes, CONFIRM)
 NO = e.middle(L.kConfirmNo, CONFIRM)
 LINKS = [None, e.middle(L.kHelpGuide, HELP), e.middle(L.kHelpAbout, HELP)]
 HELP_CLOSE = (HELP[0] + 121, HELP[1] + 690)
-
-
-def settle():
-    time.sleep(0.15)
+DEADLINE = 10.0  # s; a check that holds is seen at once, so only a failing run waits this long
 
 
 class PanelsOnScreen(e.E2ETestCase):
     def click(self, point, button=1):
+        # Clicks reach the program in order; each check below waits for its own state.
         e.click(*point, button=button)
-        settle()
 
     def desktop(self, img):
         return img.getpixel((5, 5))
+
+    def until(self, predicate, message: str):
+        """The first screenshot on which predicate holds; fails at the deadline."""
+        img = e.wait_for_pixels(predicate, DEADLINE)
+        self.assertIsNotNone(img, message)
+        return img
 
     def test_pad_entries_undo_and_view_modes(self):
         self.start_app()
@@ -103,124 +107,107 @@ class PanelsOnScreen(e.E2ETestCase):
         # Two quick presses on one animal are two spins.
         e.move(*pad_animal(2))
         e.xdotool("click", "--repeat", "2", "--delay", "60", "1")
-        settle()
         self.click(PAD_SHARK, button=2)
-        img = e.screenshot()
-        self.assertTrue(cell_marked(img, 1, 1))
-        for row in (2, 3, 4):
-            self.assertTrue(cell_marked(img, row, 2), row)
-        self.assertTrue(cell_marked(img, 5, 10))
-        self.assertFalse(cell_marked(img, 6, 1))
+        self.until(lambda img: cell_marked(img, 1, 1) and all(cell_marked(img, row, 2) for row in (2, 3, 4))
+                   and cell_marked(img, 5, 10), "five spins, the double click two of them")
+        self.assertFalse(cell_marked(e.screenshot(), 6, 1), "a sixth spin")
 
         self.click(PAD_UNDO)
-        img = e.screenshot()
-        self.assertFalse(cell_marked(img, 5, 10))
+        img = self.until(lambda img: not cell_marked(img, 5, 10), "undo left the shark")
         self.assertTrue(cell_marked(img, 4, 2))
 
         # Colour mode tints the pigeon rows; icon mode draws ticks; standard ends both.
         self.click(toolbar_button(7))
         self.click(toolbar_button(8))
-        img = e.screenshot()
-        self.assertEqual(cell_centre(img, 2, 1), PINK)
+        img = self.until(lambda img: cell_centre(img, 2, 1) == PINK and shows(img, cell_origin(2, 2),
+                                                                            asset("board/pc0.gif")),
+                         "colour and icon modes")
         self.assertEqual(cell_centre(img, 1, 1 + 2), WHITE)
-        self.assertTrue(shows(img, cell_origin(2, 2), asset("board/pc0.gif")))
         self.assertTrue(shows(img, cell_origin(2, 9), asset("board/pc9.gif")))
         self.click(toolbar_button(6))
-        img = e.screenshot()
-        self.assertEqual(cell_centre(img, 2, 1), WHITE)
-        self.assertTrue(shows(img, cell_origin(2, 2), asset("board/pc2.gif")))
+        self.until(lambda img: cell_centre(img, 2, 1) == WHITE and shows(img, cell_origin(2, 2),
+                                                                         asset("board/pc2.gif")),
+                   "standard mode")
         # The next spin fills the row that undo freed.
         self.click(pad_animal(8))
-        self.assertTrue(cell_marked(e.screenshot(), 5, 8))
+        self.until(lambda img: cell_marked(img, 5, 8), "the spin after the undo")
 
-    def test_toolbar_plates_follow_a_flag_within_a_second(self):
+    def test_toolbar_plates_follow_a_flag_with_the_pointer_still(self):
         self.start_app()
         self.click(pad_animal(3))
         e.move(*toolbar_button(9))  # a toggle that is off: nothing lit
-        settle()
+        self.until(lambda img: cell_marked(img, 1, 3), "the spin")
         self.assertFalse(plate_lit(e.screenshot(), 9))
-        e.xdotool("click", "1")  # the pointer stays still: only the pad's tick can light it
-        pressed = time.monotonic()
-        lit = e.wait_until(lambda: plate_lit(e.screenshot(), 9), timeout=2.0, interval=0.02)
-        delay = time.monotonic() - pressed
-        self.assertTrue(lit)
-        # One tick period plus the time a screenshot takes.
-        self.assertLess(delay, 1.4, f"plate lit after {delay:.2f} s")
-        # The omission mode is drawn at once: the miss count beside the mark.
-        self.assertNotEqual(cell_centre(e.screenshot(), 1, 1), WHITE)
+        # The pointer stays still: no hover can light the plate, only the pad's
+        # tick (its period is held by the pad's unit test, not by a clock here).
+        e.xdotool("click", "1")
+        # The omission mode is drawn: the miss count beside the mark.
+        self.until(lambda img: cell_centre(img, 1, 1) != WHITE, "the omission mode")
+        self.until(lambda img: plate_lit(img, 9), "the state plate never lit with the pointer still")
 
         # Hovering an action plate lights it; a grid cell leaves only the states.
         e.move(*toolbar_button(1))
-        settle()
-        img = e.screenshot()
-        self.assertTrue(plate_lit(img, 1))
+        self.until(lambda img: plate_lit(img, 1), "the hovered plate")
         e.move(*cell_origin(20, 5))
-        settle()
-        img = e.screenshot()
-        self.assertFalse(plate_lit(img, 1))
-        self.assertTrue(plate_lit(img, 9))
+        self.until(lambda img: not plate_lit(img, 1), "the hover left the plate")
+        self.assertTrue(plate_lit(e.screenshot(), 9))
 
     def test_clear_with_no_then_yes(self):
         self.start_app()
         for k in (5, 6):
             self.click(pad_animal(k))
-        before = e.screenshot()
+        before = self.until(lambda img: cell_marked(img, 1, 5) and cell_marked(img, 2, 6), "two spins")
         confirm_bg = asset("confirm/background.gif")
         self.assertFalse(shows(before, CONFIRM, confirm_bg))
 
+        def confirm_gone(img):
+            return img.getpixel((CONFIRM[0] + 77, CONFIRM[1] + 80)) == self.desktop(img)
+
         self.click(toolbar_button(5))
-        self.assertTrue(e.wait_until(lambda: shows(e.screenshot(), CONFIRM, confirm_bg), timeout=2))
+        self.until(lambda img: shows(img, CONFIRM, confirm_bg), "the confirmation")
         e.move(*NO)
-        settle()
-        self.assertTrue(shows(e.screenshot(), (CONFIRM[0] + 40, CONFIRM[1] + 33), asset("confirm/hover1.gif")))
+        self.until(lambda img: shows(img, (CONFIRM[0] + 40, CONFIRM[1] + 33), asset("confirm/hover1.gif")),
+                   "the hovered 否")
         self.click(NO)
-        img = e.screenshot()
-        self.assertEqual(img.getpixel((CONFIRM[0] + 77, CONFIRM[1] + 80)), self.desktop(img))
+        img = self.until(confirm_gone, "否 left the confirmation open")
         self.assertTrue(cell_marked(img, 1, 5))
         self.assertTrue(cell_marked(img, 2, 6))
 
         self.click(toolbar_button(5))
-        self.assertTrue(e.wait_until(lambda: shows(e.screenshot(), CONFIRM, confirm_bg), timeout=2))
+        self.until(lambda img: shows(img, CONFIRM, confirm_bg), "the confirmation again")
         self.click(YES)
-        img = e.screenshot()
-        self.assertEqual(img.getpixel((CONFIRM[0] + 77, CONFIRM[1] + 80)), self.desktop(img))
-        self.assertFalse(cell_marked(img, 1, 5))
+        img = self.until(lambda img: confirm_gone(img) and not cell_marked(img, 1, 5), "是 did not clear")
         self.assertFalse(cell_marked(img, 2, 6))
         self.assertFalse(any(cell_marked(img, 1, c) for c in range(1, 12)))
-        # Clear has nothing to ask now; the next spin lands in row 1.
+        # Clear has nothing to ask now; the next spin lands in row 1. The spin is
+        # handled after the press on clear, so once it shows, no confirmation came.
         self.click(toolbar_button(5))
-        time.sleep(0.3)
-        self.assertFalse(shows(e.screenshot(), CONFIRM, confirm_bg))
         self.click(pad_animal(4))
-        self.assertTrue(cell_marked(e.screenshot(), 1, 4))
+        img = self.until(lambda img: cell_marked(img, 1, 4), "the spin after the clear")
+        self.assertFalse(shows(img, CONFIRM, confirm_bg))
 
     def test_hide_and_restore_through_the_badge(self):
         self.start_app()
         self.click(pad_animal(7))
         self.click(toolbar_button(3))  # help open too
+        self.until(lambda img: shows(img, HELP, asset("help/background.gif").crop((0, 0, 242, 100))), "help")
         self.click(toolbar_button(2))
         badge = asset("badge/background.gif").crop((0, 0, 32, 26))
-        img = e.wait_until(lambda: (lambda i: i if shows(i, BADGE, badge) else None)(e.screenshot()), timeout=2)
-        self.assertIsNotNone(img, "no badge at the board's corner")
+        img = self.until(lambda img: shows(img, BADGE, badge), "no badge at the board's corner")
         desk = self.desktop(img)
         self.assertEqual(img.getpixel((BOARD[0] + 100, 300)), desk)  # board and help gone
         self.assertEqual(img.getpixel(pad_animal(1)), desk)
         self.assertEqual(img.getpixel(toolbar_button(5)), desk)
 
-        # The lamp blinks: lit and dark within a few seconds.
+        # The lamp blinks: seen lit and seen dark.
         lamp_on = asset("badge/lamp.gif").crop((0, 0, 30, 6))
-        seen = set()
-        end = time.monotonic() + 3.5
-        while time.monotonic() < end and len(seen) < 2:
-            seen.add(shows(e.screenshot(), (BADGE[0] + 1, BADGE[1] + 26), lamp_on))
-            time.sleep(0.1)
-        self.assertEqual(seen, {True, False})
+        at = (BADGE[0] + 1, BADGE[1] + 26)
+        self.until(lambda img: shows(img, at, lamp_on), "the lamp never lit")
+        self.until(lambda img: not shows(img, at, lamp_on), "the lamp never went dark")
 
         self.click((BADGE[0] + 16, BADGE[1] + 12), button=3)
-        img = e.screenshot()
-        self.assertTrue(cell_marked(img, 1, 7))
-        self.assertNotEqual(img.getpixel(pad_animal(1)), self.desktop(img))
-        self.assertNotEqual(img.getpixel(toolbar_button(5)), self.desktop(img))
+        img = self.until(lambda img: cell_marked(img, 1, 7) and img.getpixel(pad_animal(1)) != self.desktop(img)
+                         and img.getpixel(toolbar_button(5)) != self.desktop(img), "the recorder came back")
         self.assertFalse(shows(img, HELP, asset("help/background.gif").crop((0, 0, 242, 100))))
 
     def test_badge_sits_at_the_moved_board(self):
@@ -229,15 +216,13 @@ class PanelsOnScreen(e.E2ETestCase):
         board = [w for w in e.visible_windows() if e.window_geometry(w)[2:] == (242, 749)]
         self.assertEqual(len(board), 1)
         e.xdotool("windowmove", "--sync", board[0], "442", "10")
-        settle()
-        self.assertEqual(e.window_geometry(board[0])[:2], (442, 10))
+        self.assertEqual(e.wait_position(board[0], (442, 10), timeout=DEADLINE), (442, 10))
         self.click(toolbar_button(2))
         badge = asset("badge/background.gif").crop((0, 0, 32, 26))
-        self.assertTrue(e.wait_until(lambda: shows(e.screenshot(), (442, 10), badge), timeout=2))
+        self.until(lambda img: shows(img, (442, 10), badge), "no badge at the moved board")
         self.click((442 + 16, 10 + 16))
-        img = e.screenshot()
-        self.assertEqual(img.getpixel(cell_origin(1, 1, board=(442, 10))), WHITE)
-        self.assertFalse(shows(img, (442, 10), badge))
+        self.until(lambda img: not shows(img, (442, 10), badge), "the badge stays")
+        self.until(lambda img: img.getpixel(cell_origin(1, 1, board=(442, 10))) == WHITE, "the board is not back")
 
     def test_help_links_open_the_shipped_pages(self):
         folder = tempfile.mkdtemp()
@@ -249,17 +234,15 @@ class PanelsOnScreen(e.E2ETestCase):
         self.start_app({"PATH": folder + ":" + os.environ.get("PATH", "")})
         self.click(toolbar_button(3))
         page = asset("help/background.gif")
-        self.assertTrue(e.wait_until(lambda: shows(e.screenshot(), HELP, page.crop((0, 0, 242, 60))), timeout=2))
+        top = page.crop((0, 0, 242, 60))
+        self.until(lambda img: shows(img, HELP, top), "help")
 
+        link1 = ((HELP[0] + 51, HELP[1] + 595), asset("help/link1.gif"))
+        link2 = ((HELP[0] + 51, HELP[1] + 618), asset("help/link2.gif"))
         e.move(*LINKS[1])
-        settle()
-        img = e.screenshot()
-        self.assertTrue(shows(img, (HELP[0] + 51, HELP[1] + 595), asset("help/link1.gif")))
+        self.until(lambda img: shows(img, *link1), "the first link is not lit")
         e.move(*LINKS[2])
-        settle()
-        img = e.screenshot()
-        self.assertTrue(shows(img, (HELP[0] + 51, HELP[1] + 618), asset("help/link2.gif")))
-        self.assertFalse(shows(img, (HELP[0] + 51, HELP[1] + 595), asset("help/link1.gif")))
+        self.until(lambda img: shows(img, *link2) and not shows(img, *link1), "the second link alone is not lit")
 
         self.click(LINKS[1])
         self.click(LINKS[2], button=3)
@@ -276,40 +259,43 @@ class PanelsOnScreen(e.E2ETestCase):
         for line in lines:
             with open(line[len("file://"):], encoding="utf-8") as f:
                 self.assertIn("</html>", f.read())
-        self.assertTrue(shows(e.screenshot(), HELP, page.crop((0, 0, 242, 60))))  # still open
+        self.assertTrue(shows(e.screenshot(), HELP, top))  # still open
 
         self.click(HELP_CLOSE)
-        img = e.screenshot()
-        self.assertFalse(shows(img, HELP, page.crop((0, 0, 242, 60))))
-        self.assertEqual(img.getpixel(cell_origin(1, 1)), WHITE)  # the board under it again
+        # The board under it again.
+        self.until(lambda img: not shows(img, HELP, top) and img.getpixel(cell_origin(1, 1)) == WHITE, "help stays")
         # Shown again without reloading, and hidden by a press anywhere else.
         self.click(toolbar_button(3))
-        self.assertTrue(shows(e.screenshot(), HELP, page.crop((0, 0, 242, 60))))
+        self.until(lambda img: shows(img, HELP, top), "help again")
         self.click((HELP[0] + 120, HELP[1] + 300))
-        self.assertFalse(shows(e.screenshot(), HELP, page.crop((0, 0, 242, 60))))
+        self.until(lambda img: not shows(img, HELP, top), "a press did not hide help")
 
     def test_link_without_a_browser_keeps_the_program_answering(self):
         env = {"PATH": "/nonexistent", "BROWSER": "", "DEFAULT_BROWSER": ""}
         app = self.start_app(env)
         self.click(toolbar_button(3))
+        self.until(lambda img: shows(img, HELP, asset("help/background.gif").crop((0, 0, 242, 60))), "help")
         self.click(LINKS[1])
-        time.sleep(0.5)
-        self.assertIsNone(app.proc.poll())
+        # Answers after the link: closes help and takes a spin, handled in that order.
         self.click(HELP_CLOSE)
         self.click(pad_animal(6))
-        self.assertTrue(cell_marked(e.screenshot(), 1, 6))
+        self.until(lambda img: cell_marked(img, 1, 6), "no spin after the link")
+        self.assertIsNone(app.proc.poll())
 
     def test_close_ends_the_process(self):
         app = self.start_app()
         self.click(pad_animal(1))
         self.click(toolbar_button(3))
         self.click(toolbar_button(2))
+        badge = asset("badge/background.gif").crop((0, 0, 32, 26))
+        self.until(lambda img: shows(img, BADGE, badge), "no badge")
         self.click((BADGE[0] + 5, BADGE[1] + 5))
+        self.until(lambda img: img.getpixel(toolbar_button(5)) != self.desktop(img), "the toolbar is not back")
         self.click(toolbar_button(1), button=2)
         try:
-            code = app.proc.wait(5)
+            code = app.proc.wait(DEADLINE)
         except Exception:
-            self.fail("the program still runs 5 s after close")
+            self.fail(f"the program still runs {DEADLINE} s after close")
         self.assertEqual(code, 0)
         self.assertEqual(e.visible_windows(), [])
 

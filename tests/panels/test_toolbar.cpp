@@ -14,6 +14,7 @@
 #include "windows/panels/clear_confirm_window.h"
 #include "windows/panels/entry_pad_window.h"
 #include "windows/panels/help_window.h"
+#include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/simulator_window.h"
 
@@ -354,6 +355,12 @@ void ToolbarTest::closeUnloadsEveryWindow()
     rec.RecordResult(1);
     press(rec.Anfm0().buttons().An(layout::Help)); // help loaded too
     press(rec.Anfm0().buttons().An(layout::Clear)); // and the confirmation shown
+    // The companions go by the same path: the statistics, the strip, the watcher, the history.
+    rec.Stats().show();
+    rec.toggleWatcher();
+    rec.toggleHistory();
+    QVERIFY(rec.isLoaded(WindowId::Alerts) && rec.isLoaded(WindowId::Watch));
+    QCOMPARE(rec.isLoaded(WindowId::History), rec.journal() != nullptr);
     QSignalSpy ended(&rec, &Recorder::lastWindowUnloaded);
 
     press(rec.Anfm0().buttons().An(layout::Close), Qt::MiddleButton);
