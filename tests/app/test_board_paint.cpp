@@ -154,6 +154,7 @@ private slots:
         QVERIFY(recorder.Form_Load());
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
         // Offscreen, the alert strip appearing beside the board (this road
         // crosses the birds' alert level) repaints the board whole; this
         // measures the board's own paint.
