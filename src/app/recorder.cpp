@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -35,6 +37,9 @@
 
 namespace rr {
 namespace {
+
+// The rest of the start-up runs by then even if no window was ever painted.
+constexpr int kStartupFallbackMs = 2000;
 
 constexpr auto kAlreadyRunning = "记牌器已经运行，请不要重复打开";
 
@@ -129,13 +134,58 @@ bool Recorder::Form_Load()
     board.move(QPoint(m_model.state().BoardLeft, 0) + layout::kBoardFromLeft);
     Anfm0().show();
     Sr().show();
-    Qc(); // loaded, kept hidden until the clear button asks
     m_model.replayRoad(0); // Qing0: an empty board, views off
     board.show();
     board.update();
-    Alerts();
-    m_globalKeys->start();
+    // The rest waits for the first frame, queued after its paint: whatever
+    // the user sees first comes before whatever they cannot see yet.
+    for (QWidget* w : {static_cast<QWidget*>(&board), static_cast<QWidget*>(&Anfm0()), static_cast<QWidget*>(&Sr())}) {
+        m_awaitingPaint.append(w);
+        w->installEventFilter(this);
+    }
+    // A window that is never exposed (no window manager maps it) must not
+    // hold back the keys and the journal.
+    QTimer::singleShot(kStartupFallbackMs, this, &Recorder::finishStartup);
     return true;
+}
+
+bool Recorder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !m_awaitingPaint.isEmpty()) {
+        const auto at = std::find(m_awaitingPaint.begin(), m_awaitingPaint.end(), watched);
+        if (at != m_awaitingPaint.end()) {
+            watched->removeEventFilter(this);
+            m_awaitingPaint.erase(at);
+            if (m_awaitingPaint.isEmpty()) // this paint is flushed when it returns
+                QTimer::singleShot(0, this, &Recorder::finishStartup);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Recorder::finishStartup()
+{
+    if (m_startupFinished || m_ending)
+        return;
+    m_startupFinished = true;
+    for (const QPointer<QWidget>& w : std::as_const(m_awaitingPaint)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    m_awaitingPaint.clear();
+    // Loaded hidden, unless used (and unloaded) already.
+    if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Qc))])
+        Qc(); // kept hidden until the clear button asks
+    if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Mn))])
+        Mn(); // shown at start in developer builds only
+    if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Alerts))]) {
+        AlertStripWindow& strip = Alerts();
+        if (Bl().isHidden()) // hidden away to the badge meanwhile
+            strip.setAllowed(false);
+    }
+    m_globalKeys->start();
+    if (m_journal)
+        m_journal->checkFile();
 }
 
 void Recorder::enterFromGlobalKey(int button)
@@ -161,7 +211,8 @@ void Recorder::StartupInit()
     m_model.setDiagnosticsFolder(m_env.diagnosticsFolder.isEmpty()
             ? QStringLiteral("d:\\111\\") + QString::number(159) + QStringLiteral("\\")
             : m_env.diagnosticsFolder);
-    Mn().setVisible(m_model.state().ReleaseMode == 0);
+    if (m_model.state().ReleaseMode == 0)
+        Mn().show(); // otherwise loaded hidden after the first frame
     const int width = m_env.screenWidth > 0 ? m_env.screenWidth : platform::primaryScreenWidth();
     m_model.setBoardLeft(boardLeftFor(width));
 }
@@ -295,6 +346,7 @@ template <class W, class... Args> W* Recorder::make(WindowId id, Args&&... args)
     auto* w = new W(std::forward<Args>(args)...);
     w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
     m_windows[index(id)] = w;
+    m_everLoaded[static_cast<std::size_t>(index(id))] = true;
     return w;
 }
 
@@ -511,6 +563,7 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    m_ending = true;
     m_globalKeys->stop();
     // The companions first, so the program ends with the last of the nine.
     for (int i = index(WindowId::Stats); i < kWindowCount; ++i)
@@ -521,6 +574,7 @@ void Recorder::unloadAll()
 
 void Recorder::endNow()
 {
+    m_ending = true;
     for (auto& w : m_windows) {
         if (w)
             w->hide();
@@ -533,7 +587,9 @@ void Recorder::endNow()
 void Recorder::startJournal()
 {
     const QString folder = m_env.journalFolder.isEmpty() ? journal::defaultFolder() : m_env.journalFolder;
-    m_journal = std::make_unique<journal::Journal>(folder);
+    // Its file is checked after the first frame: the check reads the whole file.
+    m_journal = std::make_unique<journal::Journal>(
+        folder, journal::Journal::Clock{}, 0, nullptr, journal::Journal::FileCheck::WhenAsked);
     m_journalLink = std::make_unique<journal::JournalLink>(m_model, *m_journal);
     // Said once, on the statistics window; no box at start-up.
     connect(m_journal.get(), &journal::Journal::notice, this, [this](const QString& text) {

@@ -76,8 +76,13 @@ public:
     explicit Recorder(RecorderEnvironment environment = {});
     ~Recorder() override;
 
-    /* The start-up. Returns false when another copy runs; then nothing stays open. */
+    /* The start-up. Returns false when another copy runs; then nothing stays open.
+       What the first frame does not show (the hidden windows, the global keys,
+       the journal's check of its file) follows once the board, the toolbar and
+       the pad have painted: see startupFinished(). */
     bool Form_Load();
+    /* Whether the rest of the start-up has run since the first frame. */
+    bool startupFinished() const { return m_startupFinished; }
 
     RecorderModel& model() { return m_model; }
     const ModuleState& state() const { return m_model.state(); }
@@ -140,11 +145,16 @@ signals:
     void roadChanged();
     void lastWindowUnloaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     template <class W, class... Args> W* make(WindowId id, Args&&... args);
     template <class W, class... Args> W* create(WindowId id, Args&&... args);
     template <class W> W* loaded(WindowId id) const;
     void StartupInit();
+    /* The start-up's second half, once the first frame is on screen. */
+    void finishStartup();
     void attachKeys(PictureWindow& window);
 
     // Answers to the windows' requests.
@@ -175,6 +185,7 @@ private:
     RandomSource* m_random{nullptr};
     std::unique_ptr<SingleInstance> m_instance;
     std::array<QPointer<PictureWindow>, kWindowCount> m_windows{};
+    std::array<bool, kWindowCount> m_everLoaded{}; // a window unloaded since is not brought back
     std::unique_ptr<KeyboardEntry> m_keys;
     std::unique_ptr<WatchController> m_watch;
 
@@ -184,6 +195,10 @@ private:
     QString m_journalNotice;
     std::unique_ptr<RunTracker> m_run;
     std::unique_ptr<GlobalKeys> m_globalKeys;
+    // The windows of the first frame that have not painted yet.
+    QList<QPointer<QWidget>> m_awaitingPaint;
+    bool m_startupFinished{false};
+    bool m_ending{false}; // the windows are being unloaded: the start-up is not finished
 };
 
 } // namespace rr

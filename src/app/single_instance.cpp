@@ -2,23 +2,29 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "ui/private_folder.h"
 
 #if defined(Q_OS_UNIX)
+#include <QSocketNotifier>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#else
+#include <QLocalServer>
+#include <QLocalSocket>
 #endif
 
 namespace rr {
@@ -43,20 +49,93 @@ QByteArray bootId()
 
 // The channel is in a folder only this user can enter; where the system can
 // name the peer, a connection from anyone else is refused all the same.
-bool fromThisUser(QLocalSocket& socket)
+#if defined(Q_OS_UNIX)
+bool fromThisUser(int fd)
 {
 #if defined(Q_OS_LINUX)
     struct ucred cred
     { };
     socklen_t size = sizeof cred;
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
         return false;
     return cred.uid == ::geteuid();
 #else
-    Q_UNUSED(socket);
+    Q_UNUSED(fd);
     return true;
 #endif
 }
+
+bool channelAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray native = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (native.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return true;
+}
+
+// One connection to the channel: at most the request's bytes, for a moment.
+class Request : public QObject
+{
+public:
+    Request(int fd, QObject* parent, std::function<void()> shown) :
+        QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this), m_shown(std::move(shown))
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Request::readSome);
+        QTimer::singleShot(kRequestDeadlineMs, this, &Request::end);
+    }
+    ~Request() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    void readSome()
+    {
+        char buffer[kRequestSize + 1];
+        const qsizetype room = kRequestSize + 1 - m_received.size();
+        const ssize_t got = ::recv(m_fd, buffer, size_t(room), 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        if (got <= 0) { // hung up, or broken
+            end();
+            return;
+        }
+        m_received.append(buffer, got);
+        const QByteArray request(SingleInstance::kShowRequest, kRequestSize);
+        if (m_received.size() > kRequestSize || !request.startsWith(m_received)) {
+            end();
+            return;
+        }
+        if (m_received == request) {
+            end();
+            m_shown();
+        }
+    }
+
+    void end()
+    {
+        m_notifier.setEnabled(false);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        deleteLater();
+    }
+
+    int m_fd;
+    QSocketNotifier m_notifier;
+    QByteArray m_received;
+    std::function<void()> m_shown;
+};
+#else
+bool fromThisUser(QLocalSocket&)
+{
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -65,6 +144,8 @@ SingleInstance::SingleInstance(QString directory) : m_directory(std::move(direct
 SingleInstance::~SingleInstance()
 {
 #if defined(Q_OS_UNIX)
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
     // Closing drops the kernel lock. The file stays: removing it would let a
     // copy that opened it just before lock an orphan while another locks anew.
     if (m_fd >= 0)
@@ -74,7 +155,11 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::listening() const
 {
+#if defined(Q_OS_UNIX)
+    return m_listenFd >= 0;
+#else
     return m_server && m_server->isListening();
+#endif
 }
 
 SingleInstance::Outcome SingleInstance::acquire()
@@ -153,6 +238,84 @@ SingleInstance::Outcome SingleInstance::acquire()
     return Outcome::Acquired;
 }
 
+#if defined(Q_OS_UNIX)
+void SingleInstance::listen()
+{
+    const auto fail = [this](const char* what, int error) {
+        std::fprintf(stderr, "road-recorder: a second start cannot bring this copy to the front: %s: %s\n", what,
+            qPrintable(systemError(error)));
+        if (m_listenFd >= 0)
+            ::close(m_listenFd);
+        m_listenFd = -1;
+    };
+    sockaddr_un address{};
+    if (!channelAddress(m_channel, address)) {
+        fail("the channel's path is too long", ENAMETOOLONG);
+        return;
+    }
+    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listenFd < 0) {
+        fail("socket", errno);
+        return;
+    }
+    // Only the lock holder gets here, so a channel left behind is from a copy
+    // that is gone (killed, say): clear it instead of failing to listen.
+    ::unlink(address.sun_path);
+    // Made for this user alone, as the folder is.
+    const mode_t before = ::umask(0077);
+    const int bound = ::bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int bindError = errno;
+    ::umask(before);
+    if (bound != 0) {
+        fail("bind", bindError);
+        return;
+    }
+    if (::listen(m_listenFd, kMaxPending) != 0) {
+        fail("listen", errno);
+        return;
+    }
+    m_listenNotifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &SingleInstance::serve);
+}
+
+void SingleInstance::serve()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return; // none left (EAGAIN), or it went before we took it
+        if (!fromThisUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        new Request(fd, this, [this] { emit showRequested(); });
+    }
+}
+
+bool SingleInstance::askHolderToShow(int timeoutMs) const
+{
+    sockaddr_un address{};
+    if (m_channel.isEmpty() || !channelAddress(m_channel, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A send that waits longer than the deadline gives up.
+    timeval deadline{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    qsizetype done = 0;
+    while (sent && done < kRequestSize) {
+        const ssize_t n = ::send(fd, kShowRequest + done, size_t(kRequestSize - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        sent = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ::close(fd);
+    return sent;
+}
+#else
 void SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
@@ -217,5 +380,7 @@ bool SingleInstance::askHolderToShow(int timeoutMs) const
         socket.waitForDisconnected(timeoutMs);
     return true;
 }
+
+#endif
 
 } // namespace rr

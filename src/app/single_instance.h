@@ -7,6 +7,7 @@
 
 class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 namespace rr {
 
@@ -57,7 +58,13 @@ private:
     QString m_error;
     int m_fd{-1};
     std::unique_ptr<QLockFile> m_lockFile; // where there is no kernel file lock
+#if defined(Q_OS_UNIX)
+    // A plain Unix socket: the network module's start-up cost is not worth one request.
+    int m_listenFd{-1};
+    QSocketNotifier* m_listenNotifier{nullptr};
+#else
     QLocalServer* m_server{nullptr};
+#endif
 };
 
 } // namespace rr

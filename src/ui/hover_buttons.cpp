@@ -8,11 +8,12 @@
 namespace rr {
 
 void HoverButtons::add(
-    int index, const QRect& hotspot, const QRect& plate, const QPixmap& platePicture, const QString& tooltip)
+    int index, const QRect& hotspot, const QRect& plate, const QString& plateAsset, const QString& tooltip)
 {
     Q_ASSERT(!contains(index));
     Button button;
-    button.plate = m_window->addImage(plate, platePicture, false);
+    button.plate = m_window->addImage(plate, QPixmap(), false);
+    button.plate->setPictureAsset(plateAsset);
     button.hotspot = m_window->addHotspot(index, hotspot);
     button.tooltip = tooltip;
     m_buttons[index] = button;

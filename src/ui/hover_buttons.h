@@ -20,12 +20,13 @@ class HoverButtons
 public:
     explicit HoverButtons(PictureWindow* window) : m_window(window) { }
 
-    /* The plate rectangle may differ from the hotspot's (the pad's undo plate is larger). */
+    /* The plate rectangle may differ from the hotspot's (the pad's undo plate is larger).
+       plateAsset: the plate's picture (platform::asset), decoded when first lit. */
     void add(
-        int index, const QRect& hotspot, const QRect& plate, const QPixmap& platePicture, const QString& tooltip = {});
-    void add(int index, const QRect& rect, const QPixmap& platePicture, const QString& tooltip = {})
+        int index, const QRect& hotspot, const QRect& plate, const QString& plateAsset, const QString& tooltip = {});
+    void add(int index, const QRect& rect, const QString& plateAsset, const QString& tooltip = {})
     {
-        add(index, rect, rect, platePicture, tooltip);
+        add(index, rect, rect, plateAsset, tooltip);
     }
 
     Hotspot* An(int index) const;

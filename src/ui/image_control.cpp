@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/picture_window.h"
+#include "ui/platform.h"
 
 namespace rr {
 
@@ -14,20 +15,63 @@ ImageControl::ImageControl(PictureWindow* window) : QWidget(window), m_window(wi
 
 void ImageControl::setPicture(const QPixmap& picture)
 {
+    m_pendingAsset.clear();
     m_picture = picture;
     m_opaqueSize = {};
+    updateOpaquePaint();
     update();
     if (!isHidden())
-        m_window->controlVisibilityChanged();
+        m_window->controlVisibilityChanged(this);
+}
+
+void ImageControl::setPictureAsset(const QString& name)
+{
+    m_pendingAsset = name;
+    m_picture = QPixmap();
+    m_opaqueSize = {};
+    updateOpaquePaint();
+    update();
+    if (!isHidden())
+        m_window->controlVisibilityChanged(this);
+}
+
+const QPixmap& ImageControl::picture() const
+{
+    if (!m_pendingAsset.isEmpty()) {
+        m_picture = platform::asset(m_pendingAsset);
+        m_pendingAsset.clear();
+        const_cast<ImageControl*>(this)->updateOpaquePaint();
+    }
+    return m_picture;
+}
+
+void ImageControl::updateOpaquePaint()
+{
+    // A picture that covers the control with opaque pixels is all there is to
+    // paint there: the window under it is left alone (the marker's blink).
+    const bool opaque = m_pendingAsset.isEmpty() && !m_picture.isNull() && !m_picture.hasAlphaChannel()
+        && m_picture.deviceIndependentSize().width() >= width()
+        && m_picture.deviceIndependentSize().height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void ImageControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateOpaquePaint();
 }
 
 void ImageControl::setVisible(bool visible)
 {
+    // Hiding a hidden control still posts Qt's layout and hide events to the
+    // window: the toolbar's state plates are set every second.
+    if (!visible && isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
     const bool changed = visible == isHidden();
     QWidget::setVisible(visible);
     // A picture over a keyed area changes the window's shape.
-    if (changed && m_window && !m_picture.isNull())
-        m_window->controlVisibilityChanged();
+    if (changed && m_window && !picture().isNull())
+        m_window->controlVisibilityChanged(this);
 }
 
 const QRegion& ImageControl::opaqueRegion() const
@@ -36,7 +80,7 @@ const QRegion& ImageControl::opaqueRegion() const
         QImage image(size(), QImage::Format_RGB32);
         image.fill(QColor::fromRgb(ColourKey));
         QPainter painter(&image);
-        painter.drawImage(0, 0, PictureWindow::logicalPixels(m_picture));
+        painter.drawImage(0, 0, PictureWindow::logicalPixels(picture()));
         painter.end();
         m_opaque = PictureWindow::regionOfNonKeyPixels(image);
         m_opaqueSize = size();
@@ -46,7 +90,7 @@ const QRegion& ImageControl::opaqueRegion() const
 
 void ImageControl::paintEvent(QPaintEvent*)
 {
-    if (m_picture.isNull())
+    if (picture().isNull())
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 
 namespace rr {
@@ -19,21 +20,29 @@ public:
     explicit ImageControl(PictureWindow* window);
 
     void setPicture(const QPixmap& picture);
-    const QPixmap& picture() const { return m_picture; }
+    /* The picture of a named asset, decoded the first time it is shown or
+       asked for: most plates light only under the pointer, and decoding them
+       all would hold up the first frame. */
+    void setPictureAsset(const QString& name);
+    const QPixmap& picture() const;
     void setVisible(bool visible) override;
     /* Pixels of the picture that show, in the control's coordinates. */
     const QRegion& opaqueRegion() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void updateOpaquePaint();
+
     PictureWindow* m_window;
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable QString m_pendingAsset; // set: m_picture is still to be decoded from it
     mutable QRegion m_opaque;
     mutable QSize m_opaqueSize; // the size m_opaque was worked out for; empty: not yet
 };

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 
 #include "ui/image_control.h"
 #include "ui/platform.h"
@@ -117,8 +118,19 @@ QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
     std::size_t bandStart = 0; // first rectangle of the last band in runs
     int bandEnd = -1; // the last row the last band covers
     const QRgb key = ColourKey & 0x00FFFFFF;
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        // A row of the same pixels as the one above has its runs: most rows of
+        // a window's ground repeat the row above, and comparing is far cheaper.
+        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), rowBytes) == 0) {
+            if (bandEnd == y - 1) {
+                for (auto it = runs.begin() + static_cast<std::ptrdiff_t>(bandStart); it != runs.end(); ++it)
+                    it->setBottom(y);
+                bandEnd = y;
+            }
+            continue; // under an empty row, an empty row
+        }
         row.clear();
         int x = 0;
         while (x < width) {
@@ -239,8 +251,17 @@ QRect PictureWindow::contentCover(const QPainter&) const
     return {};
 }
 
-void PictureWindow::controlVisibilityChanged()
+void PictureWindow::controlVisibilityChanged(const ImageControl* control)
 {
+    // A control already known to lie inside the ground's shape (the pad's
+    // blinking marker) leaves the shape as it is, shown or hidden.
+    if (m_shapeSize == size() && m_backgroundShapeSize == size() && !mask().isEmpty()) {
+        const auto fit = std::find_if(
+            m_groundFits.begin(), m_groundFits.end(), [&](const GroundFit& f) { return f.control.control == control; });
+        if (fit != m_groundFits.end() && fit->known && fit->inside
+            && fit->control == ShapeControl{control, control->geometry(), control->picture().cacheKey()})
+            return;
+    }
     updateShape();
 }
 

@@ -115,7 +115,7 @@ protected:
 
 private:
     friend class ImageControl;
-    void controlVisibilityChanged();
+    void controlVisibilityChanged(const ImageControl* control);
     void moveTo(const QPoint& topLeft);
     void ApplyColourKey();
 

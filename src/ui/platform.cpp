@@ -5,14 +5,17 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QWidget>
 
 #if defined(Q_OS_UNIX)
 #include <QSocketNotifier>
+#include <array>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -174,6 +177,34 @@ QPixmap asset(const QString& name)
     return asset(name, ratio);
 }
 
+namespace {
+
+// A palette picture whose transparent colour no pixel uses is opaque: Qt
+// judges a palette picture by its colours alone, and an opaque pixmap is
+// drawn by copying, with nothing painted under it.
+QImage withoutUnusedAlpha(QImage image)
+{
+    if (image.format() != QImage::Format_Indexed8 || !image.hasAlphaChannel())
+        return image;
+    QList<QRgb> colours = image.colorTable();
+    std::array<bool, 256> seeThrough{};
+    for (qsizetype i = 0; i < colours.size() && i < 256; ++i)
+        seeThrough[static_cast<std::size_t>(i)] = qAlpha(colours[i]) != 255;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (seeThrough[line[x]])
+                return image;
+        }
+    }
+    for (QRgb& colour : colours)
+        colour |= 0xFF000000u;
+    image.setColorTable(colours);
+    return image;
+}
+
+} // namespace
+
 QPixmap asset(const QString& name, qreal deviceRatio)
 {
     const QFileInfo info(name);
@@ -198,11 +229,54 @@ QPixmap asset(const QString& name, qreal deviceRatio)
         // Naming the format spares Qt from probing every image plug-in.
         QImageReader reader(path, suffix.toLatin1());
         reader.setAutoDetectImageFormat(false);
-        pixmap = QPixmap::fromImage(reader.read());
+        pixmap = QPixmap::fromImage(withoutUnusedAlpha(reader.read()));
         pixmap.setDevicePixelRatio(pictureRatio);
         QPixmapCache::insert(path, pixmap);
     }
     return pixmap;
+}
+
+namespace {
+
+class AssetIconEngine : public QIconEngine
+{
+public:
+    explicit AssetIconEngine(QString name) : m_name(std::move(name)) { }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->drawPixmap(rect, picture());
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const QPixmap& p = picture();
+        return p.size() == size || size.isEmpty() ? p : p.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return picture().size().scaled(size, Qt::KeepAspectRatio).boundedTo(picture().size());
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {picture().size()}; }
+    QIconEngine* clone() const override { return new AssetIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("rr-asset"); }
+
+private:
+    const QPixmap& picture()
+    {
+        if (m_picture.isNull())
+            m_picture = asset(m_name);
+        return m_picture;
+    }
+
+    QString m_name;
+    QPixmap m_picture;
+};
+
+} // namespace
+
+QIcon assetIcon(const QString& name)
+{
+    return QIcon(new AssetIconEngine(name));
 }
 
 } // namespace rr::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -54,5 +55,8 @@ QPixmap asset(const QString& name);
 
 /* The same for a given device pixel ratio. */
 QPixmap asset(const QString& name, qreal deviceRatio);
+/* A window icon of an asset, decoded only when the platform asks for it
+   (never offscreen; on X11 when the window is made). */
+QIcon assetIcon(const QString& name);
 
 } // namespace rr::platform

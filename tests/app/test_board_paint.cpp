@@ -159,6 +159,7 @@ private slots:
         QVERIFY(recorder.Form_Load());
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
         // The alert strip beside the board comes and goes with the road's
         // alert level, taking the focus from the board and giving it back
         // (offscreen, a shown window is made active): that must not repaint

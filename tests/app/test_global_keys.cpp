@@ -85,7 +85,7 @@ void TestGlobalKeys::keysEnterSpinsAndLeaveHeldCombinationsAlone()
     QVERIFY(other.holds());
     Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
     QVERIFY(recorder.Form_Load());
-    QVERIFY(recorder.globalKeys().active());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.globalKeys().active(), 10000); // grabbed once the first frame is up
     QCOMPARE(recorder.globalKeys().unavailable(), QStringList{QStringLiteral("Ctrl+Alt+5")});
     emit recorder.Bl().footerPressed(Qt::LeftButton);
     const QString notice = recorder.statisticsWindow()->noticeText();
@@ -134,6 +134,7 @@ void TestGlobalKeys::heldKeyEntersOneSpin()
 {
     Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
     QVERIFY(recorder.Form_Load());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.globalKeys().active(), 10000);
     QVERIFY(recorder.globalKeys().unavailable().isEmpty());
     QSignalSpy spins(&recorder.model(), &RecorderModel::spinRecorded);
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+7")});

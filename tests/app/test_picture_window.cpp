@@ -192,7 +192,15 @@ private slots:
         QRegion bandsRegion = QRegion(0, 0, 6, 4) + QRegion(0, 5, 6, 2);
         bandsRegion -= QRegion(2, 0, 1, 3);
         bandsRegion -= QRegion(2, 5, 1, 2);
+        // Repeated rows, repeated keyed rows between them: two bands, not one.
+        QImage repeated(3, 6, QImage::Format_RGB32);
+        repeated.fill(kGreen);
+        for (int y : {2, 3})
+            for (int x = 0; x < 3; ++x)
+                repeated.setPixel(x, y, kKey);
         QTest::newRow("all key") << allKey << QRegion() << 0;
+        QTest::newRow("repeated rows around repeated keyed rows")
+            << repeated << (QRegion(0, 0, 3, 2) + QRegion(0, 4, 3, 2)) << 2;
         QTest::newRow("near key everywhere") << noKey << QRegion(0, 0, 5, 3) << 1;
         QTest::newRow("checker") << checker << checkerRegion << 4;
         QTest::newRow("indexed picture") << indexed << checkerRegion << 4;

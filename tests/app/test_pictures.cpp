@@ -155,6 +155,22 @@ private slots:
             QVERIFY2(transparent > 0, "transparency expected");
         if (alpha == static_cast<int>(Alpha::Opaque))
             QCOMPARE(transparent, 0);
+
+        // As the program draws it: the same pixels, and an opaque pixmap
+        // (drawn by copying) exactly when no pixel is transparent, whatever
+        // the palette holds.
+        const QPixmap pixmap = rr::platform::asset(path.mid(2), 1.0);
+        QCOMPARE(pixmap.hasAlphaChannel(), transparent > 0);
+        const QImage drawn = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), image.size());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb want = image.pixel(x, y);
+                const QRgb got = drawn.pixel(x, y);
+                if (qAlpha(want) == 0 ? qAlpha(got) != 0 : got != want)
+                    QFAIL(qPrintable(u"pixel (%1, %2) differs"_s.arg(x).arg(y)));
+            }
+        }
     }
 
     // A window's shape is kept in device-independent pixels: a twin must be

@@ -6,11 +6,13 @@
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "recorder_fixture.h"
+#include "ui/global_keys.h"
 #include "ui/picture_window.h"
 #include "ui/platform.h"
 #include "ui/window_drag.h"
 #include "windows/board/board_window.h"
 #include "windows/layout.h"
+#include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/help_window.h"
 #include "windows/sim/random_pick_window.h"
@@ -48,6 +50,14 @@ private slots:
         Recorder& recorder = startReleased(fixture);
         QVERIFY(fixture.started);
         const ModuleState& state = recorder.state();
+        // What the first frame does not show waits for it: the hidden windows,
+        // the alert strip, the global keys.
+        QVERIFY(!recorder.startupFinished());
+        QVERIFY(!recorder.isLoaded(WindowId::Qc) && !recorder.isLoaded(WindowId::Mn));
+        QVERIFY(!recorder.alertStrip());
+        QVERIFY(!recorder.globalKeys().active());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
+        QVERIFY(recorder.alertStrip() && recorder.alertStrip()->isHidden());
 
         QCOMPARE(state.BoardLeft, 724);
         QCOMPARE(recorder.Bl().geometry(), QRect(742, 0, 242, 749));
@@ -143,6 +153,7 @@ private slots:
         RecorderFixture fixture;
         Recorder& recorder = startReleased(fixture);
         QVERIFY(fixture.started);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000); // Qc and Mn come with it
         PictureWindow* w = nullptr;
         switch (id) {
         case WindowId::zMn:

@@ -20,7 +20,11 @@ namespace {
 struct Program
 {
     Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
-    Program() { QVERIFY(recorder.Form_Load()); }
+    Program()
+    {
+        QVERIFY(recorder.Form_Load());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000); // the alert strip comes with it
+    }
 
     void record(ResultKind k, int times, SpinSource source = SpinSource::Pad)
     {

@@ -432,6 +432,26 @@ private slots:
         }
     }
 
+    // Checked only when asked (after the program's first frame): until then a
+    // bad file is neither read nor moved aside; then it is, and said once.
+    void badFileCheckedWhenAsked()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a journal at all, and long enough to be read as a header............");
+        f.close();
+        Journal journal(m_folder, StepClock{}, 0, nullptr, Journal::FileCheck::WhenAsked);
+        QSignalSpy notices(&journal, &Journal::notice);
+        journal.flush();
+        QTest::qWait(50);
+        QCOMPARE(notices.size(), 0);
+        QVERIFY(asideFiles(m_folder).isEmpty());
+        journal.checkFile();
+        QVERIFY(notices.wait(10000));
+        QCOMPARE(asideFiles(m_folder).size(), 1);
+    }
+
     void folderCannotBeWritten_data()
     {
         QTest::addColumn<QString>("kind");

@@ -44,6 +44,9 @@ struct RecorderFixture
             adjust(environment);
         recorder = std::make_unique<Recorder>(std::move(environment));
         started = recorder->Form_Load();
+        // As a user finds it: the first frame painted, the rest of the start-up done.
+        if (started)
+            (void)QTest::qWaitFor([this] { return recorder->startupFinished(); }, 10000);
         return *recorder;
     }
 };

@@ -63,15 +63,21 @@ QString csvOf(const std::vector<SpinRow>& spins)
     return text;
 }
 
-Journal::Journal(const QString& folder, Clock clock, int maxPages, QObject* parent) :
+Journal::Journal(const QString& folder, Clock clock, int maxPages, QObject* parent, FileCheck check) :
     QObject(parent),
     m_path(folder + QLatin1Char('/') + QLatin1String(kFileName)),
     m_clock(clock ? std::move(clock) : systemClock()),
     m_maxPages(maxPages),
     m_thread([this] { run(); })
 {
-    // A file left by an earlier start is checked now, off this thread, so a
-    // bad one is reported at start-up; a missing one is not made.
+    // A file left by an earlier start is checked off this thread, so a bad one
+    // is reported at start-up; a missing one is not made.
+    if (check == FileCheck::AtConstruction)
+        checkFile();
+}
+
+void Journal::checkFile()
+{
     post([this] { ensureOpen(false); });
 }
 

@@ -33,10 +33,16 @@ class Journal : public QObject
 
 public:
     using Clock = std::function<QDateTime()>;
+    // When a file left by an earlier start is first checked (its cost grows with the file).
+    enum class FileCheck {
+        AtConstruction,
+        WhenAsked, // checkFile(), or the first spin, whichever comes first
+    };
 
     /* folder: where road.db lives (made on the first spin). clock: empty for the
        system's. maxPages: a cap on the file's size in 4 KiB pages (0: none). */
-    explicit Journal(const QString& folder, Clock clock = {}, int maxPages = 0, QObject* parent = nullptr);
+    explicit Journal(const QString& folder, Clock clock = {}, int maxPages = 0, QObject* parent = nullptr,
+        FileCheck check = FileCheck::AtConstruction);
     // Writes what is queued, then closes the file.
     ~Journal() override;
 
@@ -55,6 +61,10 @@ public:
     void currentRun(std::function<void(const std::vector<SpinRow>&)> done);
     void runs(std::function<void(const std::vector<RunInfo>&)> done);
     void runSpins(std::int64_t runId, std::function<void(const std::vector<SpinRow>&)> done);
+
+    /* Checks a file left by an earlier start, off this thread; a bad one is
+       reported (notice). Nothing is made when there is none. */
+    void checkFile();
 
     /* Blocks until everything queued is written (tests and benchmarks). */
     void flush();

@@ -32,13 +32,19 @@ BoardWindow::BoardWindow(const RecorderModel& model) :
 {
     // Every change of the road, view switches included, repaints what changed.
     connect(&m_model, &RecorderModel::roadChanged, this, &BoardWindow::refresh);
-    for (int i = 0; i <= 11; ++i)
-        m_store[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
     m_cellFont.setPointSize(8);
     m_lastRowFont.setPointSize(9);
     m_footerFont.setPointSize(9);
     m_footerFont.setBold(true);
-    setWindowIcon(QIcon(platform::asset(QStringLiteral("icons/app.png"))));
+    setWindowIcon(platform::assetIcon(QStringLiteral("icons/app.png")));
+}
+
+const QPixmap& BoardWindow::Pc(int index) const
+{
+    QPixmap& picture = m_store[static_cast<std::size_t>(index)];
+    if (picture.isNull())
+        picture = platform::asset(QStringLiteral("board/pc%1.gif").arg(index));
+    return picture;
 }
 
 void BoardWindow::Form_Load()

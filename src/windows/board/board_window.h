@@ -42,8 +42,9 @@ public:
     /* Footer column under a point, 0 for none. */
     static int footerAt(const QPoint& pos);
 
-    /* The board store Pc(0) to Pc(11). */
-    const QPixmap& Pc(int index) const { return m_store[static_cast<std::size_t>(index)]; }
+    /* The board store Pc(0) to Pc(11), each decoded when first drawn: an empty
+       board at start shows none of them. */
+    const QPixmap& Pc(int index) const;
 
     int paintCount() const { return m_paintCount; }
 
@@ -104,7 +105,7 @@ private:
     }
 
     const RecorderModel& m_model;
-    std::array<QPixmap, 12> m_store;
+    mutable std::array<QPixmap, 12> m_store;
     QFont m_cellFont;
     QFont m_lastRowFont;
     QFont m_footerFont;

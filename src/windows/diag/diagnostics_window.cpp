@@ -118,7 +118,7 @@ DiagnosticsWindow::DiagnosticsWindow(const RecorderModel& model, RandomSource& r
     m_probe{.cursor = [] { return platform::cursorPosition(); },
         .pixel = [](const QPoint& p) { return platform::screenPixel(p); }}
 {
-    setWindowIcon(QIcon(platform::asset(QStringLiteral("icons/diag.png"))));
+    setWindowIcon(platform::assetIcon(QStringLiteral("icons/diag.png")));
     m_TimZj.setTimerType(Qt::PreciseTimer);
     connect(&m_TimZj, &QTimer::timeout, this, &DiagnosticsWindow::TimZj_Timer);
 

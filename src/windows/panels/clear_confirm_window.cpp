@@ -18,10 +18,8 @@ void ClearConfirmWindow::Form_Load()
 {
     move(QPoint(m_model.state().BoardLeft, 0) + layout::kConfirmFromLeft);
     setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
-    m_buttons.add(
-        kYes, layout::kConfirmYes, platform::asset(QStringLiteral("confirm/hover0.gif")), QStringLiteral("清除记录"));
-    m_buttons.add(
-        kNo, layout::kConfirmNo, platform::asset(QStringLiteral("confirm/hover1.gif")), QStringLiteral("不清除记录"));
+    m_buttons.add(kYes, layout::kConfirmYes, QStringLiteral("confirm/hover0.gif"), QStringLiteral("清除记录"));
+    m_buttons.add(kNo, layout::kConfirmNo, QStringLiteral("confirm/hover1.gif"), QStringLiteral("不清除记录"));
     m_buttons.hideAllPlates();
 }
 

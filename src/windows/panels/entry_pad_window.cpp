@@ -41,13 +41,11 @@ void EntryPadWindow::Form_Load()
     for (int i = 1; i <= 8; ++i) {
         const QRect rect(
             QPoint(layout::kPadAnimalX[static_cast<std::size_t>(i)], layout::kPadAnimalY), layout::kPadAnimalSize);
-        m_buttons.add(i, rect, platform::asset(QStringLiteral("pad/hover%1.gif").arg(i)), padTooltip(i));
+        m_buttons.add(i, rect, QStringLiteral("pad/hover%1.gif").arg(i), padTooltip(i));
     }
     // The undo plate is larger than its hotspot.
-    m_buttons.add(kUndo, layout::kPadUndo, layout::kPadUndoPlate, platform::asset(QStringLiteral("pad/hover9.gif")),
-        padTooltip(kUndo));
-    m_buttons.add(
-        kSharkButton, layout::kPadShark, platform::asset(QStringLiteral("pad/hover10.gif")), padTooltip(kSharkButton));
+    m_buttons.add(kUndo, layout::kPadUndo, layout::kPadUndoPlate, QStringLiteral("pad/hover9.gif"), padTooltip(kUndo));
+    m_buttons.add(kSharkButton, layout::kPadShark, QStringLiteral("pad/hover10.gif"), padTooltip(kSharkButton));
     m_buttons.hideAllPlates();
     m_ImSan = addImage(layout::kPadMarker, platform::asset(QStringLiteral("pad/marker.gif")), true);
     m_TimSan.start();

@@ -15,8 +15,8 @@ void HelpWindow::Form_Load()
     setBackColour(QColor(0x80, 0x80, 0x80));
     move(QPoint(m_model.state().BoardLeft, 0) + layout::kHelpFromLeft);
     setBackground(platform::asset(QStringLiteral("help/background.gif")));
-    m_buttons.add(1, layout::kHelpGuide, platform::asset(QStringLiteral("help/link1.gif")));
-    m_buttons.add(2, layout::kHelpAbout, platform::asset(QStringLiteral("help/link2.gif")));
+    m_buttons.add(1, layout::kHelpGuide, QStringLiteral("help/link1.gif"));
+    m_buttons.add(2, layout::kHelpAbout, QStringLiteral("help/link2.gif"));
     m_buttons.hideAllPlates();
 }
 

@@ -51,7 +51,7 @@ void ToolbarWindow::Form_Load()
     setBackground(platform::asset(QStringLiteral("toolbar/background.gif")));
     for (int i = 1; i <= 10; ++i) {
         m_buttons.add(i, QRect(QPoint(0, buttonTop(i)), layout::kToolbarButtonSize),
-            platform::asset(QStringLiteral("toolbar/hover%1.gif").arg(i)), tooltipFor(i));
+            QStringLiteral("toolbar/hover%1.gif").arg(i), tooltipFor(i));
     }
     m_buttons.hideAllPlates();
 }
