@@ -25,12 +25,14 @@ using rr::test::RecorderFixture;
 namespace {
 
 // The shared set-up, in release mode (diagnostics off) on a screen this wide.
-Recorder& startReleased(RecorderFixture& fixture, int screenWidth = 1024)
+Recorder& startReleased(RecorderFixture& fixture, int screenWidth = 1024, bool untilSettled = true)
 {
-    fixture.start([screenWidth](RecorderEnvironment& env) {
-        env.screenWidth = screenWidth;
-        env.releaseMode = 1;
-    });
+    fixture.start(
+        [screenWidth](RecorderEnvironment& env) {
+            env.screenWidth = screenWidth;
+            env.releaseMode = 1;
+        },
+        untilSettled);
     return *fixture.recorder;
 }
 
@@ -47,7 +49,7 @@ private slots:
     void stateAfterStartup()
     {
         RecorderFixture fixture;
-        Recorder& recorder = startReleased(fixture);
+        Recorder& recorder = startReleased(fixture, 1024, false);
         QVERIFY(fixture.started);
         const ModuleState& state = recorder.state();
         // What the first frame does not show waits for it: the hidden windows,

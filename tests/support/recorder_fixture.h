@@ -32,8 +32,10 @@ struct RecorderFixture
     bool started{false}; // what Form_Load returned
     std::unique_ptr<Recorder> recorder;
 
-    /* adjust: changes to the environment before the start (release mode, folders). */
-    Recorder& start(const std::function<void(RecorderEnvironment&)>& adjust = {})
+    /* adjust: changes to the environment before the start (release mode, folders).
+       untilSettled: wait, as a user finds it, for the first frame and the rest of
+       the start-up. */
+    Recorder& start(const std::function<void(RecorderEnvironment&)>& adjust = {}, bool untilSettled = true)
     {
         RecorderEnvironment environment = testEnvironment(&scripted);
         environment.openUrl = [this](const QUrl& url) {
@@ -44,8 +46,7 @@ struct RecorderFixture
             adjust(environment);
         recorder = std::make_unique<Recorder>(std::move(environment));
         started = recorder->Form_Load();
-        // As a user finds it: the first frame painted, the rest of the start-up done.
-        if (started)
+        if (started && untilSettled)
             (void)QTest::qWaitFor([this] { return recorder->startupFinished(); }, 10000);
         return *recorder;
     }
