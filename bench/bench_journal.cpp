@@ -94,12 +94,12 @@ void BM_RecordUntilPainted(benchmark::State& state)
     auto recorder = std::make_unique<Recorder>(environment);
     recorder->Form_Load();
     for (int i = 0; i < 60; ++i)
-        recorder->RecordResult(recorder->DrawWeightedKind());
+        recorder->RecordResult(DrawWeightedKind(seeded));
     BoardWindow& board = recorder->Bl();
     board.repaint();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        recorder->RecordResult(recorder->DrawWeightedKind());
+        recorder->RecordResult(DrawWeightedKind(seeded));
         board.repaint();
     }
     if (recorder->journal())

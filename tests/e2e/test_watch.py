@@ -107,7 +107,8 @@ class Watching(e.E2ETestCase):
 
     def focus_board(self) -> None:
         w, _ = e.screen_size()
-        e.click(w - 300 + 18 + 120, 3)  # the board's top frame
+        bx, by = e.L.window_origin("Board", w)
+        e.click(bx + 120, by + 3)  # the board's top frame
 
     def play(self, game, out: Lines, count: int) -> dict:
         """Spins the game count times; answers every question with the truth's key.
