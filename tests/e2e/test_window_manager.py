@@ -18,7 +18,13 @@ def xprop(wid: str, name: str) -> str:
 
 
 def tooltip_windows(pid: int) -> list[str]:
-    return [w for w in e.windows_of(pid) if "_NET_WM_WINDOW_TYPE_TOOLTIP" in xprop(w, "_NET_WM_WINDOW_TYPE")]
+    found = []
+    for w in e.windows_of(pid):
+        # A tooltip can close between the listing and the question: gone is not a tooltip.
+        r = subprocess.run(["xprop", "-id", w, "_NET_WM_WINDOW_TYPE"], capture_output=True, text=True)
+        if r.returncode == 0 and "_NET_WM_WINDOW_TYPE_TOOLTIP" in r.stdout:
+            found.append(w)
+    return found
 
 
 def find_xmessage() -> list[str]:
