@@ -14,27 +14,9 @@
 namespace rr {
 namespace {
 
-// The places of layout.h, where tools/art/stats.py draws the plates and tables.
-constexpr QRect kTitle = layout::kStatisticsTitle;
-constexpr QRect kSimulatedToggle = layout::kStatisticsSimulatedToggle;
-constexpr QRect kHistoryPlate = layout::kStatisticsHistoryPlate;
-constexpr QRect kWatcherPlate = layout::kStatisticsWatcherPlate;
-constexpr int kTableLeft = layout::kStatisticsTableLeft;
-constexpr int kNameWidth = layout::kStatisticsNameWidth;
-constexpr int kStatWidth = layout::kStatisticsStatWidth;
-constexpr int kOddsWidth = layout::kStatisticsOddsWidth;
-constexpr std::array<int, 2> kBlockTops = layout::kStatisticsTableTop;
-constexpr int kScopeHeight = layout::kStatisticsScopeHeight;
-constexpr int kHeaderHeight = layout::kStatisticsHeaderHeight;
-constexpr int kRowHeight = layout::kStatisticsRowHeight;
-constexpr int kTableRight = kTableLeft + kNameWidth + kStatWidth * 8 + kOddsWidth; // one past
-constexpr QRect kLegend = layout::kStatisticsLegend;
-constexpr QRect kNotice = layout::kStatisticsNotice;
-constexpr QRect kChartBar = layout::kStatisticsChartBar;
-constexpr QRect kChartBack = layout::kStatisticsChartBack;
-constexpr QRect kChartForward = layout::kStatisticsChartForward;
-constexpr int kChartTop = layout::kStatisticsChartTop;
-constexpr int kCell = layout::kStatisticsChartCell;
+// The places in layout.h are where tools/art/stats.py draws the plates and tables.
+constexpr int kTableRight = layout::kStatisticsTableLeft + layout::kStatisticsNameWidth
+    + layout::kStatisticsStatWidth * 8 + layout::kStatisticsOddsWidth; // one past
 static_assert(kPeriods.size() == layout::kStatisticsPeriods, "a plate for every period");
 
 constexpr const char* kHeaders[StatisticsWindow::kStats]
@@ -62,8 +44,8 @@ QString signedDecimal(double value)
 
 QRect statRect(int stat, int top, int height)
 {
-    const int left = kTableLeft + kNameWidth + stat * kStatWidth;
-    const int width = stat == StatisticsWindow::kOddsStat ? kOddsWidth : kStatWidth;
+    const int left = layout::kStatisticsTableLeft + layout::kStatisticsNameWidth + stat * layout::kStatisticsStatWidth;
+    const int width = stat == StatisticsWindow::kOddsStat ? layout::kStatisticsOddsWidth : layout::kStatisticsStatWidth;
     return {left, top, width - 1, height};
 }
 
@@ -96,22 +78,23 @@ QRect StatisticsWindow::periodRect(int index)
 
 QRect StatisticsWindow::simulatedToggleRect()
 {
-    return kSimulatedToggle;
+    return layout::kStatisticsSimulatedToggle;
 }
 
 QRect StatisticsWindow::chartBackRect()
 {
-    return kChartBack;
+    return layout::kStatisticsChartBack;
 }
 
 QRect StatisticsWindow::chartForwardRect()
 {
-    return kChartForward;
+    return layout::kStatisticsChartForward;
 }
 
 QRect StatisticsWindow::chartRect()
 {
-    return {kTableLeft, kChartTop, kChartColumns * kCell, kChartRows * kCell};
+    return {layout::kStatisticsTableLeft, layout::kStatisticsChartTop, kChartColumns * layout::kStatisticsChartCell,
+        kChartRows * layout::kStatisticsChartCell};
 }
 
 void StatisticsWindow::Form_Load()
@@ -191,27 +174,27 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
             return;
         }
     }
-    if (kSimulatedToggle.contains(pos)) {
+    if (layout::kStatisticsSimulatedToggle.contains(pos)) {
         emit withSimulatedRequested(!m_run.withSimulated());
         return;
     }
-    if (kHistoryPlate.contains(pos)) {
+    if (layout::kStatisticsHistoryPlate.contains(pos)) {
         emit historyRequested();
         return;
     }
-    if (kWatcherPlate.contains(pos)) {
+    if (layout::kStatisticsWatcherPlate.contains(pos)) {
         emit watcherRequested();
         return;
     }
-    if (kChartBack.contains(pos)) {
+    if (layout::kStatisticsChartBack.contains(pos)) {
         scrollChart(kChartColumns / 2);
         return;
     }
-    if (kChartForward.contains(pos)) {
+    if (layout::kStatisticsChartForward.contains(pos)) {
         scrollChart(-kChartColumns / 2);
         return;
     }
-    if (kChartBar.contains(pos) || chartRect().contains(pos))
+    if (layout::kStatisticsChartBar.contains(pos) || chartRect().contains(pos))
         return; // the chart is read, not a button
     hide();
 }
@@ -291,9 +274,9 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
 
 QRect StatisticsWindow::figureRect(int scope, int column, int stat)
 {
-    const int y
-        = kBlockTops[static_cast<std::size_t>(scope)] + kScopeHeight + kHeaderHeight + (column - 1) * kRowHeight;
-    return statRect(stat, y, kRowHeight - 1);
+    const int y = layout::kStatisticsTableTop[static_cast<std::size_t>(scope)] + layout::kStatisticsScopeHeight
+        + layout::kStatisticsHeaderHeight + (column - 1) * layout::kStatisticsRowHeight;
+    return statRect(stat, y, layout::kStatisticsRowHeight - 1);
 }
 
 void StatisticsWindow::paintContent(QPainter& painter)
@@ -301,27 +284,28 @@ void StatisticsWindow::paintContent(QPainter& painter)
     platform::ensureFont();
     painter.setFont(m_titleFont);
     painter.setPen(QColor(30, 32, 40));
-    painter.drawText(kTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
+    painter.drawText(layout::kStatisticsTitle, Qt::AlignCenter, QStringLiteral("路单统计"));
     paintControls(painter);
     paintTables(painter);
 
     painter.setFont(m_font);
     // The legend: what the two alert colours mean.
-    int x = kLegend.left() + 4;
+    int x = layout::kStatisticsLegend.left() + 4;
     for (const auto& [colour, text] : {std::pair{kUnusual, QStringLiteral("少见：当前遗漏长于该列 95% 的遗漏")},
              std::pair{kRare, QStringLiteral("罕见：长于 99.9%")}}) {
-        painter.fillRect(QRect(x, kLegend.top() + 3, 10, 10), colour);
+        painter.fillRect(QRect(x, layout::kStatisticsLegend.top() + 3, 10, 10), colour);
         painter.setPen(Qt::black);
-        const QRect box(x + 14, kLegend.top(), 300, kLegend.height());
+        const QRect box(x + 14, layout::kStatisticsLegend.top(), 300, layout::kStatisticsLegend.height());
         QRect used;
         painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, text, &used);
         x = used.right() + 14;
     }
     painter.setPen(QColor(60, 60, 70));
-    painter.drawText(QRect(x, kLegend.top(), kLegend.right() - x, kLegend.height()), Qt::AlignVCenter | Qt::AlignLeft,
-        QStringLiteral("几率：按 48 格权重"));
+    painter.drawText(QRect(x, layout::kStatisticsLegend.top(), layout::kStatisticsLegend.right() - x,
+                         layout::kStatisticsLegend.height()),
+        Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("几率：按 48 格权重"));
     painter.setPen(QColor(150, 20, 20));
-    painter.drawText(kNotice.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, noticeText());
+    painter.drawText(layout::kStatisticsNotice.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, noticeText());
 
     paintChart(painter);
 }
@@ -337,49 +321,53 @@ void StatisticsWindow::paintControls(QPainter& painter)
         painter.setPen(Qt::black);
         painter.drawText(rect, Qt::AlignCenter, periodName(period));
     }
-    const QRect toggle = kSimulatedToggle.adjusted(1, 1, -1, -1);
+    const QRect toggle = layout::kStatisticsSimulatedToggle.adjusted(1, 1, -1, -1);
     if (m_run.withSimulated())
         painter.fillRect(toggle, kLitPlate);
     painter.setPen(Qt::black);
     painter.drawText(
         toggle, Qt::AlignCenter, m_run.withSimulated() ? QStringLiteral("计入模拟局") : QStringLiteral("不计模拟局"));
-    painter.drawText(kHistoryPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("历史"));
-    painter.drawText(kWatcherPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("看屏"));
+    painter.drawText(layout::kStatisticsHistoryPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("历史"));
+    painter.drawText(layout::kStatisticsWatcherPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("看屏"));
 }
 
 QRect StatisticsWindow::historyPlateRect()
 {
-    return kHistoryPlate;
+    return layout::kStatisticsHistoryPlate;
 }
 
 QRect StatisticsWindow::watcherPlateRect()
 {
-    return kWatcherPlate;
+    return layout::kStatisticsWatcherPlate;
 }
 
 void StatisticsWindow::paintTables(QPainter& painter)
 {
     for (int scope = 0; scope < 2; ++scope) {
         const RoadStatistics& stats = statisticsFor(scope);
-        const int top = kBlockTops[static_cast<std::size_t>(scope)];
+        const int top = layout::kStatisticsTableTop[static_cast<std::size_t>(scope)];
         painter.setFont(m_titleFont);
         painter.setPen(Qt::white);
-        painter.drawText(QRect(kTableLeft + 8, top, kTableRight - kTableLeft - 16, kScopeHeight),
+        painter.drawText(QRect(layout::kStatisticsTableLeft + 8, top, kTableRight - layout::kStatisticsTableLeft - 16,
+                             layout::kStatisticsScopeHeight),
             Qt::AlignVCenter | Qt::AlignLeft, scopeTitle(scope));
         painter.setFont(m_font);
         painter.setPen(QColor(40, 30, 60));
-        const int headerTop = top + kScopeHeight;
+        const int headerTop = top + layout::kStatisticsScopeHeight;
         for (int i = 0; i < kStats; ++i)
-            painter.drawText(statRect(i, headerTop, kHeaderHeight), Qt::AlignCenter, QString::fromUtf8(kHeaders[i]));
+            painter.drawText(statRect(i, headerTop, layout::kStatisticsHeaderHeight), Qt::AlignCenter,
+                QString::fromUtf8(kHeaders[i]));
         for (int column = 1; column <= kColumns; ++column) {
-            const int y = headerTop + kHeaderHeight + (column - 1) * kRowHeight;
+            const int y = headerTop + layout::kStatisticsHeaderHeight + (column - 1) * layout::kStatisticsRowHeight;
             const QPixmap& tile = m_tiles[static_cast<std::size_t>(column)];
             // The source rectangle counts device pixels: a 2x tile has twice as many.
             const qreal ratio = tile.devicePixelRatio();
-            painter.drawPixmap(QRectF(kTableLeft + 3, y + 1, 19, 14), tile, QRectF(0, 0, 19 * ratio, 14 * ratio));
+            painter.drawPixmap(
+                QRectF(layout::kStatisticsTableLeft + 3, y + 1, 19, 14), tile, QRectF(0, 0, 19 * ratio, 14 * ratio));
             painter.setPen(Qt::black);
-            painter.drawText(
-                QRect(kTableLeft + 24, y, kNameWidth - 26, kRowHeight - 1), Qt::AlignCenter, kindName(column));
+            painter.drawText(QRect(layout::kStatisticsTableLeft + 24, y, layout::kStatisticsNameWidth - 26,
+                                 layout::kStatisticsRowHeight - 1),
+                Qt::AlignCenter, kindName(column));
             const ColumnStats& s = stats.column(column);
             const MissAlert alert = missAlert(column, s.currentMiss);
             for (int i = 0; i < kStats; ++i) {
@@ -403,9 +391,10 @@ void StatisticsWindow::paintChart(QPainter& painter)
     const StreakChart& chart = figures().chart;
     painter.setFont(m_font);
     painter.setPen(Qt::white);
-    painter.drawText(kChartBar.adjusted(8, 0, -60, 0), Qt::AlignVCenter | Qt::AlignLeft, chartTitle());
-    painter.drawText(kChartBack, Qt::AlignCenter, QStringLiteral("◀"));
-    painter.drawText(kChartForward, Qt::AlignCenter, QStringLiteral("▶"));
+    painter.drawText(
+        layout::kStatisticsChartBar.adjusted(8, 0, -60, 0), Qt::AlignVCenter | Qt::AlignLeft, chartTitle());
+    painter.drawText(layout::kStatisticsChartBack, Qt::AlignCenter, QStringLiteral("◀"));
+    painter.drawText(layout::kStatisticsChartForward, Qt::AlignCenter, QStringLiteral("▶"));
 
     const int count = chart.columnCount();
     const int scroll = std::min(m_chartScroll, std::max(0, count - kChartColumns));
@@ -413,11 +402,12 @@ void StatisticsWindow::paintChart(QPainter& painter)
     const int last = count - scroll; // one past
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (int c = first; c < last; ++c) {
-        const int x = kTableLeft + (c - first) * kCell;
+        const int x = layout::kStatisticsTableLeft + (c - first) * layout::kStatisticsChartCell;
         const int length = chart.columnLength(c);
         const int shown = std::min(length, kChartRows);
         for (int r = 0; r < shown; ++r) {
-            const QRect cell(x + 1, kChartTop + r * kCell + 1, kCell - 2, kCell - 2);
+            const QRect cell(x + 1, layout::kStatisticsChartTop + r * layout::kStatisticsChartCell + 1,
+                layout::kStatisticsChartCell - 2, layout::kStatisticsChartCell - 2);
             const StreakCell& sc = chart.cell(c, r);
             const QColor ink = sc.side == Side::Birds ? kBirdsInk : kBeastsInk;
             if (r == kChartRows - 1 && length > kChartRows) {
