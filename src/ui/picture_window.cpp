@@ -302,7 +302,10 @@ void PictureWindow::mousePressEvent(QMouseEvent* event)
     if (m_chrome.drag != DragTrigger::None) {
         m_drag.setThreshold(QApplication::startDragDistance());
         m_drag.setScreens(platform::screenGeometries());
-        m_drag.press(event->button(), event->globalPosition().toPoint(), pos(), size());
+        // Where the press says the window is: Qt's remembered place can be
+        // stale (openbox reparenting a new window can leave it at 0,0).
+        const QPoint at = (event->globalPosition() - event->position()).toPoint();
+        m_drag.press(event->button(), event->globalPosition().toPoint(), at, size());
     }
     Form_MouseDown(event);
 }

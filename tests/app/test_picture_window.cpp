@@ -323,6 +323,28 @@ private slots:
         QCOMPARE(pad.pos(), rest);
     }
 
+    // Qt's remembered place of a window can be stale after a window manager
+    // reparents it; the press's own positions say where the window really is.
+    void dragStartsFromWhereThePressSaysTheWindowIs()
+    {
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
+        EntryPadWindow& pad = recorder.Sr();
+        const QPoint remembered = pad.pos();
+        const QPoint real = remembered + QPoint(-200, -300);
+        const QPoint grip(20, 20);
+        const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(grip), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(&pad, &event);
+        };
+        send(QEvent::MouseButtonPress, real + grip, Qt::LeftButton);
+        send(QEvent::MouseMove, real + grip + QPoint(-150, 40), Qt::LeftButton);
+        QCOMPARE(pad.pos(), real + QPoint(-150, 40));
+        send(QEvent::MouseButtonRelease, real + grip + QPoint(-150, 40), Qt::NoButton);
+        QVERIFY(!pad.manualDragActive());
+    }
+
     void padButtonsDoNotDrag()
     {
         RecorderFixture fixture;
