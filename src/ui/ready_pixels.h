@@ -63,8 +63,7 @@ inline QImage wrapReadyPixels(const uchar* data, qint64 size)
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || size != kReadyPixelsHeader + width * height * 4)
         return {};
     const uchar* pixels = data + kReadyPixelsHeader;
-    const QImage shared(
-        pixels, static_cast<int>(width), static_cast<int>(height), static_cast<qsizetype>(width * 4), format);
+    QImage shared(pixels, static_cast<int>(width), static_cast<int>(height), static_cast<qsizetype>(width * 4), format);
     // Qt wants 32-bit pixels aligned; rcc does not promise that.
     if (reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0)
         return shared.copy();
