@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QImage image = rr::platform::asPixmapPixels(decoded);
-    // Written whole or not at all: two build targets may run this step at once.
+    // Written whole or not at all: an interrupted build must not leave half a picture for rcc.
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "ready_pixels: %s: %s\n", argv[2], qPrintable(out.errorString()));
