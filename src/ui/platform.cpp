@@ -1,5 +1,7 @@
 #include "ui/platform.h"
 
+#include "ui/ready_pixels.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResource>
 #include <QScreen>
 #include <QWidget>
 
@@ -177,34 +180,6 @@ QPixmap asset(const QString& name)
     return asset(name, ratio);
 }
 
-namespace {
-
-// A palette picture whose transparent colour no pixel uses is opaque: Qt
-// judges a palette picture by its colours alone, and an opaque pixmap is
-// drawn by copying, with nothing painted under it.
-QImage withoutUnusedAlpha(QImage image)
-{
-    if (image.format() != QImage::Format_Indexed8 || !image.hasAlphaChannel())
-        return image;
-    QList<QRgb> colours = image.colorTable();
-    std::array<bool, 256> seeThrough{};
-    for (qsizetype i = 0; i < colours.size() && i < 256; ++i)
-        seeThrough[static_cast<std::size_t>(i)] = qAlpha(colours[i]) != 255;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            if (seeThrough[line[x]])
-                return image;
-        }
-    }
-    for (QRgb& colour : colours)
-        colour |= 0xFF000000u;
-    image.setColorTable(colours);
-    return image;
-}
-
-} // namespace
-
 QPixmap asset(const QString& name, qreal deviceRatio)
 {
     const QFileInfo info(name);
@@ -225,14 +200,26 @@ QPixmap asset(const QString& name, qreal deviceRatio)
         }
     }
     QPixmap pixmap;
-    if (!QPixmapCache::find(path, &pixmap)) {
-        // Naming the format spares Qt from probing every image plug-in.
-        QImageReader reader(path, suffix.toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        pixmap = QPixmap::fromImage(withoutUnusedAlpha(reader.read()));
-        pixmap.setDevicePixelRatio(pictureRatio);
-        QPixmapCache::insert(path, pixmap);
+    if (QPixmapCache::find(path, &pixmap))
+        return pixmap;
+    // The first frame's pictures are compiled in as ready pixels as well: no decoding.
+    if (pictureRatio == 1.0) {
+        const QResource ready(QStringLiteral(":/") + dir + info.completeBaseName() + QStringLiteral(".pixels"));
+        if (ready.isValid() && ready.compressionAlgorithm() == QResource::NoCompression) {
+            const QImage image = wrapReadyPixels(ready.data(), ready.size());
+            if (!image.isNull()) {
+                pixmap = QPixmap::fromImage(image);
+                QPixmapCache::insert(path, pixmap);
+                return pixmap;
+            }
+        }
     }
+    // Naming the format spares Qt from probing every image plug-in.
+    QImageReader reader(path, suffix.toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    pixmap = QPixmap::fromImage(withoutUnusedAlpha(reader.read()));
+    pixmap.setDevicePixelRatio(pictureRatio);
+    QPixmapCache::insert(path, pixmap);
     return pixmap;
 }
 

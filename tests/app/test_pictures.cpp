@@ -5,11 +5,16 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResource>
 
 #include "ui/picture_window.h"
 #include "ui/platform.h"
+#include "ui/ready_pixels.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +105,27 @@ QStringList shippedPictures()
     return found;
 }
 
+QStringList readyPictures()
+{
+    QStringList found;
+    QDirIterator it(u":/"_s, {u"*.pixels"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    return found;
+}
+
+QByteArray readyFile(const QImage& image, QImage::Format format)
+{
+    QByteArray out(rr::platform::kReadyPixelsMagic, 4);
+    const std::uint32_t header[3] = {static_cast<std::uint32_t>(image.width()),
+        static_cast<std::uint32_t>(image.height()), static_cast<std::uint32_t>(format)};
+    out.append(reinterpret_cast<const char*>(header), sizeof header);
+    for (int y = 0; y < image.height(); ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
+    return out;
+}
+
 } // namespace
 
 class TestPictures : public QObject
@@ -171,6 +197,95 @@ private slots:
                     QFAIL(qPrintable(u"pixel (%1, %2) differs"_s.arg(x).arg(y)));
             }
         }
+    }
+
+    // The first frame's pictures are compiled in as ready pixels; what they
+    // put on screen must be exactly what decoding their PNG gives.
+    void readyPixelsEqualTheirPng_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QStringList ready = readyPictures();
+        for (const QString& first : {u":/board/background.pixels"_s, u":/toolbar/background.pixels"_s,
+                 u":/pad/background.pixels"_s, u":/pad/marker.pixels"_s})
+            QVERIFY2(ready.contains(first), qPrintable(first + u" is not compiled in as ready pixels"_s));
+        for (const QString& path : ready)
+            QTest::newRow(qPrintable(path.mid(2))) << path;
+    }
+    void readyPixelsEqualTheirPng()
+    {
+        QFETCH(QString, path);
+        const QResource resource(path);
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+        const QImage ready = rr::platform::wrapReadyPixels(resource.data(), resource.size());
+        QVERIFY(!ready.isNull());
+        // Used in place, not copied.
+        QCOMPARE(ready.constBits(), resource.data() + rr::platform::kReadyPixelsHeader);
+
+        const QString png = path.chopped(7) + u".png"_s;
+        QImageReader reader(png, "png");
+        const QImage decoded = reader.read();
+        QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+        const QImage expected = rr::platform::asPixmapPixels(decoded);
+        QCOMPARE(ready.format(), expected.format());
+        QCOMPARE(ready.size(), expected.size());
+        for (int y = 0; y < ready.height(); ++y) {
+            if (std::memcmp(ready.constScanLine(y), expected.constScanLine(y), ready.width() * 4) != 0)
+                QFAIL(qPrintable(u"row %1 differs"_s.arg(y)));
+        }
+        // Drawn the same way as the decoded PNG would be.
+        const QImage viaReady = QPixmap::fromImage(ready).toImage();
+        const QImage viaPng = QPixmap::fromImage(rr::platform::withoutUnusedAlpha(decoded)).toImage();
+        QCOMPARE(viaReady.format(), viaPng.format());
+        QVERIFY(viaReady == viaPng);
+
+        // The loader takes them: its pixmap holds the resource's own bytes.
+        QPixmapCache::clear();
+        const QPixmap loaded = rr::platform::asset(png.mid(2), 1.0);
+        const QImage loadedImage = loaded.toImage();
+        QCOMPARE(loadedImage.constBits(), ready.constBits());
+    }
+
+    // A damaged ready picture is refused rather than shown as garbage; data
+    // that Qt cannot use in place is copied.
+    void readyPixelsChecked_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("accepted");
+        QImage picture(3, 2, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(qRgba(10, 20, 30, 255));
+        picture.setPixel(1, 1, 0);
+        const QByteArray good = readyFile(picture, picture.format());
+        QByteArray badMagic = good;
+        badMagic[0] = 'X';
+        QTest::newRow("well formed") << good << 0 << true;
+        QTest::newRow("misaligned") << good << 1 << true;
+        QTest::newRow("empty") << QByteArray() << 0 << false;
+        QTest::newRow("header only") << good.left(rr::platform::kReadyPixelsHeader) << 0 << false;
+        QTest::newRow("one pixel short") << good.chopped(4) << 0 << false;
+        QTest::newRow("one pixel over") << good + QByteArray(4, '\0') << 0 << false;
+        QTest::newRow("wrong magic") << badMagic << 0 << false;
+        QTest::newRow("palette format") << readyFile(picture, QImage::Format_Indexed8) << 0 << false;
+        QTest::newRow("no width") << readyFile(QImage(0, 2, QImage::Format_RGB32), QImage::Format_RGB32) << 0 << false;
+    }
+    void readyPixelsChecked()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, offset);
+        QFETCH(bool, accepted);
+        // 8-byte aligned storage, then shifted by offset.
+        std::vector<std::uint64_t> storage(static_cast<std::size_t>(bytes.size()) / 8 + 2);
+        auto* data = reinterpret_cast<uchar*>(storage.data()) + offset;
+        if (!bytes.isEmpty())
+            std::memcpy(data, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const QImage image = rr::platform::wrapReadyPixels(data, bytes.size());
+        QCOMPARE(!image.isNull(), accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(image.size(), QSize(3, 2));
+        QCOMPARE(image.pixel(0, 0), qRgba(10, 20, 30, 255));
+        QCOMPARE(image.pixel(1, 1), 0u);
+        QCOMPARE(image.constBits() == data + rr::platform::kReadyPixelsHeader, offset == 0);
     }
 
     // A window's shape is kept in device-independent pixels: a twin must be
