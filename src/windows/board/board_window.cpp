@@ -103,7 +103,7 @@ void BoardWindow::refresh()
     if (m_paintCount > 0)
         makeFace();
     const ModuleState& state = m_model.state();
-    std::array<CellView, kRows * kColumns> now;
+    Cells now;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column)
             now[cellIndex(row, column)] = cellView(state.road, state.ViewFlags, row, column);
@@ -129,7 +129,7 @@ void BoardWindow::refresh()
             dirty.push_back(span);
     };
     for (int row = 1; row <= kRows; ++row) {
-        if (sameCells(now, row, row) == kColumns)
+        if (sameColumns(now, row, row) == kWholeRow)
             continue;
         int first = 0;
         int last = 0;
@@ -166,39 +166,43 @@ void BoardWindow::refresh()
     }
 }
 
-void BoardWindow::scrollColumns(const std::array<CellView, kRows * kColumns>& now)
+void BoardWindow::scrollColumns(const Cells& now)
 {
+    // Per row, which columns' pixels already show the row in place, and which
+    // would after the move (the row below's).
+    std::array<std::uint16_t, kRows> kept{};
+    std::array<std::uint16_t, kRows> moved{};
+    for (int row = 1; row <= kRows; ++row) {
+        kept[static_cast<std::size_t>(row - 1)] = sameColumns(now, row, row);
+        if (row < kRows)
+            moved[static_cast<std::size_t>(row - 1)] = sameColumns(now, row + 1, row);
+    }
     // Per column, the row from which the pixels are moved up one (0: none),
-    // chosen so that the most cells end up showing what they should.
+    // chosen so that the most cells end up showing what they should: rows
+    // above it keep their pixels, rows from it down show the row below them.
     std::array<int, kColumns + 1> from{};
     for (int column = 1; column <= kColumns; ++column) {
         const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
-        const auto shows = [&](int shownRow, int row) {
-            return (m_shownKnown[static_cast<std::size_t>(shownRow - 1)] & bit) != 0
-                && m_shownCells[cellIndex(shownRow, column)] == now[cellIndex(row, column)];
-        };
-        // Moving rows from..46: rows above it keep their pixels, rows from it
-        // down show the row below them.
-        int moved = 0;
-        for (int row = 1; row < kRows; ++row)
-            moved += shows(row + 1, row) ? 1 : 0;
-        int kept = 0;
+        int movedBelow = 0;
         int allKept = 0;
-        for (int row = 1; row <= kRows; ++row)
-            allKept += shows(row, row) ? 1 : 0;
+        for (std::size_t r = 0; r < kRows; ++r) {
+            movedBelow += (moved[r] & bit) != 0 ? 1 : 0;
+            allKept += (kept[r] & bit) != 0 ? 1 : 0;
+        }
+        int keptAbove = 0;
         int best = -1;
         int bestFrom = 0;
         for (int row = 1; row < kRows; ++row) {
-            if (kept + moved > best) { // on a tie the longer move, as the other columns
-                best = kept + moved;
+            if (keptAbove + movedBelow > best) { // on a tie the longer move, as the other columns
+                best = keptAbove + movedBelow;
                 bestFrom = row;
             }
-            kept += shows(row, row) ? 1 : 0;
-            moved -= shows(row + 1, row) ? 1 : 0;
+            keptAbove += (kept[static_cast<std::size_t>(row - 1)] & bit) != 0 ? 1 : 0;
+            movedBelow -= (moved[static_cast<std::size_t>(row - 1)] & bit) != 0 ? 1 : 0;
         }
-        // A column that stays loses at most one cell more than it moves (a
-        // column with nothing in it) still moves with the others: one
-        // rectangle moved costs less than two.
+        // A column that would lose at most one cell more by moving (one with
+        // nothing in it) still moves with the others: one rectangle moved
+        // costs less than two.
         if (best + 1 >= allKept)
             from[static_cast<std::size_t>(column)] = bestFrom;
     }
@@ -212,35 +216,36 @@ void BoardWindow::scrollColumns(const std::array<CellView, kRows * kColumns>& no
         if (row != 0) {
             scroll(0, -layout::kBoardRowPitch,
                 QRect(QPoint(ColumnX(first), RowY(row)), QPoint(ColumnX(last) + kCellSize.width() - 1, bottom - 1)));
-            for (int column = first; column <= last; ++column) {
-                const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
-                for (int r = row; r < kRows; ++r) {
-                    m_shownCells[cellIndex(r, column)] = m_shownCells[cellIndex(r + 1, column)];
-                    auto& known = m_shownKnown[static_cast<std::size_t>(r - 1)];
-                    const bool below = (m_shownKnown[static_cast<std::size_t>(r)] & bit) != 0;
-                    known = static_cast<std::uint16_t>(below ? known | bit : known & ~bit);
-                }
-                // exposed: Qt repaints it
-                m_shownKnown[kRows - 1] &= static_cast<std::uint16_t>(~bit);
+            const auto bits = static_cast<std::uint16_t>(((1u << last) - 1) & ~((1u << (first - 1)) - 1));
+            for (int r = row; r < kRows; ++r) {
+                std::copy_n(
+                    &m_shownCells[cellIndex(r + 1, first)], last - first + 1, &m_shownCells[cellIndex(r, first)]);
+                auto& known = m_shownKnown[static_cast<std::size_t>(r - 1)];
+                known
+                    = static_cast<std::uint16_t>((known & ~bits) | (m_shownKnown[static_cast<std::size_t>(r)] & bits));
             }
+            m_shownKnown[kRows - 1] &= static_cast<std::uint16_t>(~bits); // exposed: Qt repaints it
         }
         first = last + 1;
     }
 }
 
-int BoardWindow::sameCells(const std::array<CellView, kRows * kColumns>& now, int shownRow, int nowRow) const
+std::uint16_t BoardWindow::sameColumns(const Cells& now, int shownRow, int nowRow) const
 {
-    // Cells are plain ints with no padding: a whole row compares as one block.
+    // Cells are plain ints with no padding: they compare as blocks of memory,
+    // a whole row at once when it is unchanged.
     static_assert(std::has_unique_object_representations_v<CellView>);
     const std::uint16_t known = m_shownKnown[static_cast<std::size_t>(shownRow - 1)];
+    if (known == 0)
+        return 0;
     const CellView* shown = &m_shownCells[cellIndex(shownRow, 1)];
     const CellView* want = &now[cellIndex(nowRow, 1)];
     if (known == kWholeRow && std::memcmp(shown, want, sizeof(CellView) * kColumns) == 0)
-        return kColumns;
-    int same = 0;
+        return kWholeRow;
+    unsigned same = 0;
     for (int i = 0; i < kColumns; ++i)
-        same += (known >> i & 1) != 0 && shown[i] == want[i] ? 1 : 0;
-    return same;
+        same |= std::memcmp(&shown[i], &want[i], sizeof(CellView)) == 0 ? 1u << i : 0u;
+    return static_cast<std::uint16_t>(same & known);
 }
 
 void BoardWindow::paintContent(QPainter& painter)

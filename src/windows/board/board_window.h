@@ -119,10 +119,11 @@ private:
     std::array<CellView, kRows * kColumns> m_shownCells{};
     std::array<std::uint16_t, kRows> m_shownKnown{}; // per row, bit column - 1
     static constexpr std::uint16_t kWholeRow = (1u << kColumns) - 1;
+    using Cells = std::array<CellView, kRows * kColumns>;
     // Moves the pixels of each column up one row where that leaves the fewest cells to repaint.
-    void scrollColumns(const std::array<CellView, kRows * kColumns>& now);
-    /* How many cells of shownRow's pixels show what now has for nowRow. */
-    int sameCells(const std::array<CellView, kRows * kColumns>& now, int shownRow, int nowRow) const;
+    void scrollColumns(const Cells& now);
+    /* Bit column - 1 set where shownRow's pixels show what now has for nowRow. */
+    std::uint16_t sameColumns(const Cells& now, int shownRow, int nowRow) const;
     std::array<std::optional<FooterView>, kColumns> m_shownFooters;
     std::unordered_map<CellKey, QImage, CellKeyHash> m_cellPictures;
     bool m_useCellPictures{true};
