@@ -211,7 +211,7 @@ void BoardWindow::scrollColumns(const Cells& now)
     for (int first = 1; first <= kColumns;) {
         const int row = from[static_cast<std::size_t>(first)];
         int last = first;
-        while (last < kColumns && from[static_cast<std::size_t>(last + 1)] == row)
+        while (last < kColumns && from[static_cast<std::size_t>(last) + 1] == row)
             ++last;
         if (row != 0) {
             scroll(0, -layout::kBoardRowPitch,
