@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -199,6 +200,10 @@ struct Fixture
         environment.screenWidth = 1024;
         environment.random = &seeded;
         environment.singleInstance = false;
+        // Each record is still written to a journal, as for the user, but to a
+        // fresh file of this run: not into the user's own, which grows with
+        // every run and is shared with whatever else runs on the machine.
+        environment.journalFolder = journalFolder.path();
         recorder = std::make_unique<Recorder>(environment);
         recorder->Form_Load();
         if (!QTest::qWaitForWindowExposed(&board(), 20000))
@@ -245,6 +250,7 @@ struct Fixture
 
     BoardWindow& board() { return recorder->Bl(); }
 
+    QTemporaryDir journalFolder;
     SeededRandom seeded{7};
     std::unique_ptr<Recorder> recorder;
 };

@@ -148,6 +148,75 @@ private slots:
         QVERIFY(recorder.road().RecordCount > 0);
     }
 
+    // Records on a full board, in each combination of views: the rows move up
+    // (with omission counts, each column from its own row) and the pixels
+    // stay those of a full repaint. Without colour, where the counts above a
+    // column's first mark keep their place, only the last two rows and the
+    // totals are painted.
+    void recordsOnAFullBoardEqualAFullRepaint_data()
+    {
+        QTest::addColumn<int>("views"); // bit 0 colour, bit 1 icon, bit 2 omission
+        QTest::addColumn<bool>("twoRowsPainted");
+        QTest::newRow("standard") << 0 << true;
+        QTest::newRow("omission") << 4 << true;
+        QTest::newRow("icon+omission") << 6 << true;
+        QTest::newRow("colour+omission") << 5 << false;
+        QTest::newRow("all") << 7 << false;
+    }
+    void recordsOnAFullBoardEqualAFullRepaint()
+    {
+        QFETCH(int, views);
+        QFETCH(bool, twoRowsPainted);
+        ScriptedRandom scripted({0.5});
+        Recorder recorder(testEnvironment(&scripted));
+        QVERIFY(recorder.Form_Load());
+        BoardWindow& board = recorder.Bl();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
+        const int flags[] = {view::Colour, view::Icon, view::Omission};
+        for (int i = 0; i < 3; ++i) {
+            if ((views >> i & 1) != 0)
+                recorder.model().toggleView(flags[i]);
+        }
+        // Rare kinds leave long runs of counts at the top of their columns.
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> pick(1, 9);
+        const auto record = [&] {
+            const int k = pick(rng);
+            recorder.RecordResult(k == 9 ? kind::Shark : static_cast<ResultKind>(k));
+        };
+        for (int i = 0; i < kRows + 4; ++i)
+            record();
+        QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
+        struct RegionSpy : QObject
+        {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        for (int i = 0; i < 30; ++i) {
+            const int before = board.paintCount();
+            board.installEventFilter(&spy); // not the full repaint's grab
+            record();
+            QTRY_VERIFY(board.paintCount() > before);
+            QCoreApplication::processEvents();
+            board.removeEventFilter(&spy);
+            QPoint at;
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                (at = firstDifference(shownPixels(board), fullRepaint(board), board.mask())) == QPoint(-1, -1),
+                qPrintable(QStringLiteral("record %1: pixel (%2, %3) differs").arg(i).arg(at.x()).arg(at.y())), 10000);
+        }
+        if (twoRowsPainted && !onX11()) {
+            const QRect bounds = spy.painted.boundingRect();
+            QVERIFY2(bounds.top() >= BoardWindow::RowY(kRows - 1) - 1,
+                qPrintable(QStringLiteral("painted from y %1").arg(bounds.top())));
+        }
+    }
+
     // A record on a full board paints the new row and the totals, not 46 rows:
     // what the backing store had is scrolled.
     void aRecordOnAFullBoardPaintsOneRow()

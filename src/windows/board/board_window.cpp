@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "logic/model/recorder_model.h"
@@ -102,32 +103,19 @@ void BoardWindow::refresh()
     if (m_paintCount > 0)
         makeFace();
     const ModuleState& state = m_model.state();
-    std::array<CellView, kRows * kColumns> now;
+    Cells now;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column)
             now[cellIndex(row, column)] = cellView(state.road, state.ViewFlags, row, column);
     }
     // A record on a full board moves every row up one: scrolling the pixels
     // there is cheaper than painting 46 rows again. The rows' ground repeats
-    // every 15 pixels, so the moved grid lines are the same pixels.
-    if (!m_updatePending && isVisible()) {
-        int same = 0;
-        int sameScrolled = 0;
-        for (int row = 1; row <= kRows; ++row) {
-            for (int column = 1; column <= kColumns; ++column) {
-                const auto& shown = m_shownCells[cellIndex(row, column)];
-                same += shown && *shown == now[cellIndex(row, column)] ? 1 : 0;
-                if (row > 1)
-                    sameScrolled += shown && *shown == now[cellIndex(row - 1, column)] ? 1 : 0;
-            }
-        }
-        if (sameScrolled > same + kColumns) {
-            scroll(0, -15, QRect(0, RowY(1), width(), RowY(kRows) + kCellSize.height() - RowY(1)));
-            std::move(m_shownCells.begin() + kColumns, m_shownCells.end(), m_shownCells.begin());
-            for (int column = 1; column <= kColumns; ++column)
-                m_shownCells[cellIndex(kRows, column)].reset(); // exposed: Qt repaints it
-        }
-    }
+    // every 15 pixels, so the moved grid lines are the same pixels; only the
+    // cells' columns move, the frame beside them never changes. Each column
+    // moves from its own row down: with omission counts, the counts above a
+    // column's first mark restart from the top row and stay where they are.
+    if (!m_updatePending && isVisible())
+        scrollColumns(now);
     // One rectangle per row from its first to its last changed cell, grid
     // line below included, so that rows with the same span join into one band:
     // the X backing store sends one image request per rectangle of a flush, and
@@ -141,14 +129,17 @@ void BoardWindow::refresh()
             dirty.push_back(span);
     };
     for (int row = 1; row <= kRows; ++row) {
+        if (sameColumns(now, row, row) == kWholeRow)
+            continue;
         int first = 0;
         int last = 0;
+        std::uint16_t& known = m_shownKnown[static_cast<std::size_t>(row - 1)];
         for (int column = 1; column <= kColumns; ++column) {
-            auto& shown = m_shownCells[cellIndex(row, column)];
-            if (!shown || *shown != now[cellIndex(row, column)]) {
+            const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
+            if ((known & bit) == 0 || m_shownCells[cellIndex(row, column)] != now[cellIndex(row, column)]) {
                 first = first == 0 ? column : first;
                 last = column;
-                shown.reset();
+                known &= static_cast<std::uint16_t>(~bit);
             }
         }
         if (first != 0)
@@ -173,6 +164,88 @@ void BoardWindow::refresh()
         region.setRects(dirty.data(), static_cast<int>(dirty.size()));
         update(region);
     }
+}
+
+void BoardWindow::scrollColumns(const Cells& now)
+{
+    // Per row, which columns' pixels already show the row in place, and which
+    // would after the move (the row below's).
+    std::array<std::uint16_t, kRows> kept{};
+    std::array<std::uint16_t, kRows> moved{};
+    for (int row = 1; row <= kRows; ++row) {
+        kept[static_cast<std::size_t>(row - 1)] = sameColumns(now, row, row);
+        if (row < kRows)
+            moved[static_cast<std::size_t>(row - 1)] = sameColumns(now, row + 1, row);
+    }
+    // Per column, the row from which the pixels are moved up one (0: none),
+    // chosen so that the most cells end up showing what they should: rows
+    // above it keep their pixels, rows from it down show the row below them.
+    std::array<int, kColumns + 1> from{};
+    for (int column = 1; column <= kColumns; ++column) {
+        const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
+        int movedBelow = 0;
+        int allKept = 0;
+        for (std::size_t r = 0; r < kRows; ++r) {
+            movedBelow += (moved[r] & bit) != 0 ? 1 : 0;
+            allKept += (kept[r] & bit) != 0 ? 1 : 0;
+        }
+        int keptAbove = 0;
+        int best = -1;
+        int bestFrom = 0;
+        for (int row = 1; row < kRows; ++row) {
+            if (keptAbove + movedBelow > best) { // on a tie the longer move, as the other columns
+                best = keptAbove + movedBelow;
+                bestFrom = row;
+            }
+            keptAbove += (kept[static_cast<std::size_t>(row - 1)] & bit) != 0 ? 1 : 0;
+            movedBelow -= (moved[static_cast<std::size_t>(row - 1)] & bit) != 0 ? 1 : 0;
+        }
+        // A column that would lose at most one cell more by moving (one with
+        // nothing in it) still moves with the others: one rectangle moved
+        // costs less than two.
+        if (best + 1 >= allKept)
+            from[static_cast<std::size_t>(column)] = bestFrom;
+    }
+    // Neighbouring columns that move from the same row move as one rectangle.
+    const int bottom = RowY(kRows) + kCellSize.height();
+    for (int first = 1; first <= kColumns;) {
+        const int row = from[static_cast<std::size_t>(first)];
+        int last = first;
+        while (last < kColumns && from[static_cast<std::size_t>(last) + 1] == row)
+            ++last;
+        if (row != 0) {
+            scroll(0, -layout::kBoardRowPitch,
+                QRect(QPoint(ColumnX(first), RowY(row)), QPoint(ColumnX(last) + kCellSize.width() - 1, bottom - 1)));
+            const auto bits = static_cast<std::uint16_t>(((1u << last) - 1) & ~((1u << (first - 1)) - 1));
+            for (int r = row; r < kRows; ++r) {
+                std::copy_n(
+                    &m_shownCells[cellIndex(r + 1, first)], last - first + 1, &m_shownCells[cellIndex(r, first)]);
+                auto& known = m_shownKnown[static_cast<std::size_t>(r - 1)];
+                known
+                    = static_cast<std::uint16_t>((known & ~bits) | (m_shownKnown[static_cast<std::size_t>(r)] & bits));
+            }
+            m_shownKnown[kRows - 1] &= static_cast<std::uint16_t>(~bits); // exposed: Qt repaints it
+        }
+        first = last + 1;
+    }
+}
+
+std::uint16_t BoardWindow::sameColumns(const Cells& now, int shownRow, int nowRow) const
+{
+    // Cells are plain ints with no padding: they compare as blocks of memory,
+    // a whole row at once when it is unchanged.
+    static_assert(std::has_unique_object_representations_v<CellView>);
+    const std::uint16_t known = m_shownKnown[static_cast<std::size_t>(shownRow - 1)];
+    if (known == 0)
+        return 0;
+    const CellView* shown = &m_shownCells[cellIndex(shownRow, 1)];
+    const CellView* want = &now[cellIndex(nowRow, 1)];
+    if (known == kWholeRow && std::memcmp(shown, want, sizeof(CellView) * kColumns) == 0)
+        return kWholeRow;
+    unsigned same = 0;
+    for (int i = 0; i < kColumns; ++i)
+        same |= std::memcmp(&shown[i], &want[i], sizeof(CellView)) == 0 ? 1u << i : 0u;
+    return static_cast<std::uint16_t>(same & known);
 }
 
 void BoardWindow::paintContent(QPainter& painter)
@@ -200,7 +273,8 @@ void BoardWindow::paintContent(QPainter& painter)
                 const QRect rect = cellRect(row, column);
                 if (!rect.intersects(part))
                     continue;
-                auto& shown = m_shownCells[cellIndex(row, column)];
+                std::uint16_t& known = m_shownKnown[static_cast<std::size_t>(row - 1)];
+                const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
                 bool& done = cellDone[cellIndex(row, column)];
                 if (!done) {
                     const CellView cell = cellView(road, state.ViewFlags, row, column);
@@ -211,11 +285,14 @@ void BoardWindow::paintContent(QPainter& painter)
                     else
                         drawCell(painter, rect, cell);
                     done = true;
-                    shown.reset();
-                    if (part.contains(rect))
-                        shown = cell;
-                } else if (!shown && part.contains(rect)) {
-                    shown = cellView(road, state.ViewFlags, row, column);
+                    known &= static_cast<std::uint16_t>(~bit);
+                    if (part.contains(rect)) {
+                        m_shownCells[cellIndex(row, column)] = cell;
+                        known |= bit;
+                    }
+                } else if ((known & bit) == 0 && part.contains(rect)) {
+                    m_shownCells[cellIndex(row, column)] = cellView(road, state.ViewFlags, row, column);
+                    known |= bit;
                 }
             }
         }

@@ -113,8 +113,17 @@ private:
     CaptionCache m_cellCaptions;
     CaptionCache m_lastRowCaptions;
     CaptionCache m_footerCaptions;
-    // What the window's pixels show, cell by cell; empty where unknown or waiting for a paint.
-    std::array<std::optional<CellView>, kRows * kColumns> m_shownCells;
+    // What the window's pixels show, cell by cell, where the row's bit of the
+    // column is set (unknown or waiting for a paint where it is not). Flat, so
+    // that a whole row compares as one block of memory.
+    std::array<CellView, kRows * kColumns> m_shownCells{};
+    std::array<std::uint16_t, kRows> m_shownKnown{}; // per row, bit column - 1
+    static constexpr std::uint16_t kWholeRow = (1u << kColumns) - 1;
+    using Cells = std::array<CellView, kRows * kColumns>;
+    // Moves the pixels of each column up one row where that leaves the fewest cells to repaint.
+    void scrollColumns(const Cells& now);
+    /* Bit column - 1 set where shownRow's pixels show what now has for nowRow. */
+    std::uint16_t sameColumns(const Cells& now, int shownRow, int nowRow) const;
     std::array<std::optional<FooterView>, kColumns> m_shownFooters;
     std::unordered_map<CellKey, QImage, CellKeyHash> m_cellPictures;
     bool m_useCellPictures{true};
