@@ -263,11 +263,7 @@ private slots:
         // The pad's marker blinks inside the ground: the shape stays exact either way.
         EntryPadWindow& padWindow = recorder.Sr();
         for (int blink = 0; blink < 2; ++blink) {
-            for (QObject* child : padWindow.children()) {
-                if (auto* control = qobject_cast<ImageControl*>(child);
-                    control && control->geometry() == QRect(184, 4, 4, 32))
-                    control->setVisible(control->isHidden());
-            }
+            padWindow.TimSan_Timer();
             const QString mismatch = perPixelMismatch(padWindow.mask(), padWindow.composedImage());
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
