@@ -260,16 +260,15 @@ private slots:
                 QVERIFY2(w->mask().rectCount() < w->height() / 10,
                     qPrintable(QStringLiteral("%1 rectangles").arg(w->mask().rectCount())));
         }
-        // The pad's marker blinks inside the ground: the shape stays exact either way.
+        // The pad's marker blinks inside the ground: the shape stays exact and
+        // the same either way.
         EntryPadWindow& padWindow = recorder.Sr();
+        const QRegion padShape = padWindow.mask();
         for (int blink = 0; blink < 2; ++blink) {
-            for (QObject* child : padWindow.children()) {
-                if (auto* control = qobject_cast<ImageControl*>(child);
-                    control && control->geometry() == QRect(184, 4, 4, 32))
-                    control->setVisible(control->isHidden());
-            }
+            padWindow.TimSan_Timer();
             const QString mismatch = perPixelMismatch(padWindow.mask(), padWindow.composedImage());
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            sameRegion(padWindow.mask(), padShape);
         }
         // The board's corner and the strip below its panel are out; a cell and the grip are in.
         const QRegion board = recorder.Bl().mask();

@@ -132,6 +132,19 @@ class PanelsOnScreen(e.E2ETestCase):
         self.click(pad_animal(8))
         self.until(lambda img: cell_marked(img, 5, 8), "the spin after the undo")
 
+    def test_pad_marker_blinks_over_the_ground(self):
+        self.start_app()
+        x, y, w, h = L.kPadMarker
+        at = (PAD[0] + x, PAD[1] + y)
+        lit = asset("pad/marker.gif").crop((0, 0, w, h))
+        dark = asset("pad/background.gif").crop((x, y, x + w, y + h))
+        self.assertNotEqual(list(lit.getdata()), list(dark.getdata()))
+        # Each phase seen whole, twice over: it keeps blinking and every
+        # repaint of its rectangle is complete.
+        for _ in range(2):
+            self.until(lambda img: shows(img, at, lit), "the marker never lit")
+            self.until(lambda img: shows(img, at, dark), "the marker never went dark")
+
     def test_toolbar_plates_follow_a_flag_with_the_pointer_still(self):
         self.start_app()
         self.click(pad_animal(3))

@@ -6,6 +6,7 @@
 #include "recorder_fixture.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
+#include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/layout.h"
 #include "windows/panels/entry_pad_window.h"
@@ -61,6 +62,9 @@ private slots:
     void bareSurfaceDarkensAndDrags_data();
     void bareSurfaceDarkensAndDrags();
     void tickBlinksTheMarker();
+    void markerPixelsFollowTheBlink();
+    void litMarkerTakesTheMouse_data();
+    void litMarkerTakesTheMouse();
     void tickShowsToolbarStates_data();
     void tickShowsToolbarStates();
 
@@ -94,8 +98,7 @@ void EntryPadTest::layout()
     QCOMPARE(pad.buttons().An(index)->geometry(), hotspot);
     QCOMPARE(pad.buttons().AnB(index)->geometry(), plate);
     QVERIFY(!pad.buttons().plateVisible(index));
-    QCOMPARE(pad.ImSan()->geometry(), layout::kPadMarker);
-    QVERIFY(pad.ImSan()->isVisible());
+    QVERIFY(pad.ImSanVisible());
     QVERIFY(pad.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -315,18 +318,100 @@ void EntryPadTest::tickBlinksTheMarker()
     QCOMPARE(pad.TimSan().interval(), 1000);
 
     pad.TimSan_Timer();
-    QVERIFY(pad.ImSan()->isHidden());
+    QVERIFY(!pad.ImSanVisible());
     pad.TimSan_Timer();
-    QVERIFY(!pad.ImSan()->isHidden());
+    QVERIFY(pad.ImSanVisible());
 
     // Hidden with the recorder, the pad keeps its timer and its blink.
     press(rec.Anfm0().buttons().An(2));
     QVERIFY(!pad.isVisible());
     QVERIFY(pad.TimSan().isActive());
     pad.TimSan_Timer();
-    QVERIFY(pad.ImSan()->isHidden());
+    QVERIFY(!pad.ImSanVisible());
     pad.TimSan_Timer();
-    QVERIFY(!pad.ImSan()->isHidden());
+    QVERIFY(pad.ImSanVisible());
+}
+
+void EntryPadTest::markerPixelsFollowTheBlink()
+{
+    Recorder& rec = m_fx->start();
+    EntryPadWindow& pad = rec.Sr();
+    const QRect marker = layout::kPadMarker;
+    const QImage ground = PictureWindow::logicalPixels(platform::asset(QStringLiteral("pad/background.gif")));
+    QImage lit = ground.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&lit);
+        painter.setClipRect(marker);
+        painter.drawPixmap(marker.topLeft(), platform::asset(QStringLiteral("pad/marker.gif")));
+    }
+    QVERIFY(lit.copy(marker) != ground.convertToFormat(QImage::Format_RGB32).copy(marker)); // a blink shows
+    const QRegion shape = pad.mask();
+    // The marker lies inside the pad's shape: its blink never changes the shape.
+    QVERIFY((QRegion(marker) - shape).isEmpty());
+
+    for (int tick = 0; tick < 4; ++tick) {
+        const bool on = pad.ImSanVisible();
+        QCOMPARE(on, tick % 2 == 0);
+        const QImage expected = on ? lit : ground.convertToFormat(QImage::Format_RGB32);
+        // The whole pad, as a full repaint draws it.
+        const QImage whole = pad.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(whole.copy(marker), expected.copy(marker));
+        // The marker's rectangle alone, as the blink repaints it: every pixel
+        // there is painted, and nothing beside it.
+        QImage part(pad.size(), QImage::Format_RGB32);
+        part.fill(Qt::green);
+        pad.render(&part, marker.topLeft(), QRegion(marker), QWidget::DrawWindowBackground);
+        QCOMPARE(part.copy(marker), expected.copy(marker));
+        QCOMPARE(part.pixel(marker.left() - 1, marker.top()), QColor(Qt::green).rgb());
+        QCOMPARE(part.pixel(marker.right() + 1, marker.bottom()), QColor(Qt::green).rgb());
+        pad.TimSan_Timer();
+        QCOMPARE(pad.mask(), shape);
+    }
+}
+
+void EntryPadTest::litMarkerTakesTheMouse_data()
+{
+    QTest::addColumn<bool>("lit");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("lit, left") << true << Qt::LeftButton;
+    QTest::newRow("lit, right") << true << Qt::RightButton;
+    QTest::newRow("dark, left") << false << Qt::LeftButton;
+    QTest::newRow("dark, right") << false << Qt::RightButton;
+}
+
+// Lit, the marker takes the mouse over its rectangle as a control does: a
+// press there does not pick the pad up, a move there leaves a lit plate lit.
+// Dark, it is bare surface.
+void EntryPadTest::litMarkerTakesTheMouse()
+{
+    QFETCH(bool, lit);
+    QFETCH(Qt::MouseButton, button);
+    Recorder& rec = m_fx->start();
+    EntryPadWindow& pad = rec.Sr();
+    pad.TimSan().stop(); // the test blinks it
+    if (!lit)
+        pad.TimSan_Timer();
+    QCOMPARE(pad.ImSanVisible(), lit);
+    QWindow* handle = pad.windowHandle();
+    const QPoint onMarker = layout::kPadMarker.center();
+
+    test::hover(pad.buttons().An(4));
+    QVERIFY(pad.buttons().plateVisible(4));
+    QTest::mouseMove(handle, onMarker);
+    QCOMPARE(pad.buttons().plateVisible(4), lit);
+
+    const QPoint start = pad.pos();
+    QTest::mousePress(handle, button, {}, onMarker);
+    QCOMPARE(pad.dragArmed(), !lit);
+    QTest::mouseMove(handle, onMarker + QPoint(40, 15));
+    QTest::mouseRelease(handle, button, {}, onMarker);
+    QCOMPARE(pad.pos(), lit ? start : start + QPoint(40, 15));
+    QCOMPARE(rec.road().RecordCount, 0);
+
+    // After the release the lit marker lets the bare surface have the mouse again.
+    QTest::mouseMove(handle, QPoint(30, 20));
+    QTest::mouseMove(handle, QPoint(31, 20));
+    QVERIFY(!pad.buttons().plateVisible(4));
 }
 
 void EntryPadTest::tickShowsToolbarStates_data()

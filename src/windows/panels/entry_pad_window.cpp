@@ -1,10 +1,12 @@
 #include "windows/panels/entry_pad_window.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+
 #include <array>
 
 #include "logic/model/recorder_model.h"
 #include "logic/road/statistics.h"
-#include "ui/image_control.h"
 #include "ui/platform.h"
 #include "windows/layout.h"
 
@@ -47,7 +49,9 @@ void EntryPadWindow::Form_Load()
     m_buttons.add(kUndo, layout::kPadUndo, layout::kPadUndoPlate, QStringLiteral("pad/hover9.gif"), padTooltip(kUndo));
     m_buttons.add(kSharkButton, layout::kPadShark, QStringLiteral("pad/hover10.gif"), padTooltip(kSharkButton));
     m_buttons.hideAllPlates();
-    m_ImSan = addImage(layout::kPadMarker, platform::asset(QStringLiteral("pad/marker.gif")), true);
+    m_ImSanPicture = platform::asset(QStringLiteral("pad/marker.gif"));
+    m_ImSanVisible = true;
+    update(layout::kPadMarker);
     m_TimSan.start();
 }
 
@@ -74,8 +78,79 @@ void EntryPadWindow::Form_MouseMove(QMouseEvent*)
 
 void EntryPadWindow::TimSan_Timer()
 {
-    m_ImSan->setVisible(m_ImSan->isHidden());
+    m_ImSanVisible = !m_ImSanVisible;
+    update(layout::kPadMarker); // nothing while the pad is hidden
     emit ticked();
+}
+
+void EntryPadWindow::paintContent(QPainter& painter)
+{
+    if (!m_ImSanVisible || m_ImSanPicture.isNull() || !paintRegion().intersects(layout::kPadMarker))
+        return;
+    // Drawn at natural size, clipped to its rectangle, as an image control
+    // draws; a picture no larger than the rectangle needs no clip.
+    const QSize size = m_ImSanPicture.deviceIndependentSize().toSize();
+    if (size.width() <= layout::kPadMarker.width() && size.height() <= layout::kPadMarker.height()) {
+        painter.drawPixmap(layout::kPadMarker.topLeft(), m_ImSanPicture);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(layout::kPadMarker, Qt::IntersectClip);
+    painter.drawPixmap(layout::kPadMarker.topLeft(), m_ImSanPicture);
+    painter.restore();
+}
+
+QRect EntryPadWindow::contentCover(const QPainter&) const
+{
+    // An opaque marker that fills its rectangle hides the ground under it.
+    const bool covers = m_ImSanVisible && !m_ImSanPicture.isNull() && !m_ImSanPicture.hasAlphaChannel()
+        && m_ImSanPicture.deviceIndependentSize().toSize() == layout::kPadMarker.size();
+    return covers ? layout::kPadMarker : QRect();
+}
+
+// The lit marker takes the mouse over its rectangle as an image control does:
+// a press there neither records nor picks the pad up, and a move there leaves
+// the plates lit. Dark, it is bare surface.
+bool EntryPadWindow::overLitMarker(const QMouseEvent* event) const
+{
+    return m_ImSanVisible && layout::kPadMarker.contains(event->position().toPoint());
+}
+
+void EntryPadWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A press with another button already down goes where the first one went.
+    if (m_ImSanHeld || (event->buttons() == event->button() && overLitMarker(event))) {
+        m_ImSanHeld = true;
+        event->accept();
+        return;
+    }
+    PictureWindow::mousePressEvent(event);
+}
+
+void EntryPadWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    // With a button held, moves belong to where it was pressed.
+    if (m_ImSanHeld || (event->buttons() == Qt::NoButton && overLitMarker(event))) {
+        event->accept();
+        return;
+    }
+    PictureWindow::mouseMoveEvent(event);
+}
+
+void EntryPadWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_ImSanHeld) {
+        m_ImSanHeld = event->buttons() != Qt::NoButton;
+        event->accept();
+        return;
+    }
+    PictureWindow::mouseReleaseEvent(event);
+}
+
+void EntryPadWindow::hideEvent(QHideEvent* event)
+{
+    m_ImSanHeld = false; // a hidden window hears no release
+    PictureWindow::hideEvent(event);
 }
 
 } // namespace rr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 
 #include "logic/road/result_kind.h"
@@ -9,7 +10,6 @@
 namespace rr {
 
 class RecorderModel;
-class ImageControl;
 
 // The entry pad Sr: eight animals, the shark and the undo (输错). Its one-second
 // timer blinks the marker and ticks the toolbar's state plates into step.
@@ -24,7 +24,8 @@ public:
     void TimSan_Timer();
 
     HoverButtons& buttons() { return m_buttons; }
-    ImageControl* ImSan() const { return m_ImSan; }
+    /* The marker ImSan, lit or dark; it stands at layout::kPadMarker. */
+    bool ImSanVisible() const { return m_ImSanVisible; }
     QTimer& TimSan() { return m_TimSan; }
 
     void An_MouseDown(int index, Qt::MouseButton button) override;
@@ -39,11 +40,24 @@ signals:
 
 protected:
     void Form_MouseMove(QMouseEvent* event) override;
+    void paintContent(QPainter& painter) override;
+    QRect contentCover(const QPainter& painter) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    bool overLitMarker(const QMouseEvent* event) const;
+
     const RecorderModel& m_model;
     HoverButtons m_buttons{this};
-    ImageControl* m_ImSan{nullptr};
+    /* The marker is painted by the pad itself rather than shown and hidden
+       as a child: a child of a shaped window has the shape moved and clipped
+       for every one of its paints, once a second for the program's life. */
+    QPixmap m_ImSanPicture;
+    bool m_ImSanVisible{false};
+    bool m_ImSanHeld{false}; // a press on the lit marker holds the mouse until every button is up
     QTimer m_TimSan;
 };
 
