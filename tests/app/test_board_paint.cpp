@@ -73,6 +73,18 @@ QPoint firstDifference(const QImage& a, const QImage& b, const QRegion& shape)
     return {-1, -1};
 }
 
+// Collects what a window is asked to paint while it is installed.
+struct RegionSpy : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestBoardPaint : public QObject
@@ -188,16 +200,7 @@ private slots:
         for (int i = 0; i < kRows + 4; ++i)
             record();
         QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
-        struct RegionSpy : QObject
-        {
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } spy;
+        RegionSpy spy;
         for (int i = 0; i < 30; ++i) {
             const int before = board.paintCount();
             board.installEventFilter(&spy); // not the full repaint's grab
@@ -238,16 +241,7 @@ private slots:
             recorder.RecordResult(i % 9 == 8 ? kind::Shark : static_cast<ResultKind>(1 + i % 9));
         QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
 
-        struct RegionSpy : QObject
-        {
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } spy;
+        RegionSpy spy;
         board.installEventFilter(&spy);
         recorder.RecordResult(kind::Peacock);
         QTRY_VERIFY(!spy.painted.isEmpty());

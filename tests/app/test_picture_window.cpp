@@ -93,12 +93,19 @@ QString perPixelMismatch(const QRegion& shape, const QImage& shown)
     return {};
 }
 
-// A mouse event straight to a widget, with the buttons held stated outright.
+// A mouse event straight to a widget, with the buttons held stated outright;
+// its global position may say the widget is somewhere else than Qt thinks.
+void sendMouseAt(QWidget* widget, QEvent::Type type, const QPoint& local, const QPoint& global, Qt::MouseButton button,
+    Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
 void sendMouse(
     QWidget* widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    sendMouseAt(widget, type, local, widget->mapToGlobal(local), button, buttons);
 }
 
 // Moves the pointer (with QTest's buttons held) to a global point.
@@ -333,14 +340,11 @@ private slots:
         const QPoint remembered = pad.pos();
         const QPoint real = remembered + QPoint(-200, -300);
         const QPoint grip(20, 20);
-        const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(grip), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
-            QApplication::sendEvent(&pad, &event);
-        };
-        send(QEvent::MouseButtonPress, real + grip, Qt::LeftButton);
-        send(QEvent::MouseMove, real + grip + QPoint(-150, 40), Qt::LeftButton);
+        const QPoint to = real + grip + QPoint(-150, 40);
+        sendMouseAt(&pad, QEvent::MouseButtonPress, grip, real + grip, Qt::LeftButton, Qt::LeftButton);
+        sendMouseAt(&pad, QEvent::MouseMove, grip, to, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(pad.pos(), real + QPoint(-150, 40));
-        send(QEvent::MouseButtonRelease, real + grip + QPoint(-150, 40), Qt::NoButton);
+        sendMouseAt(&pad, QEvent::MouseButtonRelease, grip, to, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!pad.manualDragActive());
     }
 
