@@ -145,8 +145,11 @@ class Drags(e.E2ETestCase):
     def test_the_badge_is_on_the_screen_and_brings_the_board_back(self):
         windows = self.start()
         board = windows["board"]
-        _, _, foot = WINDOWS["board"]
+        _, grip, foot = WINDOWS["board"]
         start = e.settled_position(board)
+        # The frame, not a cell: the simulator may have recorded spins before the hide.
+        frame = e.screenshot().getpixel((start[0] + grip[0], start[1] + grip[1]))
+        self.assertNotEqual(frame, (0, 0, 0))  # the bare root behind it is black
         # Dragged up by its foot as far as it goes: most of it above the screen.
         self.drag(board, foot, 2, [(0, -(start[1] + foot[1]))])
         x, y, _, _ = e.window_geometry(board)
@@ -164,8 +167,8 @@ class Drags(e.E2ETestCase):
         e.click(bx + 16, by + 16)
         self.assertTrue(e.wait_until(lambda: e.window_geometry(board)[1] == 0, 5), "the board stays off the screen")
         bx0 = e.window_geometry(board)[0]
-        self.assertIsNotNone(e.wait_for_pixels(lambda img: img.getpixel((bx0 + 7 + 9, 6 + 7)) == (255, 255, 255)),
-                             "the board's grid is not on the screen")
+        self.assertIsNotNone(e.wait_for_pixels(lambda img: img.getpixel((bx0 + grip[0], grip[1])) == frame),
+                             "the board is not on the screen")
 
     def app_pid(self, wid: str) -> int:
         return int(e.xdotool("getwindowpid", wid).strip())
