@@ -11,6 +11,11 @@
 // regions, one image request each when the X backing store flushes) and
 // paint_px (their area).
 //
+// The X server's share wanders from run to run (the blit alone by up to 2x),
+// so the figures are medians of repetitions run in random order, the blit's
+// among the others':
+//   bench_paint --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1
+//
 // Instructions of the timed steps alone (callgrind counts only inside
 // timedStep, not the set-up of the board):
 //   valgrind --tool=callgrind --toggle-collect='*timedStep*' bench_paint --benchmark_filter=...
@@ -272,7 +277,7 @@ void BM_FullBlit(benchmark::State& state)
     }
     meter.report(state);
 }
-BENCHMARK(BM_FullBlit)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_FullBlit)->UseManualTime()->ReportAggregatesOnly();
 
 // range(0): views on, bit 0 colour, bit 1 icon, bit 2 omission.
 void BM_RecordToPixels(benchmark::State& state)
@@ -292,12 +297,7 @@ void BM_RecordToPixels(benchmark::State& state)
     state.counters["paints_per_iter"]
         = static_cast<double>(f.board().paintCount() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RecordToPixels)
-    ->DenseRange(0, 7)
-    ->ArgName("views")
-    ->UseManualTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_RecordToPixels)->DenseRange(0, 7)->ArgName("views")->UseManualTime()->ReportAggregatesOnly();
 
 void BM_UndoToPixels(benchmark::State& state)
 {
@@ -320,7 +320,7 @@ void BM_UndoToPixels(benchmark::State& state)
     meter.report(state);
     state.counters["paints_per_iter"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_UndoToPixels)->Arg(0)->Arg(7)->ArgName("views")->UseManualTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_UndoToPixels)->Arg(0)->Arg(7)->ArgName("views")->UseManualTime()->ReportAggregatesOnly();
 
 // range(0): the view flag toggled (1 standard, 2 colour, 3 icon, 4 omission).
 void BM_ViewChangeToPixels(benchmark::State& state)
@@ -344,11 +344,6 @@ void BM_ViewChangeToPixels(benchmark::State& state)
     meter.report(state);
     state.counters["paints_per_iter"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ViewChangeToPixels)
-    ->DenseRange(1, 4)
-    ->ArgName("flag")
-    ->UseManualTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_ViewChangeToPixels)->DenseRange(1, 4)->ArgName("flag")->UseManualTime()->ReportAggregatesOnly();
 
 } // namespace

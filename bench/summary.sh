@@ -49,9 +49,12 @@ x11() { env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime"
 offscreen() { env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime" "$@"; }
 
 echo "== paint: offscreen, then Xvfb with openbox (flush and round trip included) =="
-offscreen "$build/bench/bench_paint" --benchmark_min_time=0.2 \
+# Medians of nine repetitions of each, in random order: the blit's are spread
+# among the records', so a slow spell of the machine or the server is shared.
+paint_runs=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1)
+offscreen "$build/bench/bench_paint" "${paint_runs[@]}" \
   --benchmark_out="$out/paint_offscreen.json" --benchmark_out_format=json >"$out/paint_offscreen.log" 2>&1
-x11 env RR_XSERVER_PID="$xvfb_pid" "$build/bench/bench_paint" --benchmark_min_time=0.2 \
+x11 env RR_XSERVER_PID="$xvfb_pid" "$build/bench/bench_paint" "${paint_runs[@]}" \
   --benchmark_out="$out/paint_xvfb.json" --benchmark_out_format=json >"$out/paint_xvfb.log" 2>&1
 
 echo "== start-up to the first frame: bare window and recorder, interleaved runs =="
@@ -120,7 +123,7 @@ kill "$app_pid" "$bare_pid" 2>/dev/null || true
 wait "$app_pid" "$bare_pid" 2>/dev/null || true
 
 python3 - "$out" "$t0" "$t1" <<'PY'
-import glob, json, os, statistics, sys
+import glob, json, os, re, statistics, sys
 out, t0, t1 = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 rows, over = [], []
 
@@ -134,7 +137,7 @@ def medians(path):
     got = {}
     for b in json.load(open(path))["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            got[b["run_name"].replace("/repeats:3", "")] = b
+            got[re.sub(r"/repeats:[0-9]+", "", b["run_name"])] = b
     return got
 
 views = ["standard", "colour", "icon", "colour+icon", "omission", "colour+omission", "icon+omission", "all"]

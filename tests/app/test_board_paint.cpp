@@ -77,10 +77,14 @@ QPoint firstDifference(const QImage& a, const QImage& b, const QRegion& shape)
 struct RegionSpy : QObject
 {
     QRegion painted;
+    int mostRectangles{0}; // of one paint
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
+        if (event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            painted += region;
+            mostRectangles = std::max(mostRectangles, static_cast<int>(region.rectCount()));
+        }
         return false;
     }
 };
@@ -162,23 +166,23 @@ private slots:
 
     // Records on a full board, in each combination of views: the rows move up
     // (with omission counts, each column from its own row) and the pixels
-    // stay those of a full repaint. Without colour, where the counts above a
-    // column's first mark keep their place, only the last two rows and the
-    // totals are painted.
+    // stay those of a full repaint. In the standard view the window's pixels
+    // scroll and only the last two rows and the totals are painted; where the
+    // columns move from different rows, each record is one rectangle.
     void recordsOnAFullBoardEqualAFullRepaint_data()
     {
         QTest::addColumn<int>("views"); // bit 0 colour, bit 1 icon, bit 2 omission
-        QTest::addColumn<bool>("twoRowsPainted");
-        QTest::newRow("standard") << 0 << true;
+        QTest::addColumn<bool>("oneRectangle"); // else only the last two rows and the totals
+        QTest::newRow("standard") << 0 << false;
         QTest::newRow("omission") << 4 << true;
         QTest::newRow("icon+omission") << 6 << true;
-        QTest::newRow("colour+omission") << 5 << false;
-        QTest::newRow("all") << 7 << false;
+        QTest::newRow("colour+omission") << 5 << true;
+        QTest::newRow("all") << 7 << true;
     }
     void recordsOnAFullBoardEqualAFullRepaint()
     {
         QFETCH(int, views);
-        QFETCH(bool, twoRowsPainted);
+        QFETCH(bool, oneRectangle);
         ScriptedRandom scripted({0.5});
         Recorder recorder(testEnvironment(&scripted));
         QVERIFY(recorder.Form_Load());
@@ -213,10 +217,14 @@ private slots:
                 (at = firstDifference(shownPixels(board), fullRepaint(board), board.mask())) == QPoint(-1, -1),
                 qPrintable(QStringLiteral("record %1: pixel (%2, %3) differs").arg(i).arg(at.x()).arg(at.y())), 10000);
         }
-        if (twoRowsPainted && !onX11()) {
+        if (onX11())
+            return; // a window manager's expose may join in
+        if (!oneRectangle) {
             const QRect bounds = spy.painted.boundingRect();
             QVERIFY2(bounds.top() >= BoardWindow::RowY(kRows - 1) - 1,
                 qPrintable(QStringLiteral("painted from y %1").arg(bounds.top())));
+        } else {
+            QCOMPARE(spy.mostRectangles, 1);
         }
     }
 

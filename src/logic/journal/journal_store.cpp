@@ -69,7 +69,7 @@ JournalStore::~JournalStore()
 
 void JournalStore::close()
 {
-    for (sqlite3_stmt** s : {&m_insertSpin, &m_touchRun, &m_takeBack}) {
+    for (sqlite3_stmt** s : {&m_begin, &m_commit, &m_insertSpin, &m_touchRun, &m_takeBack}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -192,11 +192,14 @@ OpenStatus JournalStore::prepareLayout()
         return classify(sqlite3_errcode(m_db));
     if (m_maxPages > 0)
         exec(QByteArray("PRAGMA max_page_count = " + QByteArray::number(m_maxPages)).constData());
+    // Ready once: a spin's transaction then parses no SQL.
+    m_begin = prepare("BEGIN");
+    m_commit = prepare("COMMIT");
     m_insertSpin = prepare("INSERT INTO spins(run, time, utc_offset, code, source) VALUES(?1, ?2, ?3, ?4, ?5)");
     m_touchRun = prepare("UPDATE runs SET ended = ?2, board_rows = ?3 WHERE id = ?1");
     m_takeBack = prepare("UPDATE spins SET taken_back = 1 WHERE id = "
                          "(SELECT max(id) FROM spins WHERE run = ?1 AND taken_back = 0)");
-    if (!m_insertSpin || !m_touchRun || !m_takeBack)
+    if (!m_begin || !m_commit || !m_insertSpin || !m_touchRun || !m_takeBack)
         return classify(sqlite3_errcode(m_db));
     return OpenStatus::Ok;
 }
@@ -258,12 +261,12 @@ WriteStatus JournalStore::stepWrite(sqlite3_stmt* stmt)
 
 WriteStatus JournalStore::begin()
 {
-    return exec("BEGIN") ? WriteStatus::Ok : statusOf(sqlite3_extended_errcode(m_db));
+    return stepWrite(m_begin);
 }
 
 WriteStatus JournalStore::commit()
 {
-    return exec("COMMIT") ? WriteStatus::Ok : statusOf(sqlite3_extended_errcode(m_db));
+    return stepWrite(m_commit);
 }
 
 void JournalStore::rollback()

@@ -111,6 +111,8 @@ private:
     sqlite3* m_db{nullptr};
     QString m_error;
     int m_maxPages{0};
+    sqlite3_stmt* m_begin{nullptr};
+    sqlite3_stmt* m_commit{nullptr};
     sqlite3_stmt* m_insertSpin{nullptr};
     sqlite3_stmt* m_touchRun{nullptr};
     sqlite3_stmt* m_takeBack{nullptr};

@@ -51,13 +51,25 @@ QString oneInText(double chance)
 int alertThreshold(int column, MissAlert level)
 {
     Q_ASSERT(level != MissAlert::None);
-    const double limit = levelChance(level);
-    const double q = missPerSpin(column);
-    // The logarithm lands within one of the answer; the powers settle it.
-    int n = std::max(0, static_cast<int>(std::floor(std::log(limit) / std::log(q))) - 1);
-    while (std::pow(q, n) > limit)
-        ++n;
-    return n;
+    Q_ASSERT(column >= 1 && column <= kColumns);
+    // Fixed by the wheel's weights, and asked for every column on every spin:
+    // worked out once.
+    static const auto thresholds = [] {
+        std::array<std::array<int, 2>, kColumns + 1> table{};
+        for (int c = 1; c <= kColumns; ++c) {
+            for (const MissAlert l : {MissAlert::Unusual, MissAlert::Rare}) {
+                const double limit = levelChance(l);
+                const double q = missPerSpin(c);
+                // The logarithm lands within one of the answer; the powers settle it.
+                int n = std::max(0, static_cast<int>(std::floor(std::log(limit) / std::log(q))) - 1);
+                while (std::pow(q, n) > limit)
+                    ++n;
+                table[static_cast<std::size_t>(c)][l == MissAlert::Rare ? 1 : 0] = n;
+            }
+        }
+        return table;
+    }();
+    return thresholds[static_cast<std::size_t>(column)][level == MissAlert::Rare ? 1 : 0];
 }
 
 MissAlert missAlert(int column, std::int64_t misses)

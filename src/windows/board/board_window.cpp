@@ -114,8 +114,20 @@ void BoardWindow::refresh()
     // cells' columns move, the frame beside them never changes. Each column
     // moves from its own row down: with omission counts, the counts above a
     // column's first mark restart from the top row and stay where they are.
-    if (!m_updatePending && isVisible())
-        scrollColumns(now);
+    // Columns that move from different rows would take a scroll each, and each
+    // costs the X backing store more than repainting the grid from the face:
+    // then the face's pixels move and the grid goes on screen in one rectangle.
+    bool oneRectangle = false;
+    if (!m_updatePending && isVisible()) {
+        const ColumnMoves from
+            = columnMoves([this, &now](int shownRow, int nowRow) { return sameColumns(now, shownRow, nowRow); });
+        if (moveCount(from) > 1 && !m_face.isNull()) {
+            moveFace(columnMoves([this, &now](int faceRow, int nowRow) { return sameOnFace(now, faceRow, nowRow); }));
+            oneRectangle = true;
+        } else {
+            scrollColumns(from);
+        }
+    }
     // One rectangle per row from its first to its last changed cell, grid
     // line below included, so that rows with the same span join into one band:
     // the X backing store sends one image request per rectangle of a flush, and
@@ -160,27 +172,33 @@ void BoardWindow::refresh()
         addSpan(footerRect(first).united(footerRect(last)));
     if (!dirty.empty()) {
         m_updatePending = true;
+        if (oneRectangle) {
+            QRect bounds;
+            for (const QRect& r : dirty)
+                bounds |= r;
+            dirty.assign(1, bounds);
+        }
         QRegion region;
         region.setRects(dirty.data(), static_cast<int>(dirty.size()));
         update(region);
     }
 }
 
-void BoardWindow::scrollColumns(const Cells& now)
+template <typename Same> BoardWindow::ColumnMoves BoardWindow::columnMoves(const Same& same)
 {
     // Per row, which columns' pixels already show the row in place, and which
     // would after the move (the row below's).
     std::array<std::uint16_t, kRows> kept{};
     std::array<std::uint16_t, kRows> moved{};
     for (int row = 1; row <= kRows; ++row) {
-        kept[static_cast<std::size_t>(row - 1)] = sameColumns(now, row, row);
+        kept[static_cast<std::size_t>(row - 1)] = same(row, row);
         if (row < kRows)
-            moved[static_cast<std::size_t>(row - 1)] = sameColumns(now, row + 1, row);
+            moved[static_cast<std::size_t>(row - 1)] = same(row + 1, row);
     }
     // Per column, the row from which the pixels are moved up one (0: none),
     // chosen so that the most cells end up showing what they should: rows
     // above it keep their pixels, rows from it down show the row below them.
-    std::array<int, kColumns + 1> from{};
+    ColumnMoves from{};
     for (int column = 1; column <= kColumns; ++column) {
         const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
         int movedBelow = 0;
@@ -206,28 +224,74 @@ void BoardWindow::scrollColumns(const Cells& now)
         if (best + 1 >= allKept)
             from[static_cast<std::size_t>(column)] = bestFrom;
     }
+    return from;
+}
+
+int BoardWindow::moveCount(const ColumnMoves& from)
+{
     // Neighbouring columns that move from the same row move as one rectangle.
-    const int bottom = RowY(kRows) + kCellSize.height();
+    int count = 0;
+    for (std::size_t column = 1; column <= kColumns; ++column)
+        count += from[column] != 0 && from[column] != from[column - 1] ? 1 : 0;
+    return count;
+}
+
+template <typename Move> void BoardWindow::forEachMove(const ColumnMoves& from, const Move& move)
+{
     for (int first = 1; first <= kColumns;) {
         const int row = from[static_cast<std::size_t>(first)];
         int last = first;
         while (last < kColumns && from[static_cast<std::size_t>(last) + 1] == row)
             ++last;
-        if (row != 0) {
-            scroll(0, -layout::kBoardRowPitch,
-                QRect(QPoint(ColumnX(first), RowY(row)), QPoint(ColumnX(last) + kCellSize.width() - 1, bottom - 1)));
-            const auto bits = static_cast<std::uint16_t>(((1u << last) - 1) & ~((1u << (first - 1)) - 1));
-            for (int r = row; r < kRows; ++r) {
-                std::copy_n(
-                    &m_shownCells[cellIndex(r + 1, first)], last - first + 1, &m_shownCells[cellIndex(r, first)]);
-                auto& known = m_shownKnown[static_cast<std::size_t>(r - 1)];
-                known
-                    = static_cast<std::uint16_t>((known & ~bits) | (m_shownKnown[static_cast<std::size_t>(r)] & bits));
-            }
-            m_shownKnown[kRows - 1] &= static_cast<std::uint16_t>(~bits); // exposed: Qt repaints it
-        }
+        if (row != 0)
+            move(row, first, last);
         first = last + 1;
     }
+}
+
+void BoardWindow::scrollColumns(const ColumnMoves& from)
+{
+    const int bottom = RowY(kRows) + kCellSize.height();
+    forEachMove(from, [&](int row, int first, int last) {
+        scroll(0, -layout::kBoardRowPitch,
+            QRect(QPoint(ColumnX(first), RowY(row)), QPoint(ColumnX(last) + kCellSize.width() - 1, bottom - 1)));
+        const auto bits = static_cast<std::uint16_t>(((1u << last) - 1) & ~((1u << (first - 1)) - 1));
+        for (int r = row; r < kRows; ++r) {
+            std::copy_n(&m_shownCells[cellIndex(r + 1, first)], last - first + 1, &m_shownCells[cellIndex(r, first)]);
+            auto& known = m_shownKnown[static_cast<std::size_t>(r - 1)];
+            known = static_cast<std::uint16_t>((known & ~bits) | (m_shownKnown[static_cast<std::size_t>(r)] & bits));
+        }
+        m_shownKnown[kRows - 1] &= static_cast<std::uint16_t>(~bits); // exposed: Qt repaints it
+    });
+}
+
+void BoardWindow::moveFace(const ColumnMoves& from)
+{
+    // The last row's pixels stay where they are, and so does what they show.
+    const int bottom = RowY(kRows) + kCellSize.height();
+    const qsizetype line = m_face.bytesPerLine();
+    uchar* face = m_face.bits();
+    forEachMove(from, [&](int row, int first, int last) {
+        const int left = ColumnX(first) - kFaceRect.x();
+        const auto bytes = static_cast<std::size_t>(ColumnX(last) + kCellSize.width() - ColumnX(first)) * 4;
+        for (int y = RowY(row); y < bottom - layout::kBoardRowPitch; ++y) {
+            uchar* to = face + (y - kFaceRect.y()) * line + left * 4;
+            std::memcpy(to, to + layout::kBoardRowPitch * line, bytes);
+        }
+        for (int r = row; r < kRows; ++r)
+            std::copy_n(&m_onFace[cellIndex(r + 1, first)], last - first + 1, &m_onFace[cellIndex(r, first)]);
+    });
+}
+
+std::uint16_t BoardWindow::sameOnFace(const Cells& now, int faceRow, int nowRow) const
+{
+    unsigned same = 0;
+    for (int column = 1; column <= kColumns; ++column) {
+        const auto& on = m_onFace[cellIndex(faceRow, column)];
+        if (on && *on == now[cellIndex(nowRow, column)])
+            same |= 1u << (column - 1);
+    }
+    return static_cast<std::uint16_t>(same);
 }
 
 std::uint16_t BoardWindow::sameColumns(const Cells& now, int shownRow, int nowRow) const

@@ -54,8 +54,10 @@ public:
     void setCellPictures(bool on);
 
     /* Puts the road's current state on screen for the least: when the rows moved
-       up one, the pixels already there are scrolled, then only the cells whose
-       view differs from what the window shows are repainted. update() repaints all. */
+       up one, the pixels already there are scrolled (the face's instead, and the
+       grid repainted as one rectangle, where the columns move from different
+       rows), then only the cells whose view differs from what the window shows
+       are repainted. update() repaints all. */
     void refresh();
 
 signals:
@@ -120,10 +122,22 @@ private:
     std::array<std::uint16_t, kRows> m_shownKnown{}; // per row, bit column - 1
     static constexpr std::uint16_t kWholeRow = (1u << kColumns) - 1;
     using Cells = std::array<CellView, kRows * kColumns>;
-    // Moves the pixels of each column up one row where that leaves the fewest cells to repaint.
-    void scrollColumns(const Cells& now);
+    // Per column, the row from which its pixels move up one (0: they stay),
+    // where that leaves the fewest cells to repaint; same(from, to) gives the
+    // columns whose pixels of row from show what row to should.
+    using ColumnMoves = std::array<int, kColumns + 1>;
+    template <typename Same> static ColumnMoves columnMoves(const Same& same);
+    // Rectangles the moves take: neighbouring columns moving from the same row share one.
+    static int moveCount(const ColumnMoves& from);
+    template <typename Move> static void forEachMove(const ColumnMoves& from, const Move& move);
+    // The moves on the window's pixels.
+    void scrollColumns(const ColumnMoves& from);
+    // The moves on the face's pixels.
+    void moveFace(const ColumnMoves& from);
     /* Bit column - 1 set where shownRow's pixels show what now has for nowRow. */
     std::uint16_t sameColumns(const Cells& now, int shownRow, int nowRow) const;
+    /* The same for the face's pixels. */
+    std::uint16_t sameOnFace(const Cells& now, int faceRow, int nowRow) const;
     std::array<std::optional<FooterView>, kColumns> m_shownFooters;
     std::unordered_map<CellKey, QImage, CellKeyHash> m_cellPictures;
     bool m_useCellPictures{true};
