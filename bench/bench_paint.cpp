@@ -5,7 +5,8 @@
 // it, and the server's CPU is read from /proc/$RR_XSERVER_PID/schedstat.
 //
 // Every timed step goes through the event loop's own path: the change posts an
-// update, and the pending update request is delivered (paint and flush).
+// update, and everything posted is delivered, the update request (paint and
+// flush) among it.
 // Counters per step: client_us (the whole process's CPU), server_us, total_us,
 // and what the board's paint covered: paint_rects (rectangles of the paint
 // regions, one image request each when the X backing store flushes) and
@@ -86,14 +87,16 @@ void syncServer()
 #endif
 }
 
-// Delivers pending update requests (paint and flush), as the event loop does,
-// then waits for the server.
+// Delivers what is posted, update requests (paint and flush) included, as the
+// event loop does, then waits for the server. Everything: events left waiting
+// (the alert strip's, as it comes and goes) pile up, and each post and each
+// delivery then walks the pile, which the user's event loop never lets grow.
 int g_missedPaints = 0; // steps whose paint never came (a fault, reported)
 
 template <typename PaintCount> void paintPending(PaintCount paints)
 {
     const int before = paints();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents();
     if (paints() == before) {
         QDeadlineTimer deadline(2000);
         while (paints() == before && !deadline.hasExpired())

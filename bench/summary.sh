@@ -51,11 +51,16 @@ offscreen() { env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIM
 echo "== paint: offscreen, then Xvfb with openbox (flush and round trip included) =="
 # Medians of nine repetitions of each, in random order: the blit's are spread
 # among the records', so a slow spell of the machine or the server is shared.
+# Three processes of each: the blit's cost differs from one process to the next
+# (24-38 us offscreen, by where its two pictures land in memory), so each figure
+# is the median of the three processes' ratios.
 paint_runs=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1)
-offscreen "$build/bench/bench_paint" "${paint_runs[@]}" \
-  --benchmark_out="$out/paint_offscreen.json" --benchmark_out_format=json >"$out/paint_offscreen.log" 2>&1
-x11 env RR_XSERVER_PID="$xvfb_pid" "$build/bench/bench_paint" "${paint_runs[@]}" \
-  --benchmark_out="$out/paint_xvfb.json" --benchmark_out_format=json >"$out/paint_xvfb.log" 2>&1
+for run in 1 2 3; do
+  offscreen "$build/bench/bench_paint" "${paint_runs[@]}" \
+    --benchmark_out="$out/paint_offscreen_$run.json" --benchmark_out_format=json >"$out/paint_offscreen_$run.log" 2>&1
+  x11 env RR_XSERVER_PID="$xvfb_pid" "$build/bench/bench_paint" "${paint_runs[@]}" \
+    --benchmark_out="$out/paint_xvfb_$run.json" --benchmark_out_format=json >"$out/paint_xvfb_$run.log" 2>&1
+done
 
 echo "== start-up to the first frame: bare window and recorder, interleaved runs =="
 startup_runs() { # label, then the runner prefix
@@ -143,32 +148,34 @@ def medians(path):
 views = ["standard", "colour", "icon", "colour+icon", "omission", "colour+omission", "icon+omission", "all"]
 detail = []
 for where in ("offscreen", "xvfb"):
-    m = medians(f"{out}/paint_{where}.json")
-    blit = m["BM_FullBlit/manual_time"]["total_us"]
-    detail.append(f"{where}: full blit {blit:.1f} us (client {m['BM_FullBlit/manual_time']['client_us']:.1f}, "
-                  f"server {m['BM_FullBlit/manual_time']['server_us']:.1f})")
-    for key, b in sorted(m.items()):
+    runs = [medians(f"{out}/paint_{where}_{run}.json") for run in (1, 2, 3)]
+    blits = [m["BM_FullBlit/manual_time"] for m in runs]
+    detail.append(f"{where}: full blit " + " / ".join(
+        f"{b['total_us']:.1f} us (client {b['client_us']:.1f}, server {b['server_us']:.1f})" for b in blits))
+
+    def ratio(key):
+        return statistics.median(m[key]["total_us"] / m["BM_FullBlit/manual_time"]["total_us"] for m in runs)
+
+    for key in sorted(runs[0]):
         if key.startswith("BM_FullBlit"):
             continue
-        if b.get("missed_paints", 0) > 0:
-            over.append(f"{key}({where}):paint-missed")
-        detail.append(f"  {key}: {b['total_us']:.1f} us (client {b['client_us']:.1f}, server {b['server_us']:.1f}), "
-                      f"{b.get('paints_per_iter', 0):.2f} paints")
+        for m in runs:
+            if m[key].get("missed_paints", 0) > 0:
+                over.append(f"{key}({where}):paint-missed")
+        detail.append(f"  {key}: " + " / ".join(f"{m[key]['total_us']:.1f}" for m in runs) + " us, "
+                      f"{ratio(key):.2f}x the blit, {runs[0][key].get('paints_per_iter', 0):.2f} paints")
     for v in range(8):
         if where == "offscreen" and v != 0:
             continue
-        b = m[f"BM_RecordToPixels/views:{v}/manual_time"]
-        fig(f"record_{where}_{views[v]}", b["total_us"] / blit, 3)
+        fig(f"record_{where}_{views[v]}", ratio(f"BM_RecordToPixels/views:{v}/manual_time"), 3)
     # Undo and view changes are held on the display, flush included; offscreen
     # the blit flushes nothing, so their ratios there are listed, not held.
-    steps = [(f"undo_{where}_{views[v]}", m[f"BM_UndoToPixels/views:{v}/manual_time"]) for v in (0, 7)]
-    steps += [(f"view_{where}_{name}", m[f"BM_ViewChangeToPixels/flag:{flag}/manual_time"])
+    steps = [(f"undo_{where}_{views[v]}", f"BM_UndoToPixels/views:{v}/manual_time") for v in (0, 7)]
+    steps += [(f"view_{where}_{name}", f"BM_ViewChangeToPixels/flag:{flag}/manual_time")
               for flag, name in ((1, "standard"), (2, "colour"), (3, "icon"), (4, "omission"))]
-    for name, b in steps:
+    for name, key in steps:
         if where == "xvfb":
-            fig(name, b["total_us"] / blit, 8)
-        else:
-            detail.append(f"  {name}: {b['total_us'] / blit:.2f}x the blit (not held offscreen)")
+            fig(name, ratio(key), 8)
 
 def callgrind_total(path):
     for line in open(path):
