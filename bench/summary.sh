@@ -52,7 +52,7 @@ echo "== paint: offscreen, then Xvfb with openbox (flush and round trip included
 # Medians of nine repetitions of each, in random order: the blit's are spread
 # among the records', so a slow spell of the machine or the server is shared.
 # Three processes of each: the blit's cost differs from one process to the next
-# (24-38 us offscreen, by where its two pictures land in memory), so each figure
+# (24-38 us offscreen, near one of two values in each process), so each figure
 # is the median of the three processes' ratios.
 paint_runs=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1)
 for run in 1 2 3; do
