@@ -121,8 +121,10 @@ void BoardWindow::refresh()
     if (!m_updatePending && isVisible()) {
         const ColumnMoves from
             = columnMoves([this, &now](int shownRow, int nowRow) { return sameColumns(now, shownRow, nowRow); });
+        // The face holds what the window shows (every paint copies it there),
+        // so the same moves suit it; a cell where they differ is recopied at the paint.
         if (moveCount(from) > 1 && !m_face.isNull()) {
-            moveFace(columnMoves([this, &now](int faceRow, int nowRow) { return sameOnFace(now, faceRow, nowRow); }));
+            moveFace(from);
             oneRectangle = true;
         } else {
             scrollColumns(from);
@@ -281,17 +283,6 @@ void BoardWindow::moveFace(const ColumnMoves& from)
         for (int r = row; r < kRows; ++r)
             std::copy_n(&m_onFace[cellIndex(r + 1, first)], last - first + 1, &m_onFace[cellIndex(r, first)]);
     });
-}
-
-std::uint16_t BoardWindow::sameOnFace(const Cells& now, int faceRow, int nowRow) const
-{
-    unsigned same = 0;
-    for (int column = 1; column <= kColumns; ++column) {
-        const auto& on = m_onFace[cellIndex(faceRow, column)];
-        if (on && *on == now[cellIndex(nowRow, column)])
-            same |= 1u << (column - 1);
-    }
-    return static_cast<std::uint16_t>(same);
 }
 
 std::uint16_t BoardWindow::sameColumns(const Cells& now, int shownRow, int nowRow) const

@@ -136,8 +136,6 @@ private:
     void moveFace(const ColumnMoves& from);
     /* Bit column - 1 set where shownRow's pixels show what now has for nowRow. */
     std::uint16_t sameColumns(const Cells& now, int shownRow, int nowRow) const;
-    /* The same for the face's pixels. */
-    std::uint16_t sameOnFace(const Cells& now, int faceRow, int nowRow) const;
     std::array<std::optional<FooterView>, kColumns> m_shownFooters;
     std::unordered_map<CellKey, QImage, CellKeyHash> m_cellPictures;
     bool m_useCellPictures{true};
