@@ -226,6 +226,54 @@ private slots:
         QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), 8);
     }
 
+    // Each run's end and board rows as the history and a restore read them,
+    // after spins, undos and clears: the spins write only their own rows.
+    void runEndAndBoardRows_data()
+    {
+        QTest::addColumn<QString>("script");
+        // Per run: live spins, board rows, cleared, the tick of its last event.
+        QTest::addColumn<QList<QList<int>>>("expected");
+
+        QTest::newRow("spins") << "r5" << QList<QList<int>>{{5, 5, 0, 4}};
+        QTest::newRow("an undo on a full board") << "r50 u1" << QList<QList<int>>{{49, 45, 0, 50}};
+        QTest::newRow("spins after an undo") << "r50 u1 r2" << QList<QList<int>>{{51, 46, 0, 52}};
+        QTest::newRow("undos, then one spin") << "r50 u3 r1" << QList<QList<int>>{{48, 44, 0, 53}};
+        QTest::newRow("more undos than spins") << "r3 u5" << QList<QList<int>>{{0, 0, 0, 5}};
+        QTest::newRow("a clear") << "r5 c" << QList<QList<int>>{{5, 5, 1, 5}};
+        QTest::newRow("a clear after undos") << "r60 u2 c" << QList<QList<int>>{{58, 44, 1, 62}};
+        QTest::newRow("the run after a clear") << "r5 c r2" << QList<QList<int>>{{5, 5, 1, 5}, {2, 2, 0, 7}};
+        QTest::newRow("an undo after a clear's run")
+            << "r5 c r2 u1 r1" << QList<QList<int>>{{5, 5, 1, 5}, {2, 2, 0, 9}};
+    }
+    void runEndAndBoardRows()
+    {
+        QFETCH(QString, script);
+        QFETCH(QList<QList<int>>, expected);
+        const QDateTime start(QDate(2026, 12, 13), QTime(14, 0), Qt::OffsetFromUTC, 8 * 3600);
+        const auto check = [&](const char* when) {
+            JournalStore store(m_file);
+            QCOMPARE(store.open(false), OpenStatus::Ok);
+            const auto runs = store.runs();
+            QCOMPARE(runs.size(), std::size_t(expected.size()));
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const RunInfo& run = runs[std::size_t(i)];
+                QVERIFY2(run.spins == expected[i][0], when);
+                QCOMPARE(run.boardRows, expected[i][1]);
+                QCOMPARE(run.cleared, expected[i][2] != 0);
+                QCOMPARE(run.ended, start.addSecs(expected[i][3]).toMSecsSinceEpoch());
+            }
+        };
+        {
+            Start first(m_folder);
+            first.play(script);
+            first.journal.flush();
+            check("while the program runs");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        check("after it ended");
+    }
+
     void csvOfARun()
     {
         std::vector<SpinRow> rows{
@@ -366,6 +414,62 @@ private slots:
         QCOMPARE(road.spins.size(), 59u);
         QCOMPARE(road.boardRows, 46);
         QCOMPARE(road.spins.back(), kindAt(59));
+    }
+
+    // A file of the second layout keeps every run's end and board rows; the
+    // next spins move them as before.
+    void migrationFromVersion2()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QString fill = QStringLiteral(
+            "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,"
+            "  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,"
+            "  code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0,"
+            "  utc_offset INTEGER NOT NULL DEFAULT 0);"
+            "CREATE INDEX spins_run ON spins(run, taken_back, id);"
+            "PRAGMA user_version = 2;"
+            "BEGIN; INSERT INTO runs VALUES(1, 1000, 1100, 1, 12), (2, 5000, 6000, 0, 45);");
+        for (int i = 0; i < 12; ++i)
+            fill += QStringLiteral("INSERT INTO spins(run, time, code, source) VALUES(1, %1, %2, 'pad');")
+                        .arg(1000 + i)
+                        .arg(kindAt(i));
+        // Run 2: 50 spins and an undo on the full board, so 45 rows.
+        for (int i = 0; i < 50; ++i)
+            fill += QStringLiteral(
+                "INSERT INTO spins(run, time, code, source, taken_back) VALUES(2, %1, %2, 'key', %3);")
+                        .arg(5000 + i)
+                        .arg(kindAt(i))
+                        .arg(i == 49 ? 1 : 0);
+        fill += QStringLiteral("COMMIT;");
+        QVERIFY(execSql(m_file, fill.toUtf8().constData()));
+        {
+            JournalStore store(m_file);
+            QCOMPARE(store.open(false), OpenStatus::Ok);
+            QCOMPARE(store.userVersion(), kSchemaVersion);
+            const auto runs = store.runs();
+            QCOMPARE(runs.size(), 2u);
+            QCOMPARE(runs[0].ended, 1100);
+            QCOMPARE(runs[0].boardRows, 12);
+            QVERIFY(runs[0].cleared);
+            QCOMPARE(runs[1].ended, 6000);
+            QCOMPARE(runs[1].boardRows, 45);
+            QCOMPARE(runs[1].spins, 49);
+        }
+        Start start(m_folder);
+        QVERIFY(start.restore());
+        QCOMPARE(start.model.road().RecordCount, 45);
+        start.play(QStringLiteral("r2"));
+        start.journal.flush();
+        JournalStore store(m_file);
+        QCOMPARE(store.open(false), OpenStatus::Ok);
+        const auto runs = store.runs();
+        QCOMPARE(runs.size(), 2u);
+        QCOMPARE(runs[1].boardRows, 46);
+        QCOMPARE(runs[1].spins, 51);
+        QVERIFY(runs[1].ended > 6000);
+        QCOMPARE(runs[0].ended, 1100);
+        QCOMPARE(runs[0].boardRows, 12);
     }
 
     // A file that cannot be read is kept under another name and a new journal

@@ -141,7 +141,7 @@ void Journal::endRun()
 {
     post([this, time = m_clock().toMSecsSinceEpoch()] {
         if (m_run != 0 && beginWrite(false))
-            check(m_store->endRun(m_run, time));
+            check(m_store->endRun(m_run, time, m_boardRows));
         m_run = 0;
         m_boardRows = 0;
     });

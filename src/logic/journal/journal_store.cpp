@@ -22,14 +22,17 @@ PRAGMA user_version = 1;
 
 namespace {
 
-constexpr const char* kSchemaV2 = R"(
+// A spin is one INSERT: the board rows after it ride on its own row, and the
+// run's row (its end, its board rows) is written only by an undo, a clear or a
+// restore, and holds as of the newest spin at that moment (as_of_spin).
+constexpr const char* kSchemaV3 = R"(
 CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,
-  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0);
+  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0, as_of_spin INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
   code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0,
-  utc_offset INTEGER NOT NULL DEFAULT 0);
+  utc_offset INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX spins_run ON spins(run, taken_back, id);
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 )";
 
 // Version 1 kept no board rows: the newest 46 live spins are the best guess,
@@ -42,6 +45,29 @@ ALTER TABLE spins ADD COLUMN utc_offset INTEGER NOT NULL DEFAULT 0;
 UPDATE runs SET ended = COALESCE((SELECT max(time) FROM spins WHERE spins.run = runs.id), started),
   board_rows = min(46, (SELECT count(*) FROM spins WHERE spins.run = runs.id AND taken_back = 0));
 PRAGMA user_version = 2;
+)";
+
+// Every run's row was written with its newest spin, so each holds as of now.
+constexpr const char* kMigrate2to3 = R"(
+ALTER TABLE runs ADD COLUMN as_of_spin INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE spins ADD COLUMN board_rows INTEGER NOT NULL DEFAULT 0;
+UPDATE runs SET as_of_spin = COALESCE((SELECT max(id) FROM spins), 0);
+PRAGMA user_version = 3;
+)";
+
+// Each run's end and board rows: its newest spin's where that spin came after
+// the run's row was last written, the row's otherwise. The newest spin is two
+// seeks of the index (live and taken back).
+constexpr const char* kRunState = R"(
+WITH newest AS (
+  SELECT r.*, max(COALESCE((SELECT max(id) FROM spins WHERE run = r.id AND taken_back = 0), 0),
+                  COALESCE((SELECT max(id) FROM spins WHERE run = r.id AND taken_back = 1), 0)) AS spin
+  FROM runs r),
+state AS (
+  SELECT n.id, n.started, n.cleared,
+    CASE WHEN n.spin > n.as_of_spin THEN s.time ELSE n.ended END AS ended,
+    CASE WHEN n.spin > n.as_of_spin THEN s.board_rows ELSE n.board_rows END AS board_rows
+  FROM newest n LEFT JOIN spins s ON s.id = n.spin)
 )";
 
 constexpr int kBoardRows = 46;
@@ -172,10 +198,12 @@ OpenStatus JournalStore::prepareLayout()
             return OpenStatus::Unwritable;
     }
     if (version < kSchemaVersion) {
-        const char* steps = version == 0 ? kSchemaV2 : kMigrate1to2;
         if (!exec("BEGIN IMMEDIATE"))
             return classify(sqlite3_errcode(m_db));
-        if (!exec(steps)) {
+        const bool migrated = version == 0
+            ? exec(kSchemaV3)
+            : (version > 1 || exec(kMigrate1to2)) && exec(kMigrate2to3);
+        if (!migrated) {
             const int rc = sqlite3_errcode(m_db);
             rollback();
             return classify(rc);
@@ -195,8 +223,11 @@ OpenStatus JournalStore::prepareLayout()
     // Ready once: a spin's transaction then parses no SQL.
     m_begin = prepare("BEGIN");
     m_commit = prepare("COMMIT");
-    m_insertSpin = prepare("INSERT INTO spins(run, time, utc_offset, code, source) VALUES(?1, ?2, ?3, ?4, ?5)");
-    m_touchRun = prepare("UPDATE runs SET ended = ?2, board_rows = ?3 WHERE id = ?1");
+    m_insertSpin = prepare(
+        "INSERT INTO spins(run, time, utc_offset, code, source, board_rows) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    m_touchRun = prepare(
+        "UPDATE runs SET ended = ?2, board_rows = ?3, as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) "
+        "WHERE id = ?1");
     m_takeBack = prepare("UPDATE spins SET taken_back = 1 WHERE id = "
                          "(SELECT max(id) FROM spins WHERE run = ?1 AND taken_back = 0)");
     if (!m_begin || !m_commit || !m_insertSpin || !m_touchRun || !m_takeBack)
@@ -301,8 +332,8 @@ WriteStatus JournalStore::addSpin(std::int64_t run, std::int64_t time, std::int3
     sqlite3_bind_int(m_insertSpin, 4, code);
     const QByteArray name = source.toUtf8();
     sqlite3_bind_text(m_insertSpin, 5, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    const WriteStatus status = stepWrite(m_insertSpin);
-    return status == WriteStatus::Ok ? touchRun(run, time, boardRows) : status;
+    sqlite3_bind_int(m_insertSpin, 6, boardRows);
+    return stepWrite(m_insertSpin);
 }
 
 WriteStatus JournalStore::takeBack(std::int64_t run, std::int64_t time, std::int32_t boardRows)
@@ -320,13 +351,15 @@ WriteStatus JournalStore::touchRun(std::int64_t run, std::int64_t time, std::int
     return stepWrite(m_touchRun);
 }
 
-WriteStatus JournalStore::endRun(std::int64_t run, std::int64_t time)
+WriteStatus JournalStore::endRun(std::int64_t run, std::int64_t time, std::int32_t boardRows)
 {
-    Statement end{prepare("UPDATE runs SET ended = ?2, cleared = 1 WHERE id = ?1")};
+    Statement end{prepare("UPDATE runs SET ended = ?2, cleared = 1, board_rows = ?3, "
+                          "as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) WHERE id = ?1")};
     if (!end.stmt)
         return statusOf(sqlite3_extended_errcode(m_db));
     sqlite3_bind_int64(end.stmt, 1, run);
     sqlite3_bind_int64(end.stmt, 2, time);
+    sqlite3_bind_int(end.stmt, 3, boardRows);
     return stepWrite(end.stmt);
 }
 
@@ -341,9 +374,11 @@ int JournalStore::userVersion()
 std::vector<RunInfo> JournalStore::runs()
 {
     std::vector<RunInfo> result;
-    Statement query{prepare("SELECT r.id, r.started, r.ended, r.cleared, r.board_rows, "
-                            "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
-                            "FROM runs r ORDER BY r.id")};
+    const QByteArray sql = QByteArray(kRunState)
+        + "SELECT r.id, r.started, r.ended, r.cleared, r.board_rows, "
+          "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
+          "FROM state r ORDER BY r.id";
+    Statement query{prepare(sql.constData())};
     while (query.stmt && sqlite3_step(query.stmt) == SQLITE_ROW) {
         RunInfo run;
         run.id = sqlite3_column_int64(query.stmt, 0);
@@ -361,9 +396,11 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
 {
     RunRoad road;
     {
-        Statement query{prepare("SELECT id, board_rows FROM runs r WHERE id != ?1 AND EXISTS"
-                                "(SELECT 1 FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
-                                "ORDER BY ended DESC, id DESC LIMIT 1")};
+        const QByteArray sql = QByteArray(kRunState)
+            + "SELECT id, board_rows FROM state r WHERE id != ?1 AND EXISTS"
+              "(SELECT 1 FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
+              "ORDER BY ended DESC, id DESC LIMIT 1";
+        Statement query{prepare(sql.constData())};
         if (!query.stmt)
             return road;
         sqlite3_bind_int64(query.stmt, 1, except);

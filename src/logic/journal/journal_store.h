@@ -13,8 +13,10 @@ struct sqlite3_stmt;
 namespace rr::journal {
 
 // Layout versions of the file (PRAGMA user_version). 1: runs and spins only;
-// 2: the run's end, its clear and its board rows, the spin's UTC offset.
-inline constexpr int kSchemaVersion = 2;
+// 2: the run's end, its clear and its board rows, the spin's UTC offset;
+// 3: the board rows after each spin on the spin's row, so that a spin writes
+// nothing else.
+inline constexpr int kSchemaVersion = 3;
 
 /* The layout of version 1, as the first journals were written. */
 extern const char* const kSchemaV1;
@@ -90,7 +92,8 @@ public:
     WriteStatus takeBack(std::int64_t run, std::int64_t time, std::int32_t boardRows);
     /* The run's last activity and its board rows (a restore continues it). */
     WriteStatus touchRun(std::int64_t run, std::int64_t time, std::int32_t boardRows);
-    WriteStatus endRun(std::int64_t run, std::int64_t time);
+    /* boardRows: the rows the board showed before the clear. */
+    WriteStatus endRun(std::int64_t run, std::int64_t time, std::int32_t boardRows);
 
     std::vector<RunInfo> runs();
     /* The run active last, other than `except`, with a spin not taken back; runId 0 when none. */
