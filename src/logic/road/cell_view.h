@@ -44,13 +44,45 @@ struct FooterView
     friend bool operator==(const FooterView&, const FooterView&) = default;
 };
 
-/* 1 <= row <= 46, 1 <= column <= 11 */
-CellView cellView(const Road& road, const ViewFlagArray& flags, int row, int column);
 
 /* 1 <= column <= 11 */
 FooterView footerView(const Road& road, int column);
 
 /* Row tint in colour mode for a row of kind k: pigeon, peacock, monkey, panda. */
-std::uint32_t rowTint(std::int32_t kind);
+constexpr std::uint32_t rowTint(std::int32_t kind)
+{
+    switch (kind) {
+    case kind::Pigeon:
+        return 0xFF8080;
+    case kind::Peacock:
+        return 0xFFC080;
+    case kind::Monkey:
+        return 0xFFFF80;
+    case kind::Panda:
+        return 0x80FF80;
+    default:
+        return kWhite;
+    }
+}
+
+/* 1 <= row <= 46, 1 <= column <= 11. Inline: the board asks for all 506 cells
+   on every change. */
+inline CellView cellView(const Road& road, const ViewFlagArray& flags, int row, int column)
+{
+    CellView cell;
+    const std::int32_t v = road.HitGrid[row][column];
+    if (v >= 1 && v <= kColumns)
+        cell.picture = (flags[view::Icon] != 0 && isAnimal(v)) ? 0 : v;
+    if (flags[view::Colour] == 1)
+        cell.background = rowTint(road.RowKindGrid[row][column]);
+    if (flags[view::Omission] == 1) {
+        cell.caption = road.MissGrid[row][column];
+        if (row == kRows) {
+            cell.textColour = kMissTextLastRow;
+            cell.fontSize = 9;
+        }
+    }
+    return cell;
+}
 
 } // namespace rr

@@ -299,7 +299,7 @@ std::uint16_t BoardWindow::sameColumns(const Cells& now, int shownRow, int nowRo
         return kWholeRow;
     unsigned same = 0;
     for (int i = 0; i < kColumns; ++i)
-        same |= std::memcmp(&shown[i], &want[i], sizeof(CellView)) == 0 ? 1u << i : 0u;
+        same |= shown[i] == want[i] ? 1u << i : 0u;
     return static_cast<std::uint16_t>(same & known);
 }
 
