@@ -23,11 +23,14 @@ fi
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 runtime_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 
-"$app" >/dev/null 2>&1 &
+# A new user's data: a large journal of whoever runs this is checked in full
+# at start, which is not idle.
+data=$(mktemp -d)
+XDG_DATA_HOME="$data" "$app" >/dev/null 2>&1 &
 app_pid=$!
 "$bare" --idle >/dev/null 2>&1 &
 bare_pid=$!
-trap 'kill $app_pid $bare_pid 2>/dev/null || true' EXIT
+trap 'kill $app_pid $bare_pid 2>/dev/null || true; rm -rf "$data"' EXIT
 sleep 3
 for p in $app_pid $bare_pid; do kill -0 "$p" || { echo "process $p did not stay up" >&2; exit 1; }; done
 a0=$(ticks $app_pid); b0=$(ticks $bare_pid)

@@ -45,8 +45,11 @@ mkdir -m 700 -p "$tmp/runtime"
 DISPLAY=$display openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 pids+=("$!")
 sleep 0.5
-x11() { env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" "$@"; }
-offscreen() { env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime" "$@"; }
+# A new user's data: the recorder's journal is not the one of whoever runs
+# this (a large one is checked in full when the program starts, on the
+# journal's thread, which under callgrind runs into the idle span).
+x11() { env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data" "$@"; }
+offscreen() { env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime" XDG_DATA_HOME="$tmp/data" "$@"; }
 
 echo "== paint: offscreen, then Xvfb with openbox (flush and round trip included) =="
 # Medians of nine repetitions of each, in random order: the blit's are spread
@@ -85,8 +88,8 @@ for i in range(int(runs) + 2):
 json.dump(res, open(dest, "w"))
 PY
 }
-startup_runs offscreen env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime"
-startup_runs xvfb env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache"
+startup_runs offscreen env QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 XDG_RUNTIME_DIR="$tmp/runtime" XDG_DATA_HOME="$tmp/data"
+startup_runs xvfb env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data"
 # Instructions to the first frame, offscreen: steady on a loaded machine.
 for name in bare_window bench_startup_app; do
   offscreen valgrind --tool=callgrind --callgrind-out-file="$out/startup_$name.callgrind" \
@@ -95,12 +98,12 @@ done
 
 echo "== idle on Xvfb with openbox: instructions per second over ${idle_span} s (callgrind) =="
 # env execs valgrind: $! is the pid callgrind_control talks to.
-env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" \
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data" \
   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/idle_recorder.%p" \
   "$build/src/road-recorder" >/dev/null 2>"$out/idle_recorder.log" &
 app_pid=$!
 pids+=("$app_pid")
-env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" \
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data" \
   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/idle_bare.%p" \
   "$build/bench/bare_window" --idle >/dev/null 2>"$out/idle_bare.log" &
 bare_pid=$!
