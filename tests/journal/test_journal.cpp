@@ -424,9 +424,9 @@ private slots:
         QString fill = QStringLiteral(
             "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,"
             "  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0);"
-            "CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,"
-            "  code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0,"
-            "  utc_offset INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id),"
+            "  time INTEGER NOT NULL, code INTEGER NOT NULL, source TEXT NOT NULL,"
+            "  taken_back INTEGER NOT NULL DEFAULT 0, utc_offset INTEGER NOT NULL DEFAULT 0);"
             "CREATE INDEX spins_run ON spins(run, taken_back, id);"
             "PRAGMA user_version = 2;"
             "BEGIN; INSERT INTO runs VALUES(1, 1000, 1100, 1, 12), (2, 5000, 6000, 0, 45);");

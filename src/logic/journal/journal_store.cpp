@@ -200,9 +200,8 @@ OpenStatus JournalStore::prepareLayout()
     if (version < kSchemaVersion) {
         if (!exec("BEGIN IMMEDIATE"))
             return classify(sqlite3_errcode(m_db));
-        const bool migrated = version == 0
-            ? exec(kSchemaV3)
-            : (version > 1 || exec(kMigrate1to2)) && exec(kMigrate2to3);
+        const bool migrated
+            = version == 0 ? exec(kSchemaV3) : (version > 1 || exec(kMigrate1to2)) && exec(kMigrate2to3);
         if (!migrated) {
             const int rc = sqlite3_errcode(m_db);
             rollback();
@@ -223,11 +222,11 @@ OpenStatus JournalStore::prepareLayout()
     // Ready once: a spin's transaction then parses no SQL.
     m_begin = prepare("BEGIN");
     m_commit = prepare("COMMIT");
-    m_insertSpin = prepare(
-        "INSERT INTO spins(run, time, utc_offset, code, source, board_rows) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    m_touchRun = prepare(
-        "UPDATE runs SET ended = ?2, board_rows = ?3, as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) "
-        "WHERE id = ?1");
+    m_insertSpin
+        = prepare("INSERT INTO spins(run, time, utc_offset, code, source, board_rows) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    m_touchRun
+        = prepare("UPDATE runs SET ended = ?2, board_rows = ?3, as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) "
+                  "WHERE id = ?1");
     m_takeBack = prepare("UPDATE spins SET taken_back = 1 WHERE id = "
                          "(SELECT max(id) FROM spins WHERE run = ?1 AND taken_back = 0)");
     if (!m_begin || !m_commit || !m_insertSpin || !m_touchRun || !m_takeBack)

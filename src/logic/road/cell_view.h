@@ -44,7 +44,6 @@ struct FooterView
     friend bool operator==(const FooterView&, const FooterView&) = default;
 };
 
-
 /* 1 <= column <= 11 */
 FooterView footerView(const Road& road, int column);
 
