@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/recorder.h"
+#include "bench_size.h"
 #include "logic/road/random_source.h"
 #include "logic/road/road_model.h"
 #include "windows/diag/diagnostics_window.h"
@@ -16,8 +17,8 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 0x5EED'D1A6;
-constexpr benchmark::IterationCount kSoakOutcomes = 1'000'000;
-constexpr benchmark::IterationCount kPaintedOutcomes = 2'000;
+const benchmark::IterationCount kSoakOutcomes = benchSize<benchmark::IterationCount>(1'000'000, 1'000);
+const benchmark::IterationCount kPaintedOutcomes = benchSize<benchmark::IterationCount>(2'000, 20);
 
 /* Resident set size of this process in KiB, from /proc; -1 where there is none. */
 long residentKiB()

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/recorder.h"
+#include "bench_size.h"
 #include "logic/journal/journal.h"
 #include "logic/road/random_source.h"
 #include "windows/board/board_window.h"
@@ -46,7 +47,7 @@ double fileMiB(const QString& path)
 // size and the memory after the first tenth against the end.
 void BM_JournalMillionSpins(benchmark::State& state)
 {
-    constexpr int kSpins = 1'000'000;
+    const int kSpins = benchSize(1'000'000, 2'000);
     const int chunk = static_cast<int>(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "bench_size.h"
 #include "session_driver.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace {
 using namespace rr;
 using namespace rr::reliability;
 
-constexpr int kSpins = 8500; // 4 h at one spin per 1.7 s
-constexpr int kWarmUpSpins = 100; // about 3 minutes
+const int kSpins = benchSize(8500, 30); // 4 h at one spin per 1.7 s
+const int kWarmUpSpins = benchSize(100, 5); // about 3 minutes
 constexpr std::int64_t kMaxGrowthKb = 1024;
 
 std::int64_t residentKb()

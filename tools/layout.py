@@ -10,6 +10,7 @@ the end-to-end tests (and any tool) read it here instead of copying numbers.
     L.Hide               # 2, a toolbar button
     L.window_origin("Pad", 1024)   # (364, 650) on a 1024-wide screen
     L.cell_rect(1, 3)    # (47, 6, 19, 14): row 1, column 3 of the board
+    L.window_size("Pad") # (374, 67), from the pad's picture
 """
 
 import os
@@ -17,6 +18,11 @@ import re
 import types
 
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "windows", "layout.h")
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+# A window's size is its background picture's (1x).
+_PICTURE_FOLDER = {"Board": "board", "Pad": "pad", "Toolbar": "toolbar", "Confirm": "confirm",
+                   "Simulator": "sim", "Pick": "pick", "Badge": "badge", "Help": "help",
+                   "Statistics": "stats", "History": "history", "Watch": "watch", "Alerts": "alerts"}
 
 _BRACED = re.compile(r"constexpr\s+(QPoint|QRect|QSize|std::array<int,\s*\d+>)\s+(k\w+)\{([^}]*)\};")
 _SCALAR = re.compile(r"constexpr\s+int\s+(k\w+)\s*=\s*(-?\d+);")
@@ -81,6 +87,13 @@ def load(path: str = HEADER) -> types.SimpleNamespace:
             return ns.kPadShark
         return (ns.kPadAnimalX[button], ns.kPadAnimalY) + ns.kPadAnimalSize
 
+    def window_size(window: str):
+        """A window's (width, height): the size of its background picture."""
+        from PIL import Image  # only the callers that need sizes need Pillow
+        with Image.open(os.path.join(ASSETS, _PICTURE_FOLDER[window], "background.png")) as img:
+            return img.size
+
+    ns.window_size = window_size
     ns.cell_rect = cell_rect
     ns.footer_rect = footer_rect
     ns.toolbar_rect = toolbar_rect

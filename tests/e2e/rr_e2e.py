@@ -36,8 +36,22 @@ def screen_size() -> tuple[int, int]:
     return int(w), int(h)
 
 
+def pointer() -> tuple[int, int]:
+    vals = dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell").split())
+    return int(vals["X"]), int(vals["Y"])
+
+
 def move(x: int, y: int) -> None:
-    xdotool("mousemove", "--sync", str(x), str(y))
+    """Moves the pointer and waits until X has it there. A move to where the
+    pointer already is returns at once: X sends no motion for it, so waiting for
+    one (mousemove --sync) would block until xdotool gives up."""
+    w, h = screen_size()
+    want = (min(max(x, 0), w - 1), min(max(y, 0), h - 1))  # X keeps the pointer on the screen
+    if pointer() == want:
+        return
+    xdotool("mousemove", str(x), str(y))
+    if not wait_until(lambda: pointer() == want, 5.0, 0.01):
+        raise AssertionError(f"the pointer did not reach {want}")
 
 
 def click(x: int, y: int, button: int = 1) -> None:

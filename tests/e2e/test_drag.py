@@ -9,11 +9,14 @@ import rr_e2e as e
 
 MARGIN = 24  # least part of a dragged window left on the screen, each way
 TOLERANCE = 2  # px between where the grabbed point is and where the pointer is
-# name: (size, bare-surface point in the window, another one at its far end)
+L = e.L
+BOARD, PAD, SIM = L.window_size("Board"), L.window_size("Pad"), L.window_size("Simulator")
+# name: (size, bare-surface point in the window, another one at its far end): the
+# board's left frame, the pad's left end, the simulator's frame at both corners
 WINDOWS = {
-    "board": ((242, 749), (1, 300), (1, 700)),
-    "pad": ((374, 67), (20, 20), (20, 20)),
-    "simulator": ((183, 120), (5, 60), (175, 110)),
+    "board": (BOARD, (1, BOARD[1] * 2 // 5), (1, BOARD[1] - 49)),
+    "pad": (PAD, (20, 20), (20, 20)),
+    "simulator": (SIM, (5, SIM[1] // 2), (SIM[0] - 8, SIM[1] - 10)),
 }
 PACES = {  # pointer path from the press point, out; the drag back goes the other way (board only; the
     # others take the single jump, the case that lost the window manager's move)
@@ -24,15 +27,15 @@ PACES = {  # pointer path from the press point, out; the drag back goes the othe
 BUTTONS = (1, 2, 3)
 
 
-def toolbar_left() -> int:
+def toolbar_button(button: int) -> tuple[int, int]:
     w, _ = e.screen_size()
-    return w - 300 + 18 + 242
+    return e.middle(L.toolbar_rect(button), L.window_origin("Toolbar", w))
 
 
 class Drags(e.E2ETestCase):
     def start(self) -> dict[str, str]:
         app = self.start_app()
-        e.click(toolbar_left() + 16, 60 + 393 + 11)  # the simulate button opens the simulator
+        e.click(*toolbar_button(L.Simulate))  # opens the simulator
         found = {}
         for name, (size, _, _) in WINDOWS.items():
             found[name] = e.wait_until(lambda s=size: e.find_window(app.proc.pid, s), 10)
@@ -123,10 +126,11 @@ class Drags(e.E2ETestCase):
         corners = [(0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1)]
         for name, wid in windows.items():
             size, near, far = WINDOWS[name]
+            e.settled_position(wid)  # the window has landed before the first fling
             for grip in dict.fromkeys((near, far)):
                 for corner in corners:
                     with self.subTest(window=name, grip=grip, to=corner):
-                        start = e.settled_position(wid)
+                        start = e.window_geometry(wid)[:2]  # each drag back waited for its place
                         press = (start[0] + grip[0], start[1] + grip[1])
                         # Flung in one jump past the corner: the pointer stops at the screen's edge.
                         self.drag(wid, grip, 3, [(corner[0] - press[0], corner[1] - press[1])], expect_moved=False)
@@ -153,18 +157,19 @@ class Drags(e.E2ETestCase):
         # Dragged up by its foot as far as it goes: most of it above the screen.
         self.drag(board, foot, 2, [(0, -(start[1] + foot[1]))])
         x, y, _, _ = e.window_geometry(board)
-        self.assertLess(y, -600)
+        self.assertLess(y, -(BOARD[1] * 4 // 5))
 
-        e.click(toolbar_left() + 16, 60 + 327 + 11)  # hide the recorder
+        e.click(*toolbar_button(L.Hide))
         app_pid = self.app_pid(board)
-        badge = e.wait_until(lambda: e.find_window(app_pid, (32, 32)), 5)
+        badge_size = L.window_size("Badge")
+        badge = e.wait_until(lambda: e.find_window(app_pid, badge_size), 5)
         self.assertIsNotNone(badge, "no badge")
         bx, by, _, _ = e.window_geometry(badge)
         width, height = e.screen_size()
-        self.assertTrue(0 <= bx <= width - 32 and 0 <= by <= height - 32, f"badge at {(bx, by)}")
+        self.assertTrue(0 <= bx <= width - badge_size[0] and 0 <= by <= height - badge_size[1], f"badge at {(bx, by)}")
         self.assertEqual(bx, x)  # still at the board's corner where that is on the screen
 
-        e.click(bx + 16, by + 16)
+        e.click(bx + badge_size[0] // 2, by + badge_size[1] // 2)
         self.assertTrue(e.wait_until(lambda: e.window_geometry(board)[1] == 0, 5), "the board stays off the screen")
         bx0 = e.window_geometry(board)[0]
         self.assertIsNotNone(e.wait_for_pixels(lambda img: img.getpixel((bx0 + grip[0], grip[1])) == frame),

@@ -1,5 +1,7 @@
 """Watching the screen: the recorder watches a stand-in game and records each
-result itself once the nine animals are taught by key presses."""
+result itself once the nine animals are taught by key presses. The real-X paths
+only (capture, teaching by key, recording, the copy); the long evening of
+results is a seeded unit run with injected time (test_watch_logic)."""
 import os
 import queue
 import re
@@ -19,6 +21,7 @@ KEY_FOR = {k: str(k) for k in range(1, 9)} | {10: "0"}
 NAMES = {1: "燕子", 2: "鸽子", 3: "孔雀", 4: "老鹰", 5: "狮子", 6: "猴子", 7: "熊猫", 8: "兔子", 10: "鲨鱼"}
 SETTLED = re.compile(r"rr\.watch: settled (\d+): (recorded (\d+)|asked) at (\d+)")
 ANSWERED = re.compile(r"rr\.watch: answered (\d+)")
+RESULTS = 21  # after the nine teaching spins
 
 
 class Lines:
@@ -159,13 +162,13 @@ class Watching(e.E2ETestCase):
         self.assertTrue(text, "Ctrl+C put nothing on the clipboard")
         return text.splitlines()
 
-    def test_taught_once_then_300_results_recorded_exactly(self):
-        game = self.start_game("--teach", "--count", "300", "--seed", "7", "--spin", "800")
+    def test_taught_once_then_results_recorded_exactly(self):
+        game = self.start_game("--teach", "--count", str(RESULTS), "--seed", "7", "--spin", "600")
         _, out = self.start_recorder()
         self.focus_board()
-        played = self.play(game, out, 309)
+        played = self.play(game, out, RESULTS + 9)
         results = self.results()
-        self.assertEqual(len(results), 309)
+        self.assertEqual(len(results), RESULTS + 9)
         self.assertEqual(played["wrong"], [], "recognised wrongly")
         # The nine teaching spins are asked; after them only highlighted pictures may be (once each kind).
         self.assertEqual([i for i, _, _ in played["asked"][:9]], list(range(1, 10)))
@@ -173,7 +176,7 @@ class Watching(e.E2ETestCase):
         self.assertTrue(all(hl for _, _, hl in late), f"plain pictures asked after teaching: {late}")
         self.assertLessEqual(len(late), 9)
         repeats = sum(1 for a, b in zip(results, results[1:]) if a[1] == b[1])
-        self.assertGreater(repeats, 30, "the run should hold many repeats of the same animal")
+        self.assertGreaterEqual(repeats, 3, "the run should hold repeats of the same animal")
         # The board's last 46 rows, copied with Ctrl+C, are the game's last 46 results.
         rows = self.board_text()
         self.assertEqual(rows, [f"{k} {NAMES[k]}" for _, k, _, _ in results[-46:]])
@@ -183,10 +186,10 @@ class Watching(e.E2ETestCase):
               f"shown-to-recorded ms: median {lat[len(lat) // 2]}, 95% {lat[int(len(lat) * 0.95)]}, max {lat[-1]}")
 
     def test_near_identical_animals_are_asked_not_guessed(self):
-        game = self.start_game("--teach", "--twins", "--count", "40", "--seed", "11", "--spin", "800")
+        game = self.start_game("--teach", "--twins", "--count", str(RESULTS), "--seed", "11", "--spin", "600")
         _, out = self.start_recorder()
         self.focus_board()
-        played = self.play(game, out, 49)
+        played = self.play(game, out, RESULTS + 9)
         results = self.results()
         self.assertEqual(played["wrong"], [])
         twins = [i for i, (_, k, _, _) in enumerate(results, 1) if k in (7, 8) and i > 9]

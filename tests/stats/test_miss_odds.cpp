@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "logic/road/result_kind.h"
@@ -71,6 +72,7 @@ private slots:
     void streakColumns();
     void spinLogLeavesSimulatedSpinsOut();
     void currentMissesCoverTheWholeRun();
+    void currentMissesMatchTheStatisticsOnSeededRuns();
 };
 
 // The figures in the names are the "1 in N" a player would read.
@@ -307,6 +309,46 @@ void TestMissOdds::currentMissesCoverTheWholeRun()
     QCOMPARE(log.currentMisses(true)[kind::Shark], 0);
     QCOMPARE(log.currentMisses(false)[kind::Shark], 61); // 77 spins less 16 simulated: the simulated shark left out
     QCOMPARE(statisticsOf(run).column(kind::Rabbit).currentMiss, 78);
+}
+
+void TestMissOdds::currentMissesMatchTheStatisticsOnSeededRuns()
+{
+    // The alert strip reads SpinLog's walk back from the newest spin; the
+    // statistics window counts forward. Any run must give both the same figure,
+    // the column hit last (furthest back) included.
+    QCOMPARE(int(SpinLog().currentMisses(true)[kind::Eagle]), 0);
+    {
+        // Eagle, shark, shark, then the other seven animals: the eagle column is
+        // the last one still open and has missed nine.
+        SpinLog log;
+        for (ResultKind k : {4, 10, 10, 1, 2, 3, 5, 6, 7, 8})
+            log.record(k, false);
+        QCOMPARE(int(log.currentMisses(true)[kind::Eagle]), 9);
+        QCOMPARE(int(log.currentMisses(true)[kind::Shark]), 7);
+    }
+    std::mt19937 random(20261214);
+    for (int run = 0; run < 300; ++run) {
+        SpinLog log;
+        const int length = std::uniform_int_distribution<int>(0, 400)(random);
+        for (int i = 0; i < length; ++i) {
+            const ResultKind k = kindForSlot(std::uniform_int_distribution<int>(1, 48)(random));
+            log.record(k, std::uniform_int_distribution<int>(0, 4)(random) == 0);
+        }
+        for (const bool withSimulated : {true, false}) {
+            const std::vector<ResultKind> kinds = log.run(withSimulated);
+            const RoadStatistics direct = statisticsOf(kinds);
+            const auto misses = log.currentMisses(withSimulated);
+            for (int c = 1; c <= kColumns; ++c) {
+                if (misses[static_cast<std::size_t>(c)] != direct.column(c).currentMiss)
+                    QFAIL(qPrintable(QStringLiteral("run %1 (%2 spins), column %3: %4, the statistics say %5")
+                                         .arg(run)
+                                         .arg(length)
+                                         .arg(c)
+                                         .arg(misses[static_cast<std::size_t>(c)])
+                                         .arg(direct.column(c).currentMiss)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMissOdds)

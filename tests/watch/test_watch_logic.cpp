@@ -2,6 +2,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <random>
+
 #include "logic/watch/sample_store.h"
 #include "logic/watch/settle_detector.h"
 #include "logic/watch/watch_rect.h"
@@ -109,6 +112,7 @@ private slots:
 
     void session_data();
     void session();
+    void longSeededRunIsRecordedExactly();
 
     void storeRoundTripPerSize();
     void damagedStoreIsSetAside_data();
@@ -184,6 +188,11 @@ void TestWatchLogic::settling_data()
     QTest::newRow("fast: one spin, rest after 160 ms") << "A*4 @40 ~*20 B*5"
                                                        << "bB";
     QTest::newRow("fast: 120 ms unchanged is no rest yet") << "A*4 @40 ~*20 B*4"
+                                                           << "b";
+    // The bound itself: 150 ms unchanged is a rest, 100 ms is not.
+    QTest::newRow("fast: exactly 150 ms unchanged is a rest") << "A*4 @50 ~*20 B*4"
+                                                              << "bB";
+    QTest::newRow("fast: 100 ms unchanged is no rest yet") << "A*4 @50 ~*20 B*3"
                                                            << "b";
     QTest::newRow("fast: same animal twice") << "@40 A*5 ~*20 A*5 ~*20 A*5"
                                              << "bAA";
@@ -308,6 +317,10 @@ void TestWatchLogic::session_data()
     QTest::newRow("unanswered question is replaced")
         << "learn:ABDEFGHI [A*4] [~*8 b*4] [~*8 c*4] k3 [~*8 b*4] [~*8 c*4]"
         << "b ? ? t3 r2 r3";
+    // A recognised spin leaves the earlier question behind: a later press must
+    // not teach that old picture.
+    QTest::newRow("a recognised spin ends the question") << "learn:ABCDEFGHI [A*4] [~*8 E!*4] [~*8 b*4] k5 [~*8 E!*4]"
+                                                         << "b ? r2 ?";
     QTest::newRow("a press with no question teaches nothing") << "learn:ABDEFGHI [A*4] k3 [~*8 c*4]"
                                                               << "b ?";
     QTest::newRow("highlighted variant is asked once, then known")
@@ -371,6 +384,78 @@ void TestWatchLogic::session()
         }
     }
     QCOMPARE(seen.join(QLatin1Char(' ')), expected);
+}
+
+void TestWatchLogic::longSeededRunIsRecordedExactly()
+{
+    // An evening at the game with injected time: nine teaching spins, then 300
+    // results with repeats, noise, highlights and spins and rests of varied
+    // length. Every result settles exactly once, nothing is recognised wrongly,
+    // and after teaching only a highlighted picture not seen before is asked.
+    WatchSession session;
+    std::mt19937 random(7);
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::int64_t now = 0;
+    unsigned noise = 100;
+    auto feedAll = [&](const std::vector<Thumb>& thumbs, std::int64_t step, QStringList& seen, ResultKind truth) {
+        for (const Thumb& t : thumbs) {
+            now += step;
+            const auto s = session.feed(t, now);
+            if (s.decision == WatchSession::Decision::Record)
+                seen << QStringLiteral("r%1/%2").arg(s.kind).arg(truth);
+            else if (s.decision == WatchSession::Decision::Ask)
+                seen << QStringLiteral("?%1").arg(truth);
+            else if (s.decision == WatchSession::Decision::Baseline)
+                seen << QStringLiteral("b");
+        }
+    };
+    QStringList seen;
+    std::vector<Thumb> rest(4, picture('A').thumb());
+    feedAll(rest, 100, seen, kind::None);
+    QCOMPARE(seen, QStringList{QStringLiteral("b")});
+
+    const QByteArray letters = QByteArrayLiteral("ABCDEFGHI");
+    int recorded = 0, asked = 0, askedLate = 0, repeats = 0;
+    std::vector<char> highlightedSeen;
+    char last = 0;
+    for (int i = 0; i < 309; ++i) {
+        const char letter = i < 9 ? letters[i] : (last && between(0, 3) == 0 ? last : letters[between(0, 8)]);
+        repeats += i >= 9 && letter == last;
+        last = letter;
+        const bool highlight = i >= 9 && between(0, 9) == 0;
+        const std::int64_t step = between(0, 1) ? 40 : 100; // the capture pace while moving
+        std::vector<Thumb> spin;
+        for (int f = 0, frames = int(between(800, 3000) / step); f < frames; ++f)
+            spin.push_back(watchtest::motion(++noise).thumb());
+        std::vector<Thumb> shown;
+        for (int f = 0, frames = between(1000, 8000) / 100; f < frames; ++f)
+            shown.push_back(picture(letter, 20, ++noise, highlight).thumb());
+        QStringList step_seen;
+        feedAll(spin, step, step_seen, kindOf(letter));
+        feedAll(shown, 100, step_seen, kindOf(letter));
+        QCOMPARE(step_seen.size(), 1); // once: never missed, never doubled
+        const QString what = step_seen.front();
+        if (what.startsWith(QLatin1Char('r'))) {
+            QCOMPARE(what, QStringLiteral("r%1/%1").arg(kindOf(letter)));
+            session.otherSpin(); // the road hears of the recorded spin
+            ++recorded;
+        } else {
+            QCOMPARE(what, QStringLiteral("?%1").arg(kindOf(letter)));
+            ++asked;
+            if (i >= 9) {
+                ++askedLate;
+                QVERIFY2(highlight, qPrintable(QStringLiteral("plain picture asked at result %1").arg(i + 1)));
+                QVERIFY2(std::find(highlightedSeen.begin(), highlightedSeen.end(), letter) == highlightedSeen.end(),
+                    "a highlighted picture asked twice");
+                highlightedSeen.push_back(letter);
+            }
+            session.handSpin(kindOf(letter));
+        }
+    }
+    QCOMPARE(recorded + asked, 309);
+    QVERIFY(asked >= 9);
+    QVERIFY(askedLate <= 9);
+    QVERIFY2(repeats > 30, "the run should hold many repeats of the same animal");
 }
 
 void TestWatchLogic::storeRoundTripPerSize()
