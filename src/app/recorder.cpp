@@ -55,9 +55,6 @@ int index(WindowId id)
     return static_cast<int>(id);
 }
 
-constexpr const char* kWindowNames[kWindowCount]
-    = {"Bl", "Anfm0", "Sr", "Qc", "zMn", "bl8", "Max", "ZHlp", "Mn", "Stats", "Alerts", "History", "Watch"};
-
 // The pad's undo and shark buttons; 1-8 are the animals of the same code.
 constexpr int kUndoButton = layout::PadUndo;
 constexpr int kSharkButton = layout::PadShark;
@@ -344,7 +341,7 @@ template <class W> W* Recorder::loaded(WindowId id) const
 template <class W, class... Args> W* Recorder::make(WindowId id, Args&&... args)
 {
     auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(kWindowNames[index(id)]));
+    w->setObjectName(QString::fromLatin1(kWindows[static_cast<std::size_t>(index(id))].objectName));
     m_windows[index(id)] = w;
     m_everLoaded[static_cast<std::size_t>(index(id))] = true;
     return w;
@@ -566,10 +563,12 @@ void Recorder::unloadAll()
     m_ending = true;
     m_globalKeys->stop();
     // The companions first, so the program ends with the last of the nine.
-    for (int i = index(WindowId::Stats); i < kWindowCount; ++i)
-        unload(static_cast<WindowId>(i));
-    for (int i = 0; i < kWindowCount; ++i)
-        unload(static_cast<WindowId>(i));
+    for (const WindowEntry& w : kWindows) {
+        if (w.companion)
+            unload(w.id);
+    }
+    for (const WindowEntry& w : kWindows)
+        unload(w.id);
 }
 
 void Recorder::endNow()

@@ -42,9 +42,43 @@ class GlobalKeys;
 
 /* Stats: the statistics window beside the board, opened from the board's footer;
    Alerts: the strip of unusual misses; History: the journal's runs; Watch: the
-   watcher. The windows from Stats on are companions: they go first at the end. */
-enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch };
-inline constexpr int kWindowCount = 13;
+   watcher. Count: the number of windows, not a window. */
+enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Count };
+
+// One row per window. A new window is a row here, its accessor and its class;
+// the checks below fail the build when a row is missing or out of place.
+struct WindowEntry
+{
+    WindowId id;
+    const char* objectName; // tests and diagnostics find the window by it
+    bool companion; // unloaded first when the program closes
+};
+inline constexpr std::array kWindows{
+    WindowEntry{WindowId::Bl, "Bl", false},
+    WindowEntry{WindowId::Anfm0, "Anfm0", false},
+    WindowEntry{WindowId::Sr, "Sr", false},
+    WindowEntry{WindowId::Qc, "Qc", false},
+    WindowEntry{WindowId::zMn, "zMn", false},
+    WindowEntry{WindowId::bl8, "bl8", false},
+    WindowEntry{WindowId::Max, "Max", false},
+    WindowEntry{WindowId::ZHlp, "ZHlp", false},
+    WindowEntry{WindowId::Mn, "Mn", false},
+    WindowEntry{WindowId::Stats, "Stats", true},
+    WindowEntry{WindowId::Alerts, "Alerts", true},
+    WindowEntry{WindowId::History, "History", true},
+    WindowEntry{WindowId::Watch, "Watch", true},
+};
+inline constexpr int kWindowCount = static_cast<int>(WindowId::Count);
+static_assert(kWindows.size() == static_cast<std::size_t>(kWindowCount), "kWindows: a row for every WindowId");
+constexpr bool windowRowsInOrder()
+{
+    for (std::size_t i = 0; i < kWindows.size(); ++i) {
+        if (static_cast<std::size_t>(kWindows[i].id) != i || kWindows[i].objectName[0] == '\0')
+            return false;
+    }
+    return true;
+}
+static_assert(windowRowsInOrder(), "kWindows: rows in the order of WindowId, each with its object name");
 
 // What the outside world gives the recorder; tests replace each piece.
 struct RecorderEnvironment

@@ -321,8 +321,8 @@ void BoardWindow::paintContent(QPainter& painter)
     std::array<bool, kRows * kColumns> cellDone{};
     std::array<bool, kColumns> footerDone{};
     for (const QRect& part : paintRegion()) {
-        const int firstRow = std::max(1, (part.top() - RowY(1)) / 15 + 1);
-        const int lastRow = std::min(kRows, (part.bottom() - RowY(1)) / 15 + 1);
+        const int firstRow = std::max(1, (part.top() - RowY(1)) / layout::kBoardRowPitch + 1);
+        const int lastRow = std::min(kRows, (part.bottom() - RowY(1)) / layout::kBoardRowPitch + 1);
         for (int row = firstRow; row <= lastRow && part.bottom() >= RowY(1); ++row) {
             for (int column = 1; column <= kColumns; ++column) {
                 const QRect rect = cellRect(row, column);
