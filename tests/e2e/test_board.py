@@ -42,15 +42,16 @@ def marked_columns(img, row: int, left: int | None = None, top: int = 0) -> list
     marked = []
     for c in range(1, 12):
         x, y = cell_centre(row, c, left, top)
-        cell = img.crop((x - 9, y - 7, x + 10, y + 7))
-        if sum(1 for p in cell.getdata() if p != WHITE) > 19 * 14 // 2:
+        cw, ch = L.kBoardCellSize
+        cell = img.crop((x - cw // 2, y - ch // 2, x - cw // 2 + cw, y - ch // 2 + ch))
+        if sum(1 for p in cell.getdata() if p != WHITE) > cw * ch // 2:
             marked.append(c)
     return marked
 
 
 def board_window(pid: int) -> str:
     for wid in e.xdotool("search", "--onlyvisible", "--pid", str(pid)).split():
-        if e.window_geometry(wid)[2:] == (242, 749):
+        if e.window_geometry(wid)[2:] == L.window_size("Board"):
             return wid
     raise AssertionError("no board window")
 
@@ -59,15 +60,16 @@ class BoardOnScreen(e.E2ETestCase):
     def test_board_sits_at_the_right_edge_and_lets_clicks_through_its_corners(self):
         self.start_app()
         img = e.screenshot()
-        w, _ = e.screen_size()
-        left = w - 300 + 18  # 742 on a 1024-wide screen
-        # A grid cell is white, the rim left of it is dark, and the board ends at 983.
-        self.assertEqual(img.getpixel((left + 8, 7)), (255, 255, 255))
-        self.assertNotEqual(img.getpixel((left + 1, 300)), img.getpixel((left - 5, 300)))
-        # The rounded corner and the strip under the panel show the desktop.
+        left = board_left()
+        _, height = L.window_size("Board")
+        # A grid cell is white, the rim left of it is dark.
+        self.assertEqual(img.getpixel(cell_centre(1, 1)), WHITE)
+        rim_y = height * 2 // 5
+        self.assertNotEqual(img.getpixel((left + 1, rim_y)), img.getpixel((left - 5, rim_y)))
+        # The rounded corner and the strip under the panel (left of the footer) show the desktop.
         desktop = img.getpixel((left - 20, 5))
         self.assertEqual(img.getpixel((left, 0)), desktop)
-        self.assertEqual(img.getpixel((left + 20, 740)), desktop)
+        self.assertEqual(img.getpixel((left + 20, height - 9)), desktop)
 
 
     def test_pad_presses_mark_the_board(self):
@@ -102,18 +104,20 @@ class BoardOnScreen(e.E2ETestCase):
         self.assertEqual(home, (board_left(), 0))
 
         # Hovering the rim without a button leaves the board where it is.
-        for x, y in [(743, 300), (743, 320), (700, 330), (600, 400)]:
-            e.move(x, y)
+        rim = (home[0] + 1, L.window_size("Board")[1] * 2 // 5)
+        for dx, dy in [(0, 0), (0, 20), (-43, 30), (-143, 100)]:
+            e.move(rim[0] + dx, rim[1] + dy)
         self.assertEqual(e.window_geometry(wid)[:2], home)
 
         # A move past the drag distance with the button held picks the board up by
         # the pressed point; it then follows the pointer, measured from the press.
-        e.move(743, 300)
+        e.move(*rim)
         e.xdotool("mousedown", "1")
-        for x, y in [(738, 303), (720, 310), (700, 320)]:
-            e.move(x, y)
+        path = [(-5, 3), (-23, 10), (-43, 20)]
+        for dx, dy in path:
+            e.move(rim[0] + dx, rim[1] + dy)
         e.xdotool("mouseup", "1")
-        expected = (700 - 743, 320 - 300)
+        expected = path[-1]
         moved = e.wait_until(lambda: (lambda p: p if p != home else None)(e.window_geometry(wid)[:2]))
         self.assertIsNotNone(moved, "the board did not move")
         dx, dy = moved[0] - home[0], moved[1] - home[1]

@@ -20,7 +20,7 @@ def row_marked(img, board_left: int, row: int) -> bool:
             for dy in range(L.kBoardCellSize[1])
             if img.getpixel((board_left + x + dx, y + dy)) != (255, 255, 255)
         )
-        if coloured > 20:
+        if coloured > 20:  # more than stray anti-aliasing
             return True
     return False
 
@@ -33,15 +33,16 @@ class SimulatorOnScreen(e.E2ETestCase):
     def test_spins_fill_rows_in_order_then_exit_stops_them(self):
         self.start_app()
         w, _ = e.screen_size()
-        board_left = w - 300 + 18
-        toolbar_left = board_left + 242
-        sim_left, sim_top = w - 300 - 190, 500
+        board_left = L.window_origin("Board", w)[0]
+        sim_left, sim_top = L.window_origin("Simulator", w)
+        sim_w, sim_h = L.window_size("Simulator")
+        inside = (sim_left + sim_w // 2, sim_top + sim_h // 2)  # the indicator area
+        beside = (sim_left - 30, sim_top + sim_h // 2)  # the desktop left of it
         self.assertEqual(marked_rows(e.screenshot(), board_left), [])
 
         # The pace (a spin on the 11th tick of 100 ms, then every 17th) is held by
         # the simulator's unit tests; here the spins come, one row after another.
-        e.move(toolbar_left + 16, 60 + 393 + 11)
-        e.xdotool("click", "1")
+        e.click(*e.middle(L.toolbar_rect(L.Simulate), L.window_origin("Toolbar", w)))
         shots = []
 
         def four_rows():
@@ -56,15 +57,13 @@ class SimulatorOnScreen(e.E2ETestCase):
         self.assertIsNotNone(last, f"four spins never came: {shots}")
 
         # The window sits left of the board with its indicator area and exit button.
-        desktop = last.getpixel((sim_left - 30, sim_top + 60))
-        self.assertNotEqual(last.getpixel((sim_left + 90, sim_top + 60)), desktop)
+        desktop = last.getpixel(beside)
+        self.assertNotEqual(last.getpixel(inside), desktop)
 
         # The exit button closes the window, and no spin comes after that.
-        e.click(sim_left + 71 + 19, sim_top + 81 + 9)
+        e.click(*e.middle(L.kSimulatorExit, (sim_left, sim_top)))
         e.move(10, 10)
-        closed = e.wait_until(
-            lambda: e.screenshot().getpixel((sim_left + 90, sim_top + 60)) == desktop, timeout=10.0
-        )
+        closed = e.wait_until(lambda: e.screenshot().getpixel(inside) == desktop, timeout=10.0)
         self.assertTrue(closed, "the simulator window stayed on screen")
         spins = len(marked_rows(e.screenshot(), board_left))
         self.assertGreaterEqual(spins, 4)
