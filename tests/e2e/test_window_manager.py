@@ -9,7 +9,8 @@ import unittest
 import rr_e2e as e
 
 L = e.L
-BOARD_SIZE, TOOLBAR_SIZE, PAD_SIZE, HELP_SIZE = (242, 749), (37, 633), (374, 67), (242, 713)
+BOARD_SIZE, TOOLBAR_SIZE, PAD_SIZE, HELP_SIZE = (L.window_size(n) for n in ("Board", "Toolbar", "Pad", "Help"))
+RIM_Y = BOARD_SIZE[1] * 2 // 5  # a height where the board's left rim is bare frame
 COVER = (0x20, 0x80, 0xC0)  # the other program's colour; no picture of ours has it
 
 
@@ -58,10 +59,10 @@ class WindowManager(e.E2ETestCase):
     def test_the_recorder_stays_above_another_program(self):
         self.other_program()
         cell = e.middle(L.cell_rect(1, 1), (self.board_left, 0))
-        img = e.wait_for_pixels(lambda i: i.getpixel((self.board_left - 100, 300)) == COVER)
+        img = e.wait_for_pixels(lambda i: i.getpixel((self.board_left - 100, RIM_Y)) == COVER)
         self.assertIsNotNone(img, "the other program's window is not on the screen")
         self.assertEqual(img.getpixel(cell), (255, 255, 255), "the board is under the other window")
-        self.assertNotEqual(img.getpixel((self.board_left + 1, 300)), COVER, "the board's rim is covered")
+        self.assertNotEqual(img.getpixel((self.board_left + 1, RIM_Y)), COVER, "the board's rim is covered")
         self.assertNotEqual(img.getpixel(e.middle(L.toolbar_rect(L.Close), self.toolbar)), COVER)
 
     def test_companion_windows_stay_off_the_task_bar(self):
