@@ -6,11 +6,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <algorithm>
 
+#include "logic/journal/save_file.h"
 #include "ui/platform.h"
 
 namespace rr {
@@ -120,14 +120,14 @@ void HistoryWindow::saveRun(int run)
     if (path.isEmpty())
         return;
     m_journal.runSpins(info.id, [self = QPointer(this), path](const std::vector<journal::SpinRow>& spins) {
-        QSaveFile file(path);
-        const QByteArray bytes = journal::csvOf(spins).toUtf8();
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        // All or nothing: a failed save leaves the old file as it was, and says why.
+        const journal::SaveResult result = journal::saveWhole(path, journal::csvOf(spins).toUtf8());
         if (!self)
             return;
-        self->m_status = ok ? QStringLiteral("已保存 %1 局").arg(spins.size()) : QStringLiteral("保存失败");
+        self->m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(spins.size())
+                                   : QStringLiteral("保存失败：") + result.cause;
         self->update();
-        emit self->saved(path, ok);
+        emit self->saved(path, result.ok);
     });
 }
 
