@@ -109,6 +109,16 @@ bool Recorder::Form_Load()
             connect(m_instance.get(), &SingleInstance::showRequested, this, &Recorder::comeToFront);
             break;
         case SingleInstance::Outcome::HeldByAnotherCopy: {
+            // A lock whose channel never answers is held by something that is
+            // not a recorder (a stuck script, `flock`): no reason not to start.
+            if (!m_instance->holderAnswers()) {
+                std::fprintf(stderr,
+                    "road-recorder: the lock %s is held, but no recorder answers on %s; "
+                    "starting without the one-copy guard\n",
+                    qPrintable(m_instance->lockPath()), qPrintable(m_instance->channelPath()));
+                m_instance.reset();
+                break;
+            }
             const QString text = QString::fromUtf8(kAlreadyRunning);
             if (m_env.alreadyRunningPrompt)
                 m_env.alreadyRunningPrompt(text);

@@ -438,6 +438,45 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
     }
 
+    // The lock held by a process that is not a recorder (flock(1)): its
+    // channel never answers, so the recorder starts without the guard; a
+    // real holder's channel answers.
+    void holderThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<bool>("recorder");
+        QTest::newRow("flock -x lock sleep 60") << false;
+        QTest::newRow("a recorder's lock") << true;
+    }
+    void holderThatDoesNotAnswer()
+    {
+        QFETCH(bool, recorder);
+        QTemporaryDir dir;
+        QProcess holder;
+        if (recorder) {
+            QCOMPARE(startHolder(holder, dir.path()), QStringLiteral("locked"));
+        } else {
+            const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+            if (flock.isEmpty())
+                QSKIP("no flock(1) here");
+            holder.start(flock,
+                {QStringLiteral("-x"), QDir(dir.path()).filePath(QStringLiteral("road-recorder.lock")),
+                    QStringLiteral("sleep"), QStringLiteral("60")});
+            QVERIFY(holder.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(SingleInstance(dir.path()).acquire() == Outcome::HeldByAnotherCopy, 10000);
+        }
+        SingleInstance probe(dir.path());
+        QCOMPARE(probe.acquire(), Outcome::HeldByAnotherCopy);
+        QCOMPARE(probe.holderAnswers(1000), recorder);
+
+        int prompts = 0;
+        RecorderFixture fixture;
+        startLocked(fixture, dir.path(), [&](const QString&) { ++prompts; });
+        QCOMPARE(fixture.started, !recorder);
+        QCOMPARE(prompts, recorder ? 1 : 0);
+        holder.kill();
+        QVERIFY(ended(holder));
+    }
+
     void askingWithoutAHolderFails()
     {
         QTemporaryDir dir;
