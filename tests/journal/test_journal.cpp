@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -927,6 +928,50 @@ private slots:
         else
             qunsetenv("XDG_DATA_HOME");
         QCOMPARE(folder, expected);
+    }
+    // Every page is read at start only where the file may have changed since
+    // a clean end: after a kill, a change by something else, or with no note.
+    void fullCheckOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("a clean end") << "clean" << false;
+        QTest::newRow("killed (_exit)") << "killed" << true;
+        QTest::newRow("touched after a clean end") << "touched" << true;
+        QTest::newRow("the note removed") << "no note" << true;
+    }
+    void fullCheckOnlyWhenNeeded()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, checked);
+        {
+            Start first(m_folder);
+            first.play(QStringLiteral("r5"));
+        }
+        QVERIFY(QFileInfo::exists(m_file + QStringLiteral("-clean")));
+        if (after == QLatin1String("killed")) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                auto* start = new Start(m_folder); // never closed
+                start->play(QStringLiteral("r3"));
+                start->journal.flush();
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(QFileInfo::exists(m_file + QStringLiteral("-wal")));
+        } else if (after == QLatin1String("touched")) {
+            QFile f(m_file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        } else if (after == QLatin1String("no note")) {
+            QVERIFY(QFile::remove(m_file + QStringLiteral("-clean")));
+        }
+        JournalStore store(m_file);
+        QCOMPARE(store.open(false), OpenStatus::Ok);
+        QCOMPARE(store.checkedOnOpen(), checked);
+        QVERIFY2(!QFileInfo::exists(m_file + QStringLiteral("-clean")), "an unclean end must leave no note");
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), after == QLatin1String("killed") ? 8 : 5);
     }
 };
 

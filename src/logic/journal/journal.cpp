@@ -475,8 +475,10 @@ void Journal::run()
             static_cast<int>(m_waiting.size()), qPrintable(m_path),
             qPrintable(m_mode == Mode::Off ? m_lastingNotice : causeText(m_cause)));
     }
-    if (m_store)
+    if (m_store) {
         m_store->releaseRun(m_run);
+        m_store->closeCleanly();
+    }
     m_store.reset();
 }
 

@@ -89,6 +89,28 @@ struct Statement
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+#if defined(Q_OS_UNIX)
+// What identifies the file as it was left: device, inode, size and time of
+// the last change, to the nanosecond. Any write after that changes it.
+QByteArray fileStamp(const QByteArray& path)
+{
+    struct stat st
+    { };
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' '
+        + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+}
+
+bool pathExists(const QByteArray& path)
+{
+    struct stat st
+    { };
+    return ::lstat(path.constData(), &st) == 0;
+}
+#endif
+
 } // namespace
 
 QString defaultFolder()
@@ -245,6 +267,24 @@ OpenStatus JournalStore::open(bool create)
         close();
         return classify(rc);
     }
+    // A file left cleanly by the last start and not changed since was checked
+    // then: reading every page again would make each start cost as much as
+    // the file is long. The note goes now, so an unclean end leaves none.
+    m_checkedOnOpen = m_checkOnOpen;
+#if defined(Q_OS_UNIX)
+    if (m_checkOnOpen && exists) {
+        const QByteArray clean = native + "-clean";
+        QFile note(QFile::decodeName(clean));
+        QByteArray noted;
+        if (note.open(QIODevice::ReadOnly)) {
+            noted = note.read(256);
+            note.close();
+        }
+        if (!noted.isEmpty() && noted == fileStamp(native) && !pathExists(native + "-wal"))
+            m_checkedOnOpen = false;
+        ::unlink(clean.constData());
+    }
+#endif
     // A lock held by another connection for a moment is waited for here; a
     // longer one comes back as Busy, and the caller tries again later.
     sqlite3_busy_timeout(m_db, kBusyWaitMs);
@@ -254,6 +294,30 @@ OpenStatus JournalStore::open(bool create)
     else
         openClaims();
     return status;
+}
+
+void JournalStore::closeCleanly()
+{
+    const bool wasOpen = m_db != nullptr;
+    close();
+#if defined(Q_OS_UNIX)
+    // The last connection's close checkpoints and removes the -wal: only then
+    // is the file on the disk all there is. Another copy still writing keeps it.
+    const QByteArray native = QFile::encodeName(m_path);
+    if (!wasOpen || pathExists(native + "-wal"))
+        return;
+    const QByteArray stamp = fileStamp(native);
+    if (stamp.isEmpty())
+        return;
+    const QByteArray clean = native + "-clean";
+    const int fd = ::open(clean.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool written = ::write(fd, stamp.constData(), size_t(stamp.size())) == stamp.size();
+    ::close(fd);
+    if (!written)
+        ::unlink(clean.constData());
+#endif
 }
 
 bool JournalStore::openClaims()
@@ -328,7 +392,7 @@ OpenStatus JournalStore::prepareLayout()
 {
     // The first read of the header tells a file that is not SQLite; every
     // page is checked only where it was asked for (it reads the whole file).
-    if (m_checkOnOpen) {
+    if (m_checkedOnOpen) {
         Statement check{prepare("PRAGMA quick_check(1)")};
         if (!check.stmt)
             return classify(sqlite3_errcode(m_db));

@@ -74,6 +74,11 @@ public:
        checks and migrates to the current layout. */
     OpenStatus open(bool create);
     void close();
+    /* Closes, and when the file is whole on the disk (no -wal left) notes it
+       as left cleanly, so the next start need not read every page. */
+    void closeCleanly();
+    /* Whether the last open() read every page (quick_check). */
+    bool checkedOnOpen() const { return m_checkedOnOpen; }
     /* A cap on the file in pages, applied at open (0: none); how tests fill the disk. */
     void setMaxPages(int pages) { m_maxPages = pages; }
     // The SQLite message of the last failure, for logs.
@@ -132,6 +137,7 @@ private:
     int m_maxPages{0};
     OpenError m_openError{OpenError::None};
     bool m_checkOnOpen{true};
+    bool m_checkedOnOpen{false};
     int m_claims{-1}; // the lock file of runs in use (road.db-runs)
     sqlite3_stmt* m_begin{nullptr};
     sqlite3_stmt* m_commit{nullptr};
