@@ -619,7 +619,20 @@ void Recorder::copyRunAsCsv()
 {
     if (!m_journalLink)
         return;
-    m_journalLink->exportCurrentRun([](const QString& csv) {
+    // A run past this size would hold the windows and fill the clipboard with
+    // tens of megabytes: the history window saves it to a file instead.
+    constexpr qsizetype kClipboardSpins = 100'000;
+    m_journalLink->exportCurrentRun(kClipboardSpins, [this](const QString& csv, qsizetype spins) {
+        if (spins > kClipboardSpins) {
+            m_journalNotice = tr("本局 %1 局，太多放不进剪贴板：请按 Ctrl+H 另存为 CSV").arg(spins);
+            std::fprintf(stderr,
+                "road-recorder: the run has %lld spins, too many for the clipboard; "
+                "save it as CSV from the history (Ctrl+H)\n",
+                static_cast<long long>(spins));
+            if (auto* statistics = statisticsWindow())
+                statistics->setNotice(m_journalNotice);
+            return;
+        }
         if (!csv.isEmpty()) // a run without spins leaves the clipboard alone
             QApplication::clipboard()->setText(csv);
     });

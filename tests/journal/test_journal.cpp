@@ -973,6 +973,31 @@ private slots:
         QVERIFY2(!QFileInfo::exists(m_file + QStringLiteral("-clean")), "an unclean end must leave no note");
         QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), after == QLatin1String("killed") ? 8 : 5);
     }
+    // The run as CSV is made on the journal's thread; a run longer than the
+    // limit is only counted, never read into memory or onto the clipboard.
+    void csvOfTheCurrentRunHasALimit()
+    {
+        Start start(m_folder);
+        start.play(QStringLiteral("r2"));
+        start.journal.flush();
+        QVERIFY(execSql(m_file,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO spins(run, time, code, source, board_rows) "
+            "SELECT 1, 1800000000000 + i, 1 + i % 8, 'simulator', 46 FROM n"));
+        const auto ask = [&](qsizetype limit) {
+            std::optional<std::pair<QString, qsizetype>> got;
+            start.journal.currentRunCsv(limit, [&](const QString& csv, qsizetype spins) { got.emplace(csv, spins); });
+            (void)QTest::qWaitFor([&] { return got.has_value(); }, 20000);
+            return got.value_or(std::pair<QString, qsizetype>{QStringLiteral("<no answer>"), -1});
+        };
+        const auto [over, overSpins] = ask(100'000);
+        QCOMPARE(overSpins, 100'002);
+        QVERIFY(over.isEmpty());
+        const auto [under, underSpins] = ask(200'000);
+        QCOMPARE(underSpins, 100'002);
+        QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
+        QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source\n1,2026-12-13T14:00:00+08:00,1,")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -166,6 +166,22 @@ void Journal::currentRun(std::function<void(const std::vector<SpinRow>&)> done)
     });
 }
 
+void Journal::currentRunCsv(qsizetype maxSpins, std::function<void(const QString&, qsizetype)> done)
+{
+    using Answer = std::pair<QString, qsizetype>;
+    post([this, maxSpins, done = std::move(done)] {
+        writeWaiting();
+        Answer result;
+        if (m_run != 0 && ensureOpen(false)) {
+            // Counted first: a run too long for the clipboard is never read into memory.
+            result.second = m_store->liveCount(m_run);
+            if (result.second <= maxSpins)
+                result.first = csvOf(m_store->liveSpins(m_run));
+        }
+        answer<Answer>([done](const Answer& a) { done(a.first, a.second); }, std::move(result));
+    });
+}
+
 void Journal::runs(std::function<void(const std::vector<RunInfo>&)> done)
 {
     post([this, done = std::move(done)] {

@@ -64,6 +64,9 @@ public:
     void previousRun(std::function<void(const RunRoad&)> done);
     // The live spins of the run being written, oldest first.
     void currentRun(std::function<void(const std::vector<SpinRow>&)> done);
+    /* The same as CSV, made on the journal's thread; a run of more than
+       maxSpins gives no text, only its number of spins. */
+    void currentRunCsv(qsizetype maxSpins, std::function<void(const QString& csv, qsizetype spins)> done);
     void runs(std::function<void(const std::vector<RunInfo>&)> done);
     void runSpins(std::int64_t runId, std::function<void(const std::vector<SpinRow>&)> done);
 

@@ -685,6 +685,15 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
     return road;
 }
 
+qsizetype JournalStore::liveCount(std::int64_t run)
+{
+    Statement query{prepare("SELECT count(*) FROM spins WHERE run = ?1 AND taken_back = 0")};
+    if (!query.stmt)
+        return 0;
+    sqlite3_bind_int64(query.stmt, 1, run);
+    return sqlite3_step(query.stmt) == SQLITE_ROW ? qsizetype(sqlite3_column_int64(query.stmt, 0)) : 0;
+}
+
 std::vector<SpinRow> JournalStore::liveSpins(std::int64_t run)
 {
     std::vector<SpinRow> result;

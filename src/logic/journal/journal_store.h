@@ -117,6 +117,8 @@ public:
     /* The run active last, other than `except` and runs another copy is
        writing, with a spin not taken back; runId 0 when none. */
     RunRoad latestRoad(std::int64_t except);
+    /* How many live spins a run has. */
+    qsizetype liveCount(std::int64_t run);
     /* Live spins of a run, oldest first. */
     std::vector<SpinRow> liveSpins(std::int64_t run);
     int userVersion();

@@ -1,5 +1,6 @@
 #include "windows/panels/history_window.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <thread>
 
 #include "logic/journal/save_file.h"
 #include "ui/platform.h"
@@ -120,14 +122,26 @@ void HistoryWindow::saveRun(int run)
     if (path.isEmpty())
         return;
     m_journal.runSpins(info.id, [self = QPointer(this), path](const std::vector<journal::SpinRow>& spins) {
-        // All or nothing: a failed save leaves the old file as it was, and says why.
-        const journal::SaveResult result = journal::saveWhole(path, journal::csvOf(spins).toUtf8());
         if (!self)
             return;
-        self->m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(spins.size())
-                                   : QStringLiteral("保存失败：") + result.cause;
+        self->m_status = QStringLiteral("正在保存 %1 局…").arg(spins.size());
         self->update();
-        emit self->saved(path, result.ok);
+        // Off the windows' thread: a run of millions takes seconds to write.
+        std::thread([self, path, spins] {
+            // All or nothing: a failed save leaves the old file as it was, and says why.
+            const journal::SaveResult result = journal::saveWhole(path, journal::csvOf(spins).toUtf8());
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, path, result, count = spins.size()] {
+                    if (!self)
+                        return;
+                    self->m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(count)
+                                               : QStringLiteral("保存失败：") + result.cause;
+                    self->update();
+                    emit self->saved(path, result.ok);
+                },
+                Qt::QueuedConnection);
+        }).detach();
     });
 }
 
