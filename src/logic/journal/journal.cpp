@@ -225,30 +225,33 @@ void Journal::report(const QString& text)
 QString Journal::causeText(Cause cause) const
 {
     const QString folder = QFileInfo(m_path).absolutePath();
-    const QString kept = tr("；未写入的局留在内存，能写时补写");
+    // The cause first and the path last: a long path is what the line may cut.
+    const auto kept = [](const QString& what, const QString& path) {
+        return what + tr("，未写入的局留在内存，能写时补写") + (path.isEmpty() ? QString() : tr("：") + path);
+    };
     switch (cause) {
     case Cause::None:
         return {};
     case Cause::Busy:
         return tr("历史文件被另一个程序锁住，未写入的局在内存中等待");
     case Cause::Full:
-        return tr("磁盘已满，历史暂停写入") + kept;
+        return kept(tr("磁盘已满，历史暂停写入"), {});
     case Cause::Denied:
-        return tr("历史文件没有写入权限：%1").arg(m_path) + kept;
+        return kept(tr("历史文件没有写入权限"), m_path);
     case Cause::Folder:
-        return tr("历史文件夹无法写入：%1").arg(folder) + kept;
+        return kept(tr("历史文件夹无法写入"), folder);
     case Cause::NotAFolder:
-        return tr("历史文件夹的位置是一个文件：%1").arg(folder) + kept;
+        return kept(tr("历史文件夹的位置是一个文件"), folder);
     case Cause::UnsafeFolder:
-        return tr("历史文件夹不是本用户独有（属于他人、他人可写或是符号链接）：%1").arg(folder) + kept;
+        return kept(tr("历史文件夹不是本用户独有（属于他人、他人可写或是符号链接）"), folder);
     case Cause::Link:
-        return tr("历史文件是符号链接，不跟随：%1").arg(m_path) + kept;
+        return kept(tr("历史文件是符号链接，不跟随"), m_path);
     case Cause::IsAFolder:
-        return tr("历史文件的位置是一个文件夹：%1").arg(m_path) + kept;
+        return kept(tr("历史文件的位置是一个文件夹"), m_path);
     case Cause::NotAFile:
-        return tr("历史文件不是普通文件：%1").arg(m_path) + kept;
+        return kept(tr("历史文件不是普通文件"), m_path);
     case Cause::Other:
-        return tr("历史写入失败（%1）").arg(m_store ? m_store->lastError() : QString()) + kept;
+        return kept(tr("历史写入失败（%1）").arg(m_store ? m_store->lastError() : QString()), {});
     }
     return {};
 }
