@@ -317,6 +317,8 @@ private slots:
         QTest::newRow("no runtime folder") << "" << true;
         QTest::newRow("runtime folder open to others") << "open" << true;
         QTest::newRow("runtime folder missing") << "missing" << true;
+        // A private folder, but named relative to where the program started: ignored.
+        QTest::newRow("runtime folder relative") << "relative" << true;
     }
 
     void privateFolderFallsBackToTheUsersOwn()
@@ -326,14 +328,19 @@ private slots:
         QTemporaryDir base;
         const QString run = base.filePath(QStringLiteral("run"));
         const QString cache = base.filePath(QStringLiteral("cache"));
-        if (runtime == QLatin1String("ok") || runtime == QLatin1String("open")) {
+        if (runtime == QLatin1String("ok") || runtime == QLatin1String("open")
+            || runtime == QLatin1String("relative")) {
             QVERIFY(QDir().mkdir(run));
-            QVERIFY(chmod(run, runtime == QLatin1String("ok") ? 0700 : 0777));
+            QVERIFY(chmod(run, runtime == QLatin1String("open") ? 0777 : 0700));
         }
+        const QString savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base.path()));
         const QByteArray savedRun = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
         if (runtime.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
+        else if (runtime == QLatin1String("relative"))
+            qputenv("XDG_RUNTIME_DIR", "run");
         else
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
@@ -344,6 +351,7 @@ private slots:
 
         qputenv("XDG_RUNTIME_DIR", savedRun);
         qputenv("XDG_CACHE_HOME", savedCache);
+        QDir::setCurrent(savedCurrent);
 
         QCOMPARE(outcome, Outcome::Acquired);
         QCOMPARE(lockDir, inCache ? cache + QStringLiteral("/road-recorder") : run);
@@ -352,7 +360,7 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(lockDir).constData(), &st), 0);
         QCOMPARE(st.st_uid, ::geteuid());
         QCOMPARE(st.st_mode & 022, mode_t(0));
-        if (runtime == QLatin1String("open"))
+        if (runtime == QLatin1String("open") || runtime == QLatin1String("relative"))
             QVERIFY(!QFile::exists(QDir(run).filePath(QStringLiteral("road-recorder.lock"))));
     }
 
