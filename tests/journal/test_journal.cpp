@@ -171,6 +171,7 @@ enum class InTheWay {
     LinkToAnotherJournal,
     FolderOpenToOthers,
     FolderOfAnotherUser,
+    FolderOfAnotherGroup,
     FullDisk
 };
 
@@ -761,6 +762,7 @@ private slots:
         QTest::newRow("road.db links to notes") << InTheWay::LinkToNotes << "符号链接";
         QTest::newRow("road.db links to another journal") << InTheWay::LinkToAnotherJournal << "符号链接";
         QTest::newRow("folder others can write") << InTheWay::FolderOpenToOthers << "不是本用户独有";
+        QTest::newRow("folder another group can write") << InTheWay::FolderOfAnotherGroup << "不是本用户独有";
         QTest::newRow("folder of another user") << InTheWay::FolderOfAnotherUser << "不是本用户独有";
         QTest::newRow("full disk (tmpfs)") << InTheWay::FullDisk << "磁盘已满";
     }
@@ -817,6 +819,13 @@ private slots:
         case InTheWay::FolderOpenToOthers:
             QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
             remove = [this] { QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0700) == 0); };
+            break;
+        case InTheWay::FolderOfAnotherGroup:
+            if (!root)
+                QSKIP("only root can give a folder to another group");
+            QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 0, 65534) == 0);
+            QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0770) == 0);
+            remove = [this] { QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 0, 0) == 0); };
             break;
         case InTheWay::FolderOfAnotherUser:
             if (!root)
@@ -997,6 +1006,22 @@ private slots:
         QCOMPARE(underSpins, 100'002);
         QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
         QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source\n1,2026-12-13T14:00:00+08:00,1,")));
+    }
+    // A folder its own group may write is the user's where that group is the
+    // user's own (a umask of 002): used without a word.
+    void folderOfTheUsersOwnGroup()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0770) == 0);
+        QCOMPARE(QFileInfo(m_folder).groupId(), ::getegid());
+        Start start(m_folder);
+        QSignalSpy notices(&start.journal, &Journal::notice);
+        start.play(QStringLiteral("r3"));
+        start.journal.flush();
+        QCOMPARE(start.journal.waiting(), 0);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), 3);
+        QTest::qWait(50);
+        QVERIFY(notices.isEmpty());
     }
 };
 

@@ -231,7 +231,9 @@ OpenStatus JournalStore::open(bool create)
         return unwritable(OpenError::NotAFolder, QStringLiteral("not a folder"));
     if (dir.st_uid != ::geteuid())
         return unwritable(OpenError::UnsafeFolder, QStringLiteral("the folder belongs to another user"));
-    if ((dir.st_mode & 022) != 0)
+    // Writable by its group only where that group is not the user's own (a
+    // umask of 002 with a group per user makes folders 0775, harmlessly).
+    if ((dir.st_mode & 002) != 0 || ((dir.st_mode & 020) != 0 && dir.st_gid != ::getegid()))
         return unwritable(OpenError::UnsafeFolder, QStringLiteral("other users can write the folder"));
     if (exists && ::access(native.constData(), R_OK | W_OK) != 0) {
         // Opened anyway, SQLite would make -wal and -shm with the file's
