@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -478,9 +479,21 @@ private slots:
 
         int prompts = 0;
         RecorderFixture fixture;
+        // What the start says on standard error, caught in a file.
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        std::fflush(stderr);
+        const int savedStderr = ::dup(2);
+        ::dup2(said.handle(), 2);
         startLocked(fixture, dir.path(), [&](const QString&) { ++prompts; });
+        std::fflush(stderr);
+        ::dup2(savedStderr, 2);
+        ::close(savedStderr);
         QCOMPARE(fixture.started, !recorder);
         QCOMPARE(prompts, recorder ? 1 : 0);
+        said.seek(0);
+        const QByteArray text = said.readAll();
+        QCOMPARE(text.contains("no recorder answers"), !recorder);
         holder.kill();
         QVERIFY(ended(holder));
     }
