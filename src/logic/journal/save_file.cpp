@@ -99,7 +99,7 @@ SaveResult saveWhole(const QString& path, const QByteArray& bytes)
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
-            const SaveResult result = failed(errorOf(file), file);
+            SaveResult result = failed(errorOf(file), file);
             file.cancelWriting();
             return result;
         }
