@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "app/recorder.h"
@@ -109,5 +112,63 @@ void BM_RecordUntilPainted(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_RecordUntilPainted)->Arg(0)->Arg(1)->ArgName("journal")->Repetitions(5)->ReportAggregatesOnly();
+
+// A start's cost for the journal: made, its file checked (as after the first
+// frame) and closed, in CPU time of the whole process (the check runs on the
+// journal's thread). range(0): spins in the file; range(1): 1 after a clean
+// end, 0 after an unclean one (no note, every page is read).
+void BM_JournalStart(benchmark::State& state)
+{
+    const std::int64_t spins = state.range(0);
+    const bool clean = state.range(1) != 0;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/road.db");
+    {
+        journal::Journal journal(dir.path());
+        journal.recordSpin(1, SpinSource::Key); // the layout
+        journal.flush();
+    }
+    {
+        // The rest in one statement: a million spins through the journal would take the run's minutes.
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        const QByteArray fill = "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i <= "
+            + QByteArray::number(spins - 1)
+            + ") INSERT INTO spins(run, time, code, source, board_rows) "
+              "SELECT 1, 1800000000000 + i * 1000, 1 + i % 8, 'simulator', 46 FROM n";
+        sqlite3_exec(db, fill.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    { // leaves the note of a clean end
+        journal::Journal journal(dir.path());
+        journal.flush();
+    }
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        if (!clean)
+            QFile::remove(path + QStringLiteral("-clean"));
+        const double before = cpu();
+        {
+            journal::Journal journal(dir.path(), {}, 0, nullptr, journal::Journal::FileCheck::WhenAsked);
+            journal.checkFile();
+            journal.flush();
+        }
+        state.SetIterationTime(cpu() - before);
+    }
+    state.counters["file_MiB"] = fileMiB(path);
+}
+BENCHMARK(BM_JournalStart)
+    ->Args({10, 1})
+    ->Args({2'000'000, 1})
+    ->Args({10, 0})
+    ->Args({2'000'000, 0})
+    ->ArgNames({"spins", "clean"})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

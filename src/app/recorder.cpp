@@ -106,6 +106,16 @@ bool Recorder::Form_Load()
             connect(m_instance.get(), &SingleInstance::showRequested, this, &Recorder::comeToFront);
             break;
         case SingleInstance::Outcome::HeldByAnotherCopy: {
+            // A lock whose channel never answers is held by something that is
+            // not a recorder (a stuck script, `flock`): no reason not to start.
+            if (!m_instance->holderAnswers()) {
+                std::fprintf(stderr,
+                    "road-recorder: the lock %s is held, but no recorder answers on %s; "
+                    "starting without the one-copy guard\n",
+                    qPrintable(m_instance->lockPath()), qPrintable(m_instance->channelPath()));
+                m_instance.reset();
+                break;
+            }
             const QString text = QString::fromUtf8(kAlreadyRunning);
             if (m_env.alreadyRunningPrompt)
                 m_env.alreadyRunningPrompt(text);
@@ -608,7 +618,20 @@ void Recorder::copyRunAsCsv()
 {
     if (!m_journalLink)
         return;
-    m_journalLink->exportCurrentRun([](const QString& csv) {
+    // A run past this size would hold the windows and fill the clipboard with
+    // tens of megabytes: the history window saves it to a file instead.
+    constexpr qsizetype kClipboardSpins = 100'000;
+    m_journalLink->exportCurrentRun(kClipboardSpins, [this](const QString& csv, qsizetype spins) {
+        if (spins > kClipboardSpins) {
+            m_journalNotice = tr("本局 %1 局，太多放不进剪贴板：请按 Ctrl+H 另存为 CSV").arg(spins);
+            std::fprintf(stderr,
+                "road-recorder: the run has %lld spins, too many for the clipboard; "
+                "save it as CSV from the history (Ctrl+H)\n",
+                static_cast<long long>(spins));
+            if (auto* statistics = statisticsWindow())
+                statistics->setNotice(m_journalNotice);
+            return;
+        }
         if (!csv.isEmpty()) // a run without spins leaves the clipboard alone
             QApplication::clipboard()->setText(csv);
     });

@@ -1,8 +1,10 @@
 #include "app/single_instance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -292,6 +294,27 @@ void SingleInstance::serve()
     }
 }
 
+bool SingleInstance::holderAnswers(int timeoutMs) const
+{
+    sockaddr_un address{};
+    if (m_channel.isEmpty() || !channelAddress(m_channel, address))
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        // Connected and closed at once: the holder drops it as a request cut short.
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (connected)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
 bool SingleInstance::askHolderToShow(int timeoutMs) const
 {
     sockaddr_un address{};
@@ -358,6 +381,22 @@ void SingleInstance::serve()
                 emit showRequested();
             }
         });
+    }
+}
+
+bool SingleInstance::holderAnswers(int timeoutMs) const
+{
+    if (m_channel.isEmpty())
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(m_channel);
+        if (socket.waitForConnected(100))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
     }
 }
 

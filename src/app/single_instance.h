@@ -38,6 +38,12 @@ public:
     /* Whether the holder's channel is listening (false when it could not be). */
     bool listening() const;
 
+    /* From a second copy: whether the holder's channel takes a connection
+       within the time (tried again meanwhile: a holder that has just taken
+       the lock may not listen yet). A lock held by something else, say
+       `flock`, has no channel: that is not a running copy. */
+    bool holderAnswers(int timeoutMs = 3000) const;
+
     /* From a second copy: asks the holder to come to the front. True when the
        request was handed over. */
     bool askHolderToShow(int timeoutMs = 2000) const;

@@ -45,7 +45,9 @@ PrivateFolder privateFolder()
 {
     QStringList why;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
+    if (!runtime.isEmpty() && QDir::isRelativePath(runtime)) {
+        why << QStringLiteral("XDG_RUNTIME_DIR is relative, so ignored");
+    } else if (!runtime.isEmpty()) {
         const QString error = checkPrivateFolder(runtime, false);
         if (error.isEmpty())
             return {runtime, {}};

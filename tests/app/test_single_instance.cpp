@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +318,8 @@ private slots:
         QTest::newRow("no runtime folder") << "" << true;
         QTest::newRow("runtime folder open to others") << "open" << true;
         QTest::newRow("runtime folder missing") << "missing" << true;
+        // A private folder, but named relative to where the program started: ignored.
+        QTest::newRow("runtime folder relative") << "relative" << true;
     }
 
     void privateFolderFallsBackToTheUsersOwn()
@@ -326,14 +329,19 @@ private slots:
         QTemporaryDir base;
         const QString run = base.filePath(QStringLiteral("run"));
         const QString cache = base.filePath(QStringLiteral("cache"));
-        if (runtime == QLatin1String("ok") || runtime == QLatin1String("open")) {
+        if (runtime == QLatin1String("ok") || runtime == QLatin1String("open")
+            || runtime == QLatin1String("relative")) {
             QVERIFY(QDir().mkdir(run));
-            QVERIFY(chmod(run, runtime == QLatin1String("ok") ? 0700 : 0777));
+            QVERIFY(chmod(run, runtime == QLatin1String("open") ? 0777 : 0700));
         }
+        const QString savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base.path()));
         const QByteArray savedRun = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
         if (runtime.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
+        else if (runtime == QLatin1String("relative"))
+            qputenv("XDG_RUNTIME_DIR", "run");
         else
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
@@ -344,6 +352,7 @@ private slots:
 
         qputenv("XDG_RUNTIME_DIR", savedRun);
         qputenv("XDG_CACHE_HOME", savedCache);
+        QDir::setCurrent(savedCurrent);
 
         QCOMPARE(outcome, Outcome::Acquired);
         QCOMPARE(lockDir, inCache ? cache + QStringLiteral("/road-recorder") : run);
@@ -352,7 +361,7 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(lockDir).constData(), &st), 0);
         QCOMPARE(st.st_uid, ::geteuid());
         QCOMPARE(st.st_mode & 022, mode_t(0));
-        if (runtime == QLatin1String("open"))
+        if (runtime == QLatin1String("open") || runtime == QLatin1String("relative"))
             QVERIFY(!QFile::exists(QDir(run).filePath(QStringLiteral("road-recorder.lock"))));
     }
 
@@ -436,6 +445,57 @@ private slots:
         QCOMPARE(asker.acquire(), Outcome::HeldByAnotherCopy);
         QVERIFY(asker.askHolderToShow());
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
+    }
+
+    // The lock held by a process that is not a recorder (flock(1)): its
+    // channel never answers, so the recorder starts without the guard; a
+    // real holder's channel answers.
+    void holderThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<bool>("recorder");
+        QTest::newRow("flock -x lock sleep 60") << false;
+        QTest::newRow("a recorder's lock") << true;
+    }
+    void holderThatDoesNotAnswer()
+    {
+        QFETCH(bool, recorder);
+        QTemporaryDir dir;
+        QProcess holder;
+        if (recorder) {
+            QCOMPARE(startHolder(holder, dir.path()), QStringLiteral("locked"));
+        } else {
+            const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+            if (flock.isEmpty())
+                QSKIP("no flock(1) here");
+            holder.start(flock,
+                {QStringLiteral("-x"), QDir(dir.path()).filePath(QStringLiteral("road-recorder.lock")),
+                    QStringLiteral("sleep"), QStringLiteral("60")});
+            QVERIFY(holder.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(SingleInstance(dir.path()).acquire() == Outcome::HeldByAnotherCopy, 10000);
+        }
+        SingleInstance probe(dir.path());
+        QCOMPARE(probe.acquire(), Outcome::HeldByAnotherCopy);
+        QCOMPARE(probe.holderAnswers(1000), recorder);
+
+        int prompts = 0;
+        RecorderFixture fixture;
+        // What the start says on standard error, caught in a file.
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        std::fflush(stderr);
+        const int savedStderr = ::dup(2);
+        ::dup2(said.handle(), 2);
+        startLocked(fixture, dir.path(), [&](const QString&) { ++prompts; });
+        std::fflush(stderr);
+        ::dup2(savedStderr, 2);
+        ::close(savedStderr);
+        QCOMPARE(fixture.started, !recorder);
+        QCOMPARE(prompts, recorder ? 1 : 0);
+        said.seek(0);
+        const QByteArray text = said.readAll();
+        QCOMPARE(text.contains("no recorder answers"), !recorder);
+        holder.kill();
+        QVERIFY(ended(holder));
     }
 
     void askingWithoutAHolderFails()

@@ -209,6 +209,42 @@ class JournalOnScreen(e.E2ETestCase):
         e.key("ctrl+h")
         self.assertTrue(e.wait_until(lambda: not history_window(app.proc.pid), timeout=10))
 
+    def test_a_journal_held_by_another_process_loses_no_spin(self):
+        self.start_app(self.env)
+        focus_board()
+        road = Road()
+        type_keys(spins(3))
+        road.play(spins(3))
+        self.wait_board(road.board(), "before the hold")
+        db = os.path.join(self.folder, "road.db")
+        self.assertTrue(e.wait_until(lambda: os.path.exists(db), timeout=10), "no journal file")
+        # Another process holds the write lock for 5 s while spins are entered.
+        holder = subprocess.Popen(
+            ["python3", "-c",
+             "import sqlite3, sys, time\n"
+             "db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)\n"
+             "db.execute('BEGIN IMMEDIATE')\n"
+             "print('held', flush=True)\n"
+             "time.sleep(5)\n"
+             "db.execute('ROLLBACK')\n", db],
+            stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.kill)
+        self.assertEqual(holder.stdout.readline().strip(), "held")
+        keys = spins(12, 3) + ["BackSpace"] + spins(8, 15)
+        type_keys(keys)
+        road.play(keys)
+        self.wait_board(road.board(), "entered during the hold")
+        self.assertIsNone(holder.poll(), "the lock was held while the spins were entered")
+        holder.wait(15)
+        # Every spin is in the file once the lock is gone, in order, and in the export.
+        def live_codes() -> list[int]:
+            with sqlite3.connect(db, timeout=10) as con:
+                return [c for (c,) in con.execute("SELECT code FROM spins WHERE taken_back = 0 ORDER BY id")]
+        e.wait_until(lambda: live_codes() == road.live, timeout=20)
+        self.assertEqual(live_codes(), road.live)
+        lines = self.export()
+        self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], road.live)
+
     def notice_shown(self) -> bool:
         img = e.screenshot().crop(STATS_NOTICE)
         return sum(1 for p in img.getdata() if p == NOTICE_RED) > 20

@@ -75,12 +75,12 @@ private slots:
         QVERIFY(lines[2].endsWith(QStringLiteral(",6,猴子,simulator")));
         QCOMPARE(window.status(), QStringLiteral("已保存 2 局"));
 
-        // A file that cannot be written says so.
+        // A file that cannot be written says so, and why.
         chosen = m_dir.filePath(QStringLiteral("no-such-folder/run.csv"));
         QTest::mousePress(&window, Qt::LeftButton, {}, save);
         QVERIFY(saved.wait(10000));
         QVERIFY(!saved[1][1].toBool());
-        QCOMPARE(window.status(), QStringLiteral("保存失败"));
+        QCOMPARE(window.status(), QStringLiteral("保存失败：文件夹不存在"));
 
         QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::closeButton().center());
         QVERIFY(window.isHidden());

@@ -1,10 +1,15 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "logic/journal/journal.h"
 #include "logic/journal/journal_link.h"
@@ -129,6 +134,47 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The kinds of a run's live spins as the journal gives them.
+QList<int> codesOf(const std::vector<SpinRow>& rows)
+{
+    QList<int> codes;
+    for (const SpinRow& row : rows)
+        codes << row.code;
+    return codes;
+}
+
+QList<int> kindsAt(std::initializer_list<int> indexes)
+{
+    QList<int> codes;
+    for (int i : indexes)
+        codes << kindAt(i);
+    return codes;
+}
+
+bool chattr(const char* flag, const QString& path)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), path}) == 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st
+    { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// What is in the way of the journal, in each row of lastingCause.
+enum class InTheWay {
+    ReadOnlyFile,
+    FileIsAFolder,
+    LinkToNotes,
+    LinkToAnotherJournal,
+    FolderOpenToOthers,
+    FolderOfAnotherUser,
+    FolderOfAnotherGroup,
+    FullDisk
+};
+
 QStringList asideFiles(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("road.db.unreadable-*")}, QDir::Files);
@@ -143,8 +189,21 @@ class TestJournal : public QObject
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_file;
+    QString m_mounted;
+    bool m_immutable{false};
 
 private slots:
+    void cleanup()
+    {
+        // What a row of lastingCause may leave when it fails half way.
+        if (m_immutable)
+            chattr("-i", m_file);
+        m_immutable = false;
+        if (!m_mounted.isEmpty())
+            ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
+        m_mounted.clear();
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -589,7 +648,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_file));
     }
 
-    // A full disk stops the journal; every spin written before stays.
+    // A full disk holds the journal back; every spin written before stays.
     void fullDiskKeepsWhatWasWritten()
     {
         int written = 0;
@@ -607,13 +666,362 @@ private slots:
             QVERIFY2(
                 notices[0][0].toString().contains(QStringLiteral("磁盘已满")), qPrintable(notices[0][0].toString()));
             QVERIFY(written > 10);
+            // The journal is not turned off: the run still reads as written,
+            // and what came after waits in memory.
             start.play(QStringLiteral("r5"));
-            QVERIFY(start.currentRun().empty());
+            QCOMPARE(start.currentRun().size(), std::size_t(written));
+            QCOMPARE(start.journal.waiting(), 6);
         }
         QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), written);
         Start next(m_folder);
         QVERIFY(next.restore());
         QCOMPARE(next.model.session().size(), written);
+    }
+    // Another connection holds the write lock for three seconds while spins
+    // are entered: they wait in memory, the notice says so meanwhile, and
+    // every one is in the journal afterwards, in order.
+    void busyFileIsWaitedFor()
+    {
+        Start start(m_folder);
+        QSignalSpy notices(&start.journal, &Journal::notice);
+        start.play(QStringLiteral("r3"));
+        start.journal.flush();
+        std::atomic<bool> held{false};
+        std::thread holder([&] {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(QFile::encodeName(m_file).constData(), &db) == SQLITE_OK
+                && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                held = true;
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+        });
+        QTRY_VERIFY(held.load());
+        for (const char* step : {"r1", "r1", "r1", "r1", "u1", "r2"}) {
+            start.play(QString::fromLatin1(step));
+            QTest::qWait(150);
+        }
+        const auto saidBusy = [&] {
+            return std::any_of(notices.begin(), notices.end(),
+                [](const QList<QVariant>& n) { return n[0].toString().contains(QStringLiteral("锁住")); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saidBusy(), 10000);
+        holder.join();
+        QTRY_COMPARE_WITH_TIMEOUT(start.journal.waiting(), 0, 10000);
+        QTRY_VERIFY(!notices.isEmpty() && notices.last()[0].toString().isEmpty()); // the notice goes
+        QCOMPARE(codesOf(start.currentRun()), kindsAt({0, 1, 2, 3, 4, 5, 7, 8}));
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), 9);
+    }
+
+    // Two copies on one journal, writing at once in short transactions: each
+    // keeps every spin of its own run, and a third copy's restore takes the
+    // run an earlier start left, not a live run of another copy.
+    void twoCopiesKeepTheirOwnRuns()
+    {
+        {
+            Start earlier(m_folder);
+            earlier.play(QStringLiteral("r7"));
+        }
+        Start a(m_folder);
+        Start b(m_folder);
+        b.spins = 5; // other kinds than a's
+        for (int i = 0; i < 150; ++i) {
+            a.play(QStringLiteral("r1"));
+            b.play(QStringLiteral("r1"));
+            if (i % 10 == 0)
+                QTest::qWait(5);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(a.journal.waiting() + b.journal.waiting(), 0, 20000);
+        QList<int> expectedA, expectedB;
+        for (int i = 0; i < 150; ++i) {
+            expectedA << kindAt(i);
+            expectedB << kindAt(5 + i);
+        }
+        QCOMPARE(codesOf(a.currentRun()), expectedA);
+        QCOMPARE(codesOf(b.currentRun()), expectedB);
+        Start c(m_folder);
+        QVERIFY(c.restore());
+        QCOMPARE(c.model.session().size(), 7);
+        // Once a copy has ended, its run is free to be taken up.
+        a.journal.flush();
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM runs"), 3);
+    }
+
+    // A cause that lasts (no permission, a folder or a link where the file
+    // goes, a folder others can write, a full disk) is named; the spins wait
+    // in memory, nothing is written where it should not be, and once the
+    // cause is gone every spin is written, in order, and the notice goes.
+    void lastingCause_data()
+    {
+        QTest::addColumn<InTheWay>("inTheWay");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("read-only journal") << InTheWay::ReadOnlyFile << "没有写入权限";
+        QTest::newRow("road.db is a folder") << InTheWay::FileIsAFolder << "是一个文件夹";
+        QTest::newRow("road.db links to notes") << InTheWay::LinkToNotes << "符号链接";
+        QTest::newRow("road.db links to another journal") << InTheWay::LinkToAnotherJournal << "符号链接";
+        QTest::newRow("folder others can write") << InTheWay::FolderOpenToOthers << "不是本用户独有";
+        QTest::newRow("folder another group can write") << InTheWay::FolderOfAnotherGroup << "不是本用户独有";
+        QTest::newRow("folder of another user") << InTheWay::FolderOfAnotherUser << "不是本用户独有";
+        QTest::newRow("full disk (tmpfs)") << InTheWay::FullDisk << "磁盘已满";
+    }
+    void lastingCause()
+    {
+        QFETCH(InTheWay, inTheWay);
+        QFETCH(QString, said);
+        const bool root = ::geteuid() == 0;
+        const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+        const QString other = m_dir.filePath(QStringLiteral("other/road.db"));
+        QByteArray before;
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        std::function<void()> remove; // takes the cause away
+        switch (inTheWay) {
+        case InTheWay::ReadOnlyFile: {
+            Start earlier(m_folder);
+            earlier.play(QStringLiteral("r2 c"));
+        }
+            if (root) { // root writes to read-only files, not to immutable ones
+                if (!chattr("+i", m_file))
+                    QSKIP("running as root on a file system without chattr +i");
+                m_immutable = true;
+                remove = [this] {
+                    QVERIFY(chattr("-i", m_file));
+                    m_immutable = false;
+                };
+            } else {
+                QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner));
+                remove = [this] { QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner)); };
+            }
+            break;
+        case InTheWay::FileIsAFolder:
+            QVERIFY(QDir().mkdir(m_file));
+            remove = [this] { QVERIFY(QDir().rmdir(m_file)); };
+            break;
+        case InTheWay::LinkToNotes: {
+            QFile f(notes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("my notes\n");
+        }
+            before = readAll(notes);
+            QVERIFY(QFile::link(notes, m_file));
+            remove = [this] { QVERIFY(QFile::remove(m_file)); };
+            break;
+        case InTheWay::LinkToAnotherJournal: {
+            Start elsewhere(QFileInfo(other).absolutePath());
+            elsewhere.play(QStringLiteral("r4"));
+        }
+            before = readAll(other);
+            QVERIFY(QFile::link(other, m_file));
+            remove = [this] { QVERIFY(QFile::remove(m_file)); };
+            break;
+        case InTheWay::FolderOpenToOthers:
+            QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
+            remove = [this] { QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0700) == 0); };
+            break;
+        case InTheWay::FolderOfAnotherGroup:
+            if (!root)
+                QSKIP("only root can give a folder to another group");
+            QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 0, 65534) == 0);
+            QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0770) == 0);
+            remove = [this] { QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 0, 0) == 0); };
+            break;
+        case InTheWay::FolderOfAnotherUser:
+            if (!root)
+                QSKIP("only root can give a folder to another user");
+            QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 65534, 65534) == 0);
+            remove = [this] { QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 0, 0) == 0); };
+            break;
+        case InTheWay::FullDisk: {
+            // Room for the file, its -wal and its 32 KiB -shm once the filler is gone.
+            if (::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+                QSKIP("no tmpfs can be mounted here (needs root)");
+            m_mounted = m_folder;
+            QFile filler(m_folder + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(1024, 'x')) == 1024) { }
+            remove = [this] { QVERIFY(QFile::remove(m_folder + QStringLiteral("/filler"))); };
+            break;
+        }
+        }
+
+        Start start(m_folder);
+        QSignalSpy notices(&start.journal, &Journal::notice);
+        start.play(QStringLiteral("r5 u1 r1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 10000);
+        QVERIFY2(notices.last()[0].toString().contains(said), qPrintable(notices.last()[0].toString()));
+        start.journal.flush();
+        QVERIFY(start.journal.waiting() > 0);
+        if (inTheWay == InTheWay::LinkToNotes)
+            QCOMPARE(readAll(notes), before);
+        if (inTheWay == InTheWay::LinkToAnotherJournal)
+            QCOMPARE(readAll(other), before);
+        if (inTheWay != InTheWay::LinkToAnotherJournal) // read through the link, it would count the other's
+            QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), inTheWay == InTheWay::ReadOnlyFile ? 2 : -1);
+
+        remove();
+        QTRY_COMPARE_WITH_TIMEOUT(start.journal.waiting(), 0, 10000);
+        QTRY_VERIFY(notices.last()[0].toString().isEmpty());
+        QCOMPARE(codesOf(start.currentRun()), kindsAt({0, 1, 2, 3, 5}));
+        QVERIFY(!QFileInfo(m_file).isSymLink());
+        for (const char* side : {"-wal", "-shm"}) {
+            const QString path = m_file + QLatin1String(side);
+            if (QFileInfo::exists(path))
+                QCOMPARE(modeOf(path), mode_t(0600));
+        }
+        if (inTheWay == InTheWay::LinkToAnotherJournal)
+            QCOMPARE(readAll(other), before);
+    }
+
+    // A journal left read-only for one start (chmod 0400, start, quit, chmod
+    // 0600) leaves no read-only -wal or -shm behind: the next start writes.
+    void readOnlyStartLeavesUsableFiles()
+    {
+        {
+            Start earlier(m_folder);
+            earlier.play(QStringLiteral("r2"));
+        }
+        QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner));
+        {
+            Start readOnly(m_folder);
+            readOnly.play(QStringLiteral("r1"));
+            readOnly.journal.flush();
+        }
+        QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner));
+        for (const char* side : {"-wal", "-shm"}) {
+            const QString path = m_file + QLatin1String(side);
+            QVERIFY2(!QFileInfo::exists(path) || (modeOf(path) & 0600) == 0600, side);
+        }
+        // Side files an earlier version left read-only are made usable again.
+        for (const char* side : {"-wal", "-shm"}) {
+            QFile f(m_file + QLatin1String(side));
+            if (!f.exists())
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(::chmod(QFile::encodeName(f.fileName()).constData(), 0400) == 0);
+        }
+        Start next(m_folder);
+        QSignalSpy notices(&next.journal, &Journal::notice);
+        next.play(QStringLiteral("r3"));
+        next.journal.flush();
+        QCOMPARE(next.journal.waiting(), 0);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), ::geteuid() == 0 ? 6 : 5);
+        QCOMPARE(modeOf(m_file + QStringLiteral("-wal")), mode_t(0600));
+        QTest::qWait(50);
+        QVERIFY(notices.isEmpty());
+    }
+
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
+    void dataFolder_data()
+    {
+        QTest::addColumn<QByteArray>("xdg");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute") << QByteArray("/srv/data") << "/srv/data/road-recorder";
+        QTest::newRow("relative") << QByteArray("data") << QDir::homePath() + "/.local/share/road-recorder";
+        QTest::newRow("dot") << QByteArray("./x/..") << QDir::homePath() + "/.local/share/road-recorder";
+        QTest::newRow("unset") << QByteArray() << QDir::homePath() + "/.local/share/road-recorder";
+    }
+    void dataFolder()
+    {
+        QFETCH(QByteArray, xdg);
+        QFETCH(QString, expected);
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        if (xdg.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", xdg);
+        const QString folder = defaultFolder();
+        if (had)
+            qputenv("XDG_DATA_HOME", saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(folder, expected);
+    }
+    // Every page is read at start only where the file may have changed since
+    // a clean end: after a kill, a change by something else, or with no note.
+    void fullCheckOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("a clean end") << "clean" << false;
+        QTest::newRow("killed (_exit)") << "killed" << true;
+        QTest::newRow("touched after a clean end") << "touched" << true;
+        QTest::newRow("the note removed") << "no note" << true;
+    }
+    void fullCheckOnlyWhenNeeded()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, checked);
+        {
+            Start first(m_folder);
+            first.play(QStringLiteral("r5"));
+        }
+        QVERIFY(QFileInfo::exists(m_file + QStringLiteral("-clean")));
+        if (after == QLatin1String("killed")) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                auto* start = new Start(m_folder); // never closed
+                start->play(QStringLiteral("r3"));
+                start->journal.flush();
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(QFileInfo::exists(m_file + QStringLiteral("-wal")));
+        } else if (after == QLatin1String("touched")) {
+            QFile f(m_file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        } else if (after == QLatin1String("no note")) {
+            QVERIFY(QFile::remove(m_file + QStringLiteral("-clean")));
+        }
+        JournalStore store(m_file);
+        QCOMPARE(store.open(false), OpenStatus::Ok);
+        QCOMPARE(store.checkedOnOpen(), checked);
+        QVERIFY2(!QFileInfo::exists(m_file + QStringLiteral("-clean")), "an unclean end must leave no note");
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), after == QLatin1String("killed") ? 8 : 5);
+    }
+    // The run as CSV is made on the journal's thread; a run longer than the
+    // limit is only counted, never read into memory or onto the clipboard.
+    void csvOfTheCurrentRunHasALimit()
+    {
+        Start start(m_folder);
+        start.play(QStringLiteral("r2"));
+        start.journal.flush();
+        QVERIFY(execSql(m_file,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO spins(run, time, code, source, board_rows) "
+            "SELECT 1, 1800000000000 + i, 1 + i % 8, 'simulator', 46 FROM n"));
+        const auto ask = [&](qsizetype limit) {
+            std::optional<std::pair<QString, qsizetype>> got;
+            start.journal.currentRunCsv(limit, [&](const QString& csv, qsizetype spins) { got.emplace(csv, spins); });
+            (void)QTest::qWaitFor([&] { return got.has_value(); }, 20000);
+            return got.value_or(std::pair<QString, qsizetype>{QStringLiteral("<no answer>"), -1});
+        };
+        const auto [over, overSpins] = ask(100'000);
+        QCOMPARE(overSpins, 100'002);
+        QVERIFY(over.isEmpty());
+        const auto [under, underSpins] = ask(200'000);
+        QCOMPARE(underSpins, 100'002);
+        QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
+        QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source\n1,2026-12-13T14:00:00+08:00,1,")));
+    }
+    // A folder its own group may write is the user's where that group is the
+    // user's own (a umask of 002): used without a word.
+    void folderOfTheUsersOwnGroup()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0770) == 0);
+        QCOMPARE(QFileInfo(m_folder).groupId(), ::getegid());
+        Start start(m_folder);
+        QSignalSpy notices(&start.journal, &Journal::notice);
+        start.play(QStringLiteral("r3"));
+        start.journal.flush();
+        QCOMPARE(start.journal.waiting(), 0);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), 3);
+        QTest::qWait(50);
+        QVERIFY(notices.isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 
 #include "logic/road/statistics.h"
@@ -110,75 +111,89 @@ void Journal::flush()
     m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
 }
 
+int Journal::waiting() const
+{
+    return m_waitingCount.load();
+}
+
+void Journal::queue(Change change)
+{
+    post([this, change = std::move(change)] {
+        m_waiting.push_back(change);
+        m_waitingCount = static_cast<int>(m_waiting.size());
+    });
+}
+
 void Journal::recordSpin(ResultKind kind, SpinSource source)
 {
     const QDateTime now = m_clock();
-    post([this, kind, name = sourceName(source), time = now.toMSecsSinceEpoch(), offset = now.offsetFromUtc()] {
-        if (!beginWrite(true))
-            return;
-        if (m_run == 0) {
-            WriteStatus status = WriteStatus::Ok;
-            m_run = m_store->beginRun(time, status);
-            m_boardRows = 0;
-            if (!check(status))
-                return;
-        }
-        m_boardRows = std::min(kBoardRows, m_boardRows + 1);
-        check(m_store->addSpin(m_run, time, offset, kind, name, m_boardRows));
-    });
+    queue({.kind = Change::Kind::Spin,
+        .time = now.toMSecsSinceEpoch(),
+        .utcOffset = now.offsetFromUtc(),
+        .code = kind,
+        .source = sourceName(source)});
 }
 
 void Journal::takeBack()
 {
-    post([this, time = m_clock().toMSecsSinceEpoch()] {
-        m_boardRows = std::max(0, m_boardRows - 1);
-        if (m_run != 0 && beginWrite(false))
-            check(m_store->takeBack(m_run, time, m_boardRows));
-    });
+    queue({.kind = Change::Kind::TakeBack, .time = m_clock().toMSecsSinceEpoch()});
 }
 
 void Journal::endRun()
 {
-    post([this, time = m_clock().toMSecsSinceEpoch()] {
-        if (m_run != 0 && beginWrite(false))
-            check(m_store->endRun(m_run, time, m_boardRows));
-        m_run = 0;
-        m_boardRows = 0;
-    });
+    queue({.kind = Change::Kind::End, .time = m_clock().toMSecsSinceEpoch()});
 }
 
 void Journal::continueRun(std::int64_t runId, std::int32_t boardRows)
 {
-    post([this, runId, boardRows, time = m_clock().toMSecsSinceEpoch()] {
-        m_run = runId;
-        m_boardRows = boardRows;
-        // Active now, so the next start finds this run and not one left empty before it.
-        if (beginWrite(false))
-            check(m_store->touchRun(m_run, time, m_boardRows));
-    });
+    queue(
+        {.kind = Change::Kind::Continue, .time = m_clock().toMSecsSinceEpoch(), .run = runId, .boardRows = boardRows});
 }
 
 void Journal::previousRun(std::function<void(const RunRoad&)> done)
 {
-    post([this, done = std::move(done)] { answer(done, ensureOpen(false) ? m_store->latestRoad(m_run) : RunRoad{}); });
+    post([this, done = std::move(done)] {
+        writeWaiting();
+        answer(done, ensureOpen(false) ? m_store->latestRoad(m_run) : RunRoad{});
+    });
 }
 
 void Journal::currentRun(std::function<void(const std::vector<SpinRow>&)> done)
 {
     post([this, done = std::move(done)] {
+        writeWaiting();
         answer(done, m_run != 0 && ensureOpen(false) ? m_store->liveSpins(m_run) : std::vector<SpinRow>{});
+    });
+}
+
+void Journal::currentRunCsv(qsizetype maxSpins, std::function<void(const QString&, qsizetype)> done)
+{
+    using Answer = std::pair<QString, qsizetype>;
+    post([this, maxSpins, done = std::move(done)] {
+        writeWaiting();
+        Answer result;
+        if (m_run != 0 && ensureOpen(false)) {
+            // Counted first: a run too long for the clipboard is never read into memory.
+            result.second = m_store->liveCount(m_run);
+            if (result.second <= maxSpins)
+                result.first = csvOf(m_store->liveSpins(m_run));
+        }
+        answer<Answer>([done](const Answer& a) { done(a.first, a.second); }, std::move(result));
     });
 }
 
 void Journal::runs(std::function<void(const std::vector<RunInfo>&)> done)
 {
-    post(
-        [this, done = std::move(done)] { answer(done, ensureOpen(false) ? m_store->runs() : std::vector<RunInfo>{}); });
+    post([this, done = std::move(done)] {
+        writeWaiting();
+        answer(done, ensureOpen(false) ? m_store->runs() : std::vector<RunInfo>{});
+    });
 }
 
 void Journal::runSpins(std::int64_t runId, std::function<void(const std::vector<SpinRow>&)> done)
 {
     post([this, runId, done = std::move(done)] {
+        writeWaiting();
         answer(done, ensureOpen(false) ? m_store->liveSpins(runId) : std::vector<SpinRow>{});
     });
 }
@@ -190,13 +205,66 @@ template <class T> void Journal::answer(std::function<void(const T&)> done, T va
         this, [done = std::move(done), value = std::move(value)] { done(value); }, Qt::QueuedConnection);
 }
 
+void Journal::say(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit notice(text); }, Qt::QueuedConnection);
+}
+
+// Said once, and it stays said: a file set aside, a file of a newer version.
 void Journal::report(const QString& text)
 {
     if (m_noticeGiven)
         return;
     m_noticeGiven = true;
-    QMetaObject::invokeMethod(
-        this, [this, text] { emit notice(text); }, Qt::QueuedConnection);
+    m_lastingNotice = text;
+    if (m_cause == Cause::None)
+        say(text);
+}
+
+QString Journal::causeText(Cause cause) const
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    // The cause first and the path last: a long path is what the line may cut.
+    const auto kept = [](const QString& what, const QString& path) {
+        return what + tr("，未写入的局留在内存，能写时补写") + (path.isEmpty() ? QString() : tr("：") + path);
+    };
+    switch (cause) {
+    case Cause::None:
+        return {};
+    case Cause::Busy:
+        return tr("历史文件被另一个程序锁住，未写入的局在内存中等待");
+    case Cause::Full:
+        return kept(tr("磁盘已满，历史暂停写入"), {});
+    case Cause::Denied:
+        return kept(tr("历史文件没有写入权限"), m_path);
+    case Cause::Folder:
+        return kept(tr("历史文件夹无法写入"), folder);
+    case Cause::NotAFolder:
+        return kept(tr("历史文件夹的位置是一个文件"), folder);
+    case Cause::UnsafeFolder:
+        return kept(tr("历史文件夹不是本用户独有（属于他人、他人可写或是符号链接）"), folder);
+    case Cause::Link:
+        return kept(tr("历史文件是符号链接，不跟随"), m_path);
+    case Cause::IsAFolder:
+        return kept(tr("历史文件的位置是一个文件夹"), m_path);
+    case Cause::NotAFile:
+        return kept(tr("历史文件不是普通文件"), m_path);
+    case Cause::Other:
+        return kept(tr("历史写入失败（%1）").arg(m_store ? m_store->lastError() : QString()), {});
+    }
+    return {};
+}
+
+void Journal::waitFor(Cause cause)
+{
+    using namespace std::chrono_literals;
+    // Busy: the wait was spent in SQLite's busy handler; go again at once.
+    m_retryAt = std::chrono::steady_clock::now() + (cause == Cause::Busy ? 50ms : 2s);
+    if (cause == m_cause)
+        return;
+    m_cause = cause;
+    say(cause == Cause::None ? m_lastingNotice : causeText(cause));
 }
 
 bool Journal::ensureOpen(bool create)
@@ -209,9 +277,14 @@ bool Journal::ensureOpen(bool create)
         m_store = std::make_unique<JournalStore>(m_path);
         m_store->setMaxPages(m_maxPages);
     }
+    // Every page is read once per start; opening again after a passing cause only reads the header.
+    m_store->setCheckOnOpen(!m_checked);
     switch (m_store->open(create)) {
     case OpenStatus::Ok:
         m_mode = Mode::Open;
+        m_checked = true;
+        if (m_waiting.empty() && m_cause != Cause::None)
+            waitFor(Cause::None);
         return true;
     case OpenStatus::Missing:
         return false;
@@ -220,8 +293,41 @@ bool Journal::ensureOpen(bool create)
         report(tr("历史文件来自新版本，本次不记历史：%1").arg(m_path));
         return false;
     case OpenStatus::Unwritable:
-        m_mode = Mode::Off;
-        report(tr("历史文件夹无法写入，本次不记历史：%1").arg(QFileInfo(m_path).absolutePath()));
+        switch (m_store->openError()) {
+        case OpenError::Busy:
+            // Only said while changes wait.
+            if (!m_waiting.empty())
+                waitFor(Cause::Busy);
+            return false;
+        case OpenError::Full:
+            waitFor(Cause::Full);
+            return false;
+        case OpenError::Denied:
+            waitFor(Cause::Denied);
+            return false;
+        case OpenError::Folder:
+            waitFor(Cause::Folder);
+            return false;
+        case OpenError::NotAFolder:
+            waitFor(Cause::NotAFolder);
+            return false;
+        case OpenError::UnsafeFolder:
+            waitFor(Cause::UnsafeFolder);
+            return false;
+        case OpenError::Link:
+            waitFor(Cause::Link);
+            return false;
+        case OpenError::IsAFolder:
+            waitFor(Cause::IsAFolder);
+            return false;
+        case OpenError::NotAFile:
+            waitFor(Cause::NotAFile);
+            return false;
+        case OpenError::None:
+        case OpenError::Other:
+            waitFor(Cause::Other);
+            return false;
+        }
         return false;
     case OpenStatus::Unreadable:
         break;
@@ -237,30 +343,97 @@ bool Journal::ensureOpen(bool create)
     return create && ensureOpen(true);
 }
 
-bool Journal::beginWrite(bool create)
+WriteStatus Journal::apply(
+    const Change& change, std::int64_t& run, std::int32_t& boardRows, std::vector<std::int64_t>& claimed)
 {
-    if (!ensureOpen(create))
-        return false;
-    if (m_inTransaction)
-        return true;
-    return m_inTransaction = check(m_store->begin());
+    switch (change.kind) {
+    case Change::Kind::Spin: {
+        if (run == 0) {
+            WriteStatus status = WriteStatus::Ok;
+            run = m_store->beginRun(change.time, status);
+            boardRows = 0;
+            if (status != WriteStatus::Ok)
+                return status;
+            // Claimed before its commit makes it visible to another copy.
+            m_store->claimRun(run);
+            claimed.push_back(run);
+        }
+        boardRows = std::min(kBoardRows, boardRows + 1);
+        return m_store->addSpin(run, change.time, change.utcOffset, change.code, change.source, boardRows);
+    }
+    case Change::Kind::TakeBack:
+        boardRows = std::max(0, boardRows - 1);
+        return run != 0 ? m_store->takeBack(run, change.time, boardRows) : WriteStatus::Ok;
+    case Change::Kind::End: {
+        const WriteStatus status = run != 0 ? m_store->endRun(run, change.time, boardRows) : WriteStatus::Ok;
+        run = 0;
+        boardRows = 0;
+        return status;
+    }
+    case Change::Kind::Continue:
+        run = change.run;
+        boardRows = change.boardRows;
+        m_store->claimRun(run);
+        claimed.push_back(run);
+        // Active now, so the next start finds this run and not one left empty before it.
+        return m_store->touchRun(run, change.time, boardRows);
+    }
+    return WriteStatus::Failed;
 }
 
-bool Journal::check(WriteStatus status)
+bool Journal::writeWaiting()
 {
+    if (m_waiting.empty() || m_mode == Mode::Off)
+        return m_waiting.empty();
+    if (!ensureOpen(true))
+        return false;
+    std::int64_t run = m_run;
+    std::int32_t boardRows = m_boardRows;
+    std::vector<std::int64_t> claimed;
+    WriteStatus status = m_store->begin();
+    for (auto change = m_waiting.begin(); status == WriteStatus::Ok && change != m_waiting.end(); ++change)
+        status = apply(*change, run, boardRows, claimed);
     if (status == WriteStatus::Ok)
-        return true;
-    // What was committed stays; only this batch is lost, and nothing after it is tried.
-    m_store->rollback();
-    m_store->close();
-    m_inTransaction = false;
-    m_mode = Mode::Off;
-    m_run = 0;
-    if (status == WriteStatus::Full)
-        report(tr("磁盘已满，已停止记历史；已记下的不会丢失"));
-    else
-        report(tr("历史写入失败，已停止记历史；已记下的不会丢失（%1）").arg(m_store->lastError()));
-    return false;
+        status = m_store->commit();
+    if (status != WriteStatus::Ok) {
+        // Nothing of this batch is in the file; it all waits, in order, for the next try.
+        m_store->rollback();
+        for (std::int64_t id : claimed) {
+            if (id != m_run)
+                m_store->releaseRun(id);
+        }
+        switch (status) {
+        case WriteStatus::Busy:
+            waitFor(Cause::Busy);
+            break;
+        case WriteStatus::Full:
+            waitFor(Cause::Full);
+            break;
+        case WriteStatus::Denied:
+        case WriteStatus::Failed:
+        case WriteStatus::Ok:
+            // Opened again for the next try: the cause may be gone by then.
+            m_store->close();
+            m_mode = Mode::Closed;
+            waitFor(status == WriteStatus::Denied ? Cause::Denied : Cause::Other);
+            break;
+        }
+        return false;
+    }
+    for (std::int64_t id : claimed) {
+        if (id != run)
+            m_store->releaseRun(id);
+    }
+    if (m_run != run)
+        m_store->releaseRun(m_run);
+    m_run = run;
+    m_boardRows = boardRows;
+    m_waiting.clear();
+    m_waitingCount = 0;
+    m_dirty = true;
+    if (m_cause != Cause::None)
+        waitFor(Cause::None);
+    return true;
 }
 
 void Journal::run()
@@ -274,15 +447,28 @@ void Journal::run()
             m_idle.notify_all();
             if (m_stop)
                 break;
-            if (m_dirty) {
-                if (!m_wake.wait_until(lock, lastSync + kSyncInterval, [this] { return !m_queue.empty() || m_stop; })) {
-                    if (m_mode == Mode::Open)
-                        check(m_store->sync());
-                    m_dirty = false;
-                    lastSync = Clock::now();
+            const bool retry = !m_waiting.empty() && m_mode != Mode::Off;
+            const auto wake = [this] { return !m_queue.empty() || m_stop; };
+            if (retry || m_dirty) {
+                const auto until = retry && m_dirty ? std::min(m_retryAt, lastSync + kSyncInterval)
+                    : retry                         ? m_retryAt
+                                                    : lastSync + kSyncInterval;
+                if (!m_wake.wait_until(lock, until, wake)) {
+                    m_busy = true;
+                    lock.unlock();
+                    if (retry && Clock::now() >= m_retryAt)
+                        writeWaiting();
+                    if (m_dirty && Clock::now() - lastSync >= kSyncInterval) {
+                        // A checkpoint that cannot be made now is made by a later one.
+                        if (m_mode == Mode::Open)
+                            m_store->sync();
+                        m_dirty = false;
+                        lastSync = Clock::now();
+                    }
+                    lock.lock();
                 }
             } else {
-                m_wake.wait(lock, [this] { return !m_queue.empty() || m_stop; });
+                m_wake.wait(lock, wake);
             }
             continue;
         }
@@ -290,22 +476,28 @@ void Journal::run()
         batch.swap(m_queue);
         m_busy = true;
         lock.unlock();
-        // One transaction per batch: a busy queue costs one commit, not one per spin.
         for (Op& op : batch)
             op();
-        if (m_inTransaction) {
-            m_inTransaction = false;
-            if (check(m_store->commit()))
-                m_dirty = true;
-        }
+        // One transaction per batch: a busy queue costs one commit, not one per spin.
+        writeWaiting();
         if (m_dirty && Clock::now() - lastSync >= kSyncInterval && m_mode == Mode::Open) {
-            check(m_store->sync());
+            m_store->sync();
             m_dirty = false;
             lastSync = Clock::now();
         }
         lock.lock();
     }
     lock.unlock();
+    // The last try; what still cannot be written is said where someone may read it.
+    if (!writeWaiting() && !m_waiting.empty()) {
+        std::fprintf(stderr, "road-recorder: %d changes could not be written to the journal %s: %s\n",
+            static_cast<int>(m_waiting.size()), qPrintable(m_path),
+            qPrintable(m_mode == Mode::Off ? m_lastingNotice : causeText(m_cause)));
+    }
+    if (m_store) {
+        m_store->releaseRun(m_run);
+        m_store->closeCleanly();
+    }
     m_store.reset();
 }
 

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -25,8 +27,11 @@ QString isoTime(std::int64_t msecs, std::int32_t utcOffset);
 // Every spin kept in an SQLite file, written by a thread of its own: the calls
 // only queue, so no handler waits on the disk. The file is made on the first
 // spin, never before. Answers to questions (a run, the list of runs) arrive
-// later on the caller's thread. A file that cannot be used turns journalling
-// off for this start and says why once (notice).
+// later on the caller's thread. What cannot be written yet (another program
+// holds the file, the disk is full, no permission) waits in memory, in order,
+// and is written once it can be; meanwhile the notice names the cause, and it
+// goes once everything is written. Only a file of a newer version turns
+// journalling off for this start.
 class Journal : public QObject
 {
     Q_OBJECT
@@ -59,6 +64,9 @@ public:
     void previousRun(std::function<void(const RunRoad&)> done);
     // The live spins of the run being written, oldest first.
     void currentRun(std::function<void(const std::vector<SpinRow>&)> done);
+    /* The same as CSV, made on the journal's thread; a run of more than
+       maxSpins gives no text, only its number of spins. */
+    void currentRunCsv(qsizetype maxSpins, std::function<void(const QString& csv, qsizetype spins)> done);
     void runs(std::function<void(const std::vector<RunInfo>&)> done);
     void runSpins(std::int64_t runId, std::function<void(const std::vector<SpinRow>&)> done);
 
@@ -66,23 +74,43 @@ public:
        reported (notice). Nothing is made when there is none. */
     void checkFile();
 
-    /* Blocks until everything queued is written (tests and benchmarks). */
+    /* Blocks until everything queued is written or waiting (tests and benchmarks). */
     void flush();
+    /* How many changes wait to be written (tests). */
+    int waiting() const;
 
 signals:
     void notice(const QString& text);
 
 private:
     using Op = std::function<void()>;
+    // A change not yet written: applied in order, in one transaction.
+    struct Change
+    {
+        enum class Kind { Spin, TakeBack, End, Continue } kind;
+        std::int64_t time{0};
+        std::int32_t utcOffset{0};
+        ResultKind code{0};
+        QString source;
+        std::int64_t run{0}; // Continue
+        std::int32_t boardRows{0}; // Continue
+    };
+    // Why changes wait; None while everything is written.
+    enum class Cause { None, Busy, Full, Denied, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Other };
+
     void post(Op op);
+    void queue(Change change);
     void run();
     // Worker thread only.
     bool ensureOpen(bool create);
-    // Opens when needed and starts the batch's transaction.
-    bool beginWrite(bool create);
-    // False, and journalling off with a notice, when a write failed.
-    bool check(WriteStatus status);
+    // Writes every waiting change in one transaction; false when they still wait.
+    bool writeWaiting();
+    WriteStatus apply(
+        const Change& change, std::int64_t& run, std::int32_t& boardRows, std::vector<std::int64_t>& claimed);
+    void waitFor(Cause cause);
+    QString causeText(Cause cause) const;
     void report(const QString& text);
+    void say(const QString& text);
     template <class T> void answer(std::function<void(const T&)> done, T value);
 
     QString m_path;
@@ -95,15 +123,20 @@ private:
     std::deque<Op> m_queue;
     bool m_busy{false};
     bool m_stop{false};
+    std::atomic<int> m_waitingCount{0};
 
     // Owned by the worker thread.
     std::unique_ptr<JournalStore> m_store;
     enum class Mode { Closed, Open, Off } m_mode{Mode::Closed};
-    std::int64_t m_run{0};
+    std::int64_t m_run{0}; // as written
     std::int32_t m_boardRows{0};
+    std::deque<Change> m_waiting;
+    Cause m_cause{Cause::None};
+    std::chrono::steady_clock::time_point m_retryAt{};
+    bool m_checked{false}; // the file was checked page by page this start
     bool m_dirty{false}; // committed since the last sync
-    bool m_inTransaction{false};
     bool m_noticeGiven{false};
+    QString m_lastingNotice; // what stays said once the waiting is over
 
     std::thread m_thread; // last: starts once the rest is built
 };

@@ -34,10 +34,9 @@ void JournalLink::restore(std::function<void(bool)> done)
     });
 }
 
-void JournalLink::exportCurrentRun(std::function<void(const QString&)> done)
+void JournalLink::exportCurrentRun(qsizetype maxSpins, std::function<void(const QString&, qsizetype)> done)
 {
-    m_journal.currentRun([done = std::move(done)](
-                             const std::vector<SpinRow>& spins) { done(spins.empty() ? QString() : csvOf(spins)); });
+    m_journal.currentRunCsv(maxSpins, std::move(done));
 }
 
 } // namespace rr::journal

@@ -23,8 +23,9 @@ public:
     /* The previous run onto an empty board; done(true) once it is there. */
     void restore(std::function<void(bool)> done = {});
     bool restored() const { return m_restored; }
-    /* The current run as CSV; empty text when it has no spin. */
-    void exportCurrentRun(std::function<void(const QString&)> done);
+    /* The current run as CSV; empty text when it has no spin, or when it has
+       more than maxSpins (spins says how many). */
+    void exportCurrentRun(qsizetype maxSpins, std::function<void(const QString& csv, qsizetype spins)> done);
 
 private:
     RecorderModel& m_model;

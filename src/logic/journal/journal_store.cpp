@@ -9,6 +9,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace rr::journal {
 
@@ -71,6 +79,8 @@ state AS (
 )";
 
 constexpr int kBoardRows = 46;
+// How long a write waits for another connection's lock before it says busy.
+constexpr int kBusyWaitMs = 1000;
 
 // Finalises a statement at the end of a scope.
 struct Statement
@@ -79,11 +89,42 @@ struct Statement
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+#if defined(Q_OS_UNIX)
+// What identifies the file as it was left: device, inode, size and time of
+// the last change, to the nanosecond. Any write after that changes it.
+QByteArray fileStamp(const QByteArray& path)
+{
+    struct stat st
+    { };
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' '
+        + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+}
+
+bool pathExists(const QByteArray& path)
+{
+    struct stat st
+    { };
+    return ::lstat(path.constData(), &st) == 0;
+}
+#endif
+
 } // namespace
 
 QString defaultFolder()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules say: the journal
+    // must not depend on the folder the program was started in.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/road-recorder"));
+#else
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/road-recorder");
+#endif
 }
 
 JournalStore::JournalStore(QString path) : m_path(std::move(path)) { }
@@ -91,6 +132,10 @@ JournalStore::JournalStore(QString path) : m_path(std::move(path)) { }
 JournalStore::~JournalStore()
 {
     close();
+#if defined(Q_OS_UNIX)
+    if (m_claims >= 0)
+        ::close(m_claims);
+#endif
 }
 
 void JournalStore::close()
@@ -110,55 +155,246 @@ OpenStatus JournalStore::classify(int rc)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return OpenStatus::Unreadable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        m_openError = OpenError::Busy;
+        return OpenStatus::Unwritable;
+    case SQLITE_FULL:
+        m_openError = OpenError::Full;
+        return OpenStatus::Unwritable;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        m_openError = OpenError::Denied;
+        return OpenStatus::Unwritable;
     default:
+        m_openError = OpenError::Other;
         return OpenStatus::Unwritable;
     }
+}
+
+OpenStatus JournalStore::unwritable(OpenError why, const QString& detail)
+{
+    m_openError = why;
+    m_error = detail;
+    return OpenStatus::Unwritable;
 }
 
 OpenStatus JournalStore::open(bool create)
 {
     close();
+    m_openError = OpenError::None;
     const QFileInfo info(m_path);
-    if (!info.exists()) {
+    const QString folder = info.absolutePath();
+    const QByteArray native = QFile::encodeName(m_path);
+#if defined(Q_OS_UNIX)
+    // Nothing is followed: a link, a folder or another kind of file where the
+    // journal goes is left alone and named.
+    struct stat st
+    { };
+    const bool exists = ::lstat(native.constData(), &st) == 0;
+    if (!exists && errno != ENOENT && errno != ENOTDIR)
+        return unwritable(OpenError::Denied, QString::fromLocal8Bit(std::strerror(errno)));
+    if (exists && S_ISLNK(st.st_mode))
+        return unwritable(OpenError::Link, QStringLiteral("a symbolic link"));
+    if (exists && S_ISDIR(st.st_mode))
+        return unwritable(OpenError::IsAFolder, QStringLiteral("a folder"));
+    if (exists && !S_ISREG(st.st_mode))
+        return unwritable(OpenError::NotAFile, QStringLiteral("not a plain file"));
+#else
+    const bool exists = info.exists();
+#endif
+    if (!exists) {
         if (!create)
             return OpenStatus::Missing;
         // Private from the first byte: the folder 0700, the file 0600 (SQLite
         // gives its -wal and -shm the file's mode).
-        const QString folder = info.absolutePath();
-        if (!QFileInfo::exists(folder)) {
+        if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink()) {
             const QFileInfo folderInfo(folder);
             if (!QDir().mkpath(folderInfo.absolutePath())
                 || !QDir(folderInfo.absolutePath())
-                        .mkdir(folderInfo.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-                m_error = QStringLiteral("cannot make the folder");
-                return OpenStatus::Unwritable;
-            }
+                        .mkdir(folderInfo.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                return unwritable(OpenError::Folder, QStringLiteral("cannot make the folder"));
         }
+    }
+#if defined(Q_OS_UNIX)
+    // The folder as the lock's: a real folder of this user that nobody else can write.
+    struct stat dir
+    { };
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::lstat(nativeFolder.constData(), &dir) != 0)
+        return unwritable(OpenError::Folder, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(dir.st_mode))
+        return unwritable(OpenError::UnsafeFolder, QStringLiteral("the folder is a symbolic link"));
+    if (!S_ISDIR(dir.st_mode))
+        return unwritable(OpenError::NotAFolder, QStringLiteral("not a folder"));
+    if (dir.st_uid != ::geteuid())
+        return unwritable(OpenError::UnsafeFolder, QStringLiteral("the folder belongs to another user"));
+    // Writable by its group only where that group is not the user's own (a
+    // umask of 002 with a group per user makes folders 0775, harmlessly).
+    if ((dir.st_mode & 002) != 0 || ((dir.st_mode & 020) != 0 && dir.st_gid != ::getegid()))
+        return unwritable(OpenError::UnsafeFolder, QStringLiteral("other users can write the folder"));
+    if (exists && ::access(native.constData(), R_OK | W_OK) != 0) {
+        // Opened anyway, SQLite would make -wal and -shm with the file's
+        // read-only mode, and they would refuse every write after a chmod back.
+        return unwritable(OpenError::Denied, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QByteArray side = native + suffix;
+        struct stat sst
+        { };
+        if (::lstat(side.constData(), &sst) != 0)
+            continue;
+        if (S_ISLNK(sst.st_mode) || !S_ISREG(sst.st_mode))
+            return unwritable(OpenError::Link, QStringLiteral("%1 is not a plain file").arg(QLatin1String(suffix)));
+        // Left read-only by an earlier version that opened a read-only journal.
+        if (sst.st_uid == ::geteuid() && (sst.st_mode & 0600) != 0600)
+            ::chmod(side.constData(), 0600);
+    }
+#endif
+    if (!exists) {
         QFile file(m_path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
             || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+            const QFileDevice::FileError error = file.error();
             m_error = file.errorString();
-            return OpenStatus::Unwritable;
+            return unwritable(error == QFileDevice::OpenError ? OpenError::Folder : OpenError::Other, m_error);
         }
     }
-    const QByteArray name = QFile::encodeName(m_path);
-    const int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        native.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errstr(rc));
         close();
         return classify(rc);
     }
-    sqlite3_busy_timeout(m_db, 2000);
+    // A file left cleanly by the last start and not changed since was checked
+    // then: reading every page again would make each start cost as much as
+    // the file is long. The note goes now, so an unclean end leaves none.
+    m_checkedOnOpen = m_checkOnOpen;
+#if defined(Q_OS_UNIX)
+    if (m_checkOnOpen && exists) {
+        const QByteArray clean = native + "-clean";
+        QFile note(QFile::decodeName(clean));
+        QByteArray noted;
+        if (note.open(QIODevice::ReadOnly)) {
+            noted = note.read(256);
+            note.close();
+        }
+        if (!noted.isEmpty() && noted == fileStamp(native) && !pathExists(native + "-wal"))
+            m_checkedOnOpen = false;
+        ::unlink(clean.constData());
+    }
+#endif
+    // A lock held by another connection for a moment is waited for here; a
+    // longer one comes back as Busy, and the caller tries again later.
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
     const OpenStatus status = prepareLayout();
     if (status != OpenStatus::Ok)
         close();
+    else
+        openClaims();
     return status;
+}
+
+void JournalStore::closeCleanly()
+{
+    const bool wasOpen = m_db != nullptr;
+    close();
+#if defined(Q_OS_UNIX)
+    // The last connection's close checkpoints and removes the -wal: only then
+    // is the file on the disk all there is. Another copy still writing keeps it.
+    const QByteArray native = QFile::encodeName(m_path);
+    if (!wasOpen || pathExists(native + "-wal"))
+        return;
+    const QByteArray stamp = fileStamp(native);
+    if (stamp.isEmpty())
+        return;
+    const QByteArray clean = native + "-clean";
+    const int fd = ::open(clean.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool written = ::write(fd, stamp.constData(), size_t(stamp.size())) == stamp.size();
+    ::close(fd);
+    if (!written)
+        ::unlink(clean.constData());
+#endif
+}
+
+bool JournalStore::openClaims()
+{
+#if defined(Q_OS_UNIX)
+    if (m_claims >= 0)
+        return true;
+    const QByteArray native = QFile::encodeName(m_path + QStringLiteral("-runs"));
+    m_claims = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return m_claims >= 0;
+#else
+    return false;
+#endif
+}
+
+// One byte per run in road.db-runs, locked by the copy writing the run (an
+// open file description lock: it goes with the copy, kill -9 included).
+void JournalStore::claimRun(std::int64_t run)
+{
+#if defined(Q_OS_UNIX)
+    if (run <= 0 || !openClaims())
+        return;
+    struct flock lock
+    { };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(run);
+    lock.l_len = 1;
+    ::fcntl(m_claims, F_OFD_SETLK, &lock);
+#else
+    Q_UNUSED(run);
+#endif
+}
+
+void JournalStore::releaseRun(std::int64_t run)
+{
+#if defined(Q_OS_UNIX)
+    if (run <= 0 || m_claims < 0)
+        return;
+    struct flock lock
+    { };
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(run);
+    lock.l_len = 1;
+    ::fcntl(m_claims, F_OFD_SETLK, &lock);
+#else
+    Q_UNUSED(run);
+#endif
+}
+
+bool JournalStore::claimedElsewhere(std::int64_t run) const
+{
+#if defined(Q_OS_UNIX)
+    if (run <= 0 || m_claims < 0)
+        return false;
+    struct flock lock
+    { };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(run);
+    lock.l_len = 1;
+    // Locks of this descriptor never conflict with it: only another copy's show.
+    return ::fcntl(m_claims, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+#else
+    Q_UNUSED(run);
+    return false;
+#endif
 }
 
 OpenStatus JournalStore::prepareLayout()
 {
-    // The first read of the header tells a file that is not SQLite.
-    {
+    // The first read of the header tells a file that is not SQLite; every
+    // page is checked only where it was asked for (it reads the whole file).
+    if (m_checkedOnOpen) {
         Statement check{prepare("PRAGMA quick_check(1)")};
         if (!check.stmt)
             return classify(sqlite3_errcode(m_db));
@@ -170,9 +406,16 @@ OpenStatus JournalStore::prepareLayout()
             m_error = QString::fromUtf8(text ? text : "quick_check failed");
             return OpenStatus::Unreadable;
         }
+    } else {
+        Statement header{prepare("PRAGMA schema_version")};
+        if (!header.stmt)
+            return classify(sqlite3_errcode(m_db));
+        const int rc = sqlite3_step(header.stmt);
+        if (rc != SQLITE_ROW)
+            return classify(rc);
     }
     if (sqlite3_db_readonly(m_db, "main") == 1)
-        return OpenStatus::Unwritable;
+        return unwritable(OpenError::Denied, QStringLiteral("read-only"));
     const int version = userVersion();
     if (version > kSchemaVersion)
         return OpenStatus::Newer;
@@ -220,7 +463,9 @@ OpenStatus JournalStore::prepareLayout()
     if (m_maxPages > 0)
         exec(QByteArray("PRAGMA max_page_count = " + QByteArray::number(m_maxPages)).constData());
     // Ready once: a spin's transaction then parses no SQL.
-    m_begin = prepare("BEGIN");
+    // The write lock at the start: a deferred BEGIN that reads first could
+    // meet another copy's commit and fail at once instead of waiting.
+    m_begin = prepare("BEGIN IMMEDIATE");
     m_commit = prepare("COMMIT");
     m_insertSpin
         = prepare("INSERT INTO spins(run, time, utc_offset, code, source, board_rows) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
@@ -279,7 +524,24 @@ WriteStatus JournalStore::statusOf(int rc)
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
         return WriteStatus::Ok;
     m_error = QString::fromUtf8(sqlite3_errstr(rc));
-    return (rc & 0xff) == SQLITE_FULL ? WriteStatus::Full : WriteStatus::Failed;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return WriteStatus::Busy;
+    case SQLITE_FULL:
+        return WriteStatus::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return WriteStatus::Denied;
+    case SQLITE_IOERR:
+        // A write that met a full disk can come back as an I/O error.
+        return (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC) && errno == ENOSPC ? WriteStatus::Full
+                                                                                         : WriteStatus::Failed;
+    default:
+        return WriteStatus::Failed;
+    }
 }
 
 WriteStatus JournalStore::stepWrite(sqlite3_stmt* stmt)
@@ -398,15 +660,22 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
         const QByteArray sql = QByteArray(kRunState)
             + "SELECT id, board_rows FROM state r WHERE id != ?1 AND EXISTS"
               "(SELECT 1 FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
-              "ORDER BY ended DESC, id DESC LIMIT 1";
+              "ORDER BY ended DESC, id DESC";
         Statement query{prepare(sql.constData())};
         if (!query.stmt)
             return road;
         sqlite3_bind_int64(query.stmt, 1, except);
-        if (sqlite3_step(query.stmt) != SQLITE_ROW)
+        // Another copy's live run is that copy's to go on with.
+        while (sqlite3_step(query.stmt) == SQLITE_ROW) {
+            const std::int64_t id = sqlite3_column_int64(query.stmt, 0);
+            if (claimedElsewhere(id))
+                continue;
+            road.runId = id;
+            road.boardRows = sqlite3_column_int(query.stmt, 1);
+            break;
+        }
+        if (road.runId == 0)
             return road;
-        road.runId = sqlite3_column_int64(query.stmt, 0);
-        road.boardRows = sqlite3_column_int(query.stmt, 1);
     }
     Statement spins{prepare("SELECT code FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
     if (!spins.stmt)
@@ -416,6 +685,15 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
         road.spins.push_back(sqlite3_column_int(spins.stmt, 0));
     road.boardRows = std::clamp(road.boardRows, 0, std::min<std::int32_t>(kBoardRows, road.spins.size()));
     return road;
+}
+
+qsizetype JournalStore::liveCount(std::int64_t run)
+{
+    Statement query{prepare("SELECT count(*) FROM spins WHERE run = ?1 AND taken_back = 0")};
+    if (!query.stmt)
+        return 0;
+    sqlite3_bind_int64(query.stmt, 1, run);
+    return sqlite3_step(query.stmt) == SQLITE_ROW ? qsizetype(sqlite3_column_int64(query.stmt, 0)) : 0;
 }
 
 std::vector<SpinRow> JournalStore::liveSpins(std::int64_t run)

@@ -49,9 +49,13 @@ struct RunRoad
 };
 
 // What opening found. Unreadable files are not SQLite or are corrupt.
+// Unwritable: see openError() for why.
 enum class OpenStatus { Ok, Missing, Unreadable, Newer, Unwritable };
-// What a write met: Full stops journalling as any other failure does, but says why.
-enum class WriteStatus { Ok, Full, Failed };
+// What a write met. Busy passes (another connection holds the file for a
+// moment); the others last until the user acts.
+enum class WriteStatus { Ok, Busy, Full, Denied, Failed };
+// Why a file could not be opened for writing.
+enum class OpenError { None, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Denied, Busy, Full, Other };
 
 // The journal file, used from one thread. Nothing is ever deleted: an undo marks
 // its spin taken back and a clear ends its run.
@@ -70,10 +74,24 @@ public:
        checks and migrates to the current layout. */
     OpenStatus open(bool create);
     void close();
+    /* Closes, and when the file is whole on the disk (no -wal left) notes it
+       as left cleanly, so the next start need not read every page. */
+    void closeCleanly();
+    /* Whether the last open() read every page (quick_check). */
+    bool checkedOnOpen() const { return m_checkedOnOpen; }
     /* A cap on the file in pages, applied at open (0: none); how tests fill the disk. */
     void setMaxPages(int pages) { m_maxPages = pages; }
     // The SQLite message of the last failure, for logs.
     QString lastError() const { return m_error; }
+    // Why the last open() gave Unwritable.
+    OpenError openError() const { return m_openError; }
+    /* Reads every page on open (quick_check); off once the file was found sound. */
+    void setCheckOnOpen(bool check) { m_checkOnOpen = check; }
+
+    // A run in use by a copy of the program: a lock that ends with the copy.
+    void claimRun(std::int64_t run);
+    void releaseRun(std::int64_t run);
+    bool claimedElsewhere(std::int64_t run) const;
 
     /* Moves an unreadable file (and its -wal and -shm) aside; the new name, or empty. */
     QString moveAside();
@@ -96,8 +114,11 @@ public:
     WriteStatus endRun(std::int64_t run, std::int64_t time, std::int32_t boardRows);
 
     std::vector<RunInfo> runs();
-    /* The run active last, other than `except`, with a spin not taken back; runId 0 when none. */
+    /* The run active last, other than `except` and runs another copy is
+       writing, with a spin not taken back; runId 0 when none. */
     RunRoad latestRoad(std::int64_t except);
+    /* How many live spins a run has. */
+    qsizetype liveCount(std::int64_t run);
     /* Live spins of a run, oldest first. */
     std::vector<SpinRow> liveSpins(std::int64_t run);
     int userVersion();
@@ -109,11 +130,17 @@ private:
     WriteStatus statusOf(int rc);
     OpenStatus classify(int rc);
     OpenStatus prepareLayout();
+    OpenStatus unwritable(OpenError why, const QString& detail);
+    bool openClaims();
 
     QString m_path;
     sqlite3* m_db{nullptr};
     QString m_error;
     int m_maxPages{0};
+    OpenError m_openError{OpenError::None};
+    bool m_checkOnOpen{true};
+    bool m_checkedOnOpen{false};
+    int m_claims{-1}; // the lock file of runs in use (road.db-runs)
     sqlite3_stmt* m_begin{nullptr};
     sqlite3_stmt* m_commit{nullptr};
     sqlite3_stmt* m_insertSpin{nullptr};

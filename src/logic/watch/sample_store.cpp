@@ -7,10 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <optional>
 
+#include "logic/journal/journal_store.h"
 #include "logic/road/result_kind.h"
 
 namespace rr::watch {
@@ -52,7 +52,7 @@ SampleStore::SampleStore(QString folder) : m_folder(std::move(folder)) { }
 
 QString SampleStore::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/road-recorder");
+    return journal::defaultFolder(); // the journal's folder, relative XDG paths ignored alike
 }
 
 QString SampleStore::fileFor(QSize size) const

@@ -1,16 +1,18 @@
 #include "windows/panels/history_window.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <thread>
 
+#include "logic/journal/save_file.h"
 #include "ui/platform.h"
 
 namespace rr {
@@ -120,14 +122,26 @@ void HistoryWindow::saveRun(int run)
     if (path.isEmpty())
         return;
     m_journal.runSpins(info.id, [self = QPointer(this), path](const std::vector<journal::SpinRow>& spins) {
-        QSaveFile file(path);
-        const QByteArray bytes = journal::csvOf(spins).toUtf8();
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
         if (!self)
             return;
-        self->m_status = ok ? QStringLiteral("已保存 %1 局").arg(spins.size()) : QStringLiteral("保存失败");
+        self->m_status = QStringLiteral("正在保存 %1 局…").arg(spins.size());
         self->update();
-        emit self->saved(path, ok);
+        // Off the windows' thread: a run of millions takes seconds to write.
+        std::thread([self, path, spins] {
+            // All or nothing: a failed save leaves the old file as it was, and says why.
+            const journal::SaveResult result = journal::saveWhole(path, journal::csvOf(spins).toUtf8());
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, path, result, count = spins.size()] {
+                    if (!self)
+                        return;
+                    self->m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(count)
+                                               : QStringLiteral("保存失败：") + result.cause;
+                    self->update();
+                    emit self->saved(path, result.ok);
+                },
+                Qt::QueuedConnection);
+        }).detach();
     });
 }
 

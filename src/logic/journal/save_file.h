@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rr::journal {
+
+// What a save met. cause: short, for a status line ("磁盘已满"); empty on success.
+struct SaveResult
+{
+    bool ok{false};
+    QString cause;
+};
+
+/* All or nothing: the bytes go to a new file beside `path`, which replaces it
+   only once every byte is written and flushed. On failure the old file (if
+   any) is as it was. A link, a folder or anything but a plain file at `path`
+   is refused. */
+SaveResult saveWhole(const QString& path, const QByteArray& bytes);
+
+/* The short cause of a failed file operation, from its error number. */
+QString causeOfError(int error);
+
+} // namespace rr::journal
