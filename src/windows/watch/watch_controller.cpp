@@ -215,6 +215,8 @@ void WatchController::onSpinRecorded(ResultKind kind, SpinSource source)
     const bool taught = m_session.handSpin(kind);
     if (!asked) {
         m_answer.clear(); // the newest spin answered nothing
+        qCInfo(lcWatch).noquote()
+            << QStringLiteral("entered %1 by %2, no question open").arg(kind).arg(entryName(kind, source));
         return;
     }
     m_answeredPicture = m_question;
