@@ -178,7 +178,7 @@ void WatcherWindow::paintContent(QPainter& painter)
     painter.setFont(m_font);
     if (question.isNull() && !m_controller.answer().isEmpty()) {
         // Where the question was: which entry answered it, to check against the game.
-        painter.setPen(QColor(40, 42, 52));
+        painter.setPen(QColor(226, 228, 236));
         painter.drawText(kQuestion.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, m_controller.answer());
     }
     painter.setPen(m_controller.message().isEmpty() ? QColor(40, 42, 52) : QColor(190, 20, 20));
