@@ -1,7 +1,8 @@
 """The watcher left alone on a desktop that does more than play: a window laid
 over the game during its rests, the game window closed and opened again, an
-animated border inside the watched rectangle, short rests, and a digit key held
-down. Counts the spins recorded that the game never had and the doubled ones."""
+animated border inside the watched rectangle, short rests, the game moved by
+10 px after teaching, and a digit key held down. Counts the spins recorded that
+the game never had and the doubled ones."""
 import contextlib
 import os
 import queue
@@ -190,6 +191,21 @@ class HostileDesktop(e.E2ETestCase):
         self.send("border off")
         restless = [l for l in self.out.poll() if "画面一直在动" in l]
 
+        # The game moved by 10 px after teaching: recognised or asked, never wrong.
+        self.send("move 10 0")
+        self.assertTrue(e.wait_until(lambda: any(l.startswith("moved") for l in self.truth()), 5))
+        moved = {"recognised": 0, "asked": 0, "missed": 0}
+        for _ in range(3):
+            kind, m = self.spin(6)
+            if m is None:
+                moved["missed"] += 1
+            elif m.group(3):
+                moved["recognised"] += 1
+                if int(m.group(3)) != kind:
+                    wrong.append((kind, int(m.group(3))))
+            else:
+                moved["asked"] += 1
+
         # A digit held with the board focused (as since the start): one spin,
         # then a second press another.
         time.sleep(0.5)  # the journal writes in batches
@@ -211,7 +227,7 @@ class HostileDesktop(e.E2ETestCase):
         report = "; ".join(f"{act} x{c['times']}: {c['invented']} invented, {c['doubled']} doubled, "
                            f"{c['asked as a spin']} asked as a spin" for act, c in counts.items())
         print(f"\nwatch hostile: {len(results)} results ({repeats} the same as the one before); {report}; "
-              f"animated border: {missed} of 4 missed, {len(restless)} restless notes; held 6 for 2.5 s: {held} "
+              f"animated border: {missed} of 4 missed, {len(restless)} restless notes; moved 10 px: {moved}; held 6 for 2.5 s: {held} "
               f"spins; {len(wrong)} recognised wrongly; {extra} settles more than results; "
               f"journal {len(codes)} spins for {len(results)} results")
         self.assertEqual(wrong, [], "recognised wrongly")

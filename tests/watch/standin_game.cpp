@@ -12,7 +12,8 @@
 // player's desktop does to the game besides: "cover MS" lays another window over
 // most of the game for MS ms, "close MS" hides the game window for MS ms,
 // "border on" / "border off" an animated dashed frame inside the game that
-// changes its colours every 40 ms. Each is logged when done.
+// changes its colours every 40 ms, "move DX DY" moves the game window. Each is
+// logged when done.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -303,6 +304,9 @@ private:
                 repaint();
                 log(QStringLiteral("reopened %1").arg(QDateTime::currentMSecsSinceEpoch()));
             });
+        } else if (words.value(0) == QLatin1String("move")) {
+            move(x() + words.value(1).toInt(), y() + words.value(2).toInt());
+            log(QStringLiteral("moved %1,%2").arg(x()).arg(y()));
         } else if (line == QLatin1String("border on")) {
             m_border.start();
             log(QStringLiteral("border on"));
