@@ -44,8 +44,23 @@ bool KeyboardEntry::isCopyKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        break;
+    case QEvent::KeyRelease: {
+        // Any key: Ctrl may go up before the Z of Ctrl+Z.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_repeat.release(unsigned(key->key()), key->timestamp(), key->isAutoRepeat());
         return QObject::eventFilter(watched, event);
+    }
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+        // A key let go meanwhile is let go elsewhere: its next press must count.
+        m_repeat.clear();
+        return QObject::eventFilter(watched, event);
+    default:
+        return QObject::eventFilter(watched, event);
+    }
     const auto* key = static_cast<QKeyEvent*>(event);
     // The journal's keys, before Ctrl+C: Ctrl+Shift+C is a copy key too.
     if ((key->modifiers() & kCommandModifiers) == Qt::ControlModifier) {
@@ -83,7 +98,7 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
     if (button == 0)
         return QObject::eventFilter(watched, event);
     // A held key enters one spin, as a held mouse button does.
-    if (!key->isAutoRepeat())
+    if (m_repeat.press(unsigned(key->key()), key->timestamp(), key->isAutoRepeat()))
         emit padKeyPressed(button);
     return true;
 }

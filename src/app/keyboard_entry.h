@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "ui/key_repeat.h"
+
 namespace rr {
 
 class RecorderModel;
@@ -41,6 +43,7 @@ protected:
 
 private:
     const RecorderModel& m_model;
+    KeyRepeat m_repeat; // the pad's keys, by Qt key code
 };
 
 } // namespace rr

@@ -162,7 +162,7 @@ void GlobalKeys::stop()
 #endif
     m_grabs.clear();
     m_unavailable.clear();
-    m_held.clear();
+    m_repeat.clear();
     m_active = false;
 }
 
@@ -180,25 +180,16 @@ bool GlobalKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
         = std::find_if(m_grabs.begin(), m_grabs.end(), [key](const Grab& g) { return g.keycode == key->detail; });
     if (grab == m_grabs.end())
         return false;
-    const auto held = std::find(m_held.begin(), m_held.end(), grab->keycode);
     // Ctrl and Alt may go up before the digit: its release counts either way.
     if (type == XCB_KEY_RELEASE) {
-        if (held == m_held.end())
+        if (!m_repeat.held(grab->keycode))
             return false;
-        m_held.erase(held);
-        m_lastReleaseCode = grab->keycode;
-        m_lastReleaseTime = key->time;
+        m_repeat.release(grab->keycode, key->time, false);
         return true;
     }
     if ((key->state & kCheckedMods) != kMods)
         return false;
-    // The server's own repeat sends a release and a press with one time stamp.
-    const bool repeat = held != m_held.end() || (m_lastReleaseCode == grab->keycode && m_lastReleaseTime == key->time);
-    if (held == m_held.end())
-        m_held.push_back(grab->keycode);
-    if (repeat)
-        ++m_ignoredRepeats;
-    else
+    if (m_repeat.press(grab->keycode, key->time, false))
         emit buttonPressed(grab->button);
     return true;
 #elif defined(Q_OS_WIN)

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "ui/key_repeat.h"
+
 namespace rr {
 
 // Keys that reach the recorder while another program has the focus:
@@ -35,7 +37,7 @@ public:
     QStringList unavailable() const { return m_unavailable; }
 
     /* Presses dropped as the key's own repeat, since start. */
-    int ignoredRepeats() const { return m_ignoredRepeats; }
+    int ignoredRepeats() const { return m_repeat.repeats(); }
 
     /* "Ctrl+Alt+3" for a pad button (1-10). */
     static QString comboName(int button);
@@ -54,10 +56,7 @@ private:
     bool m_active{false};
     QStringList m_unavailable;
     std::vector<Grab> m_grabs;
-    std::vector<unsigned> m_held; // keycodes down now: a repeat is no new press
-    unsigned m_lastReleaseCode{0};
-    unsigned m_lastReleaseTime{0};
-    int m_ignoredRepeats{0};
+    KeyRepeat m_repeat; // by keycode: a held key's repeat is no new press
 };
 
 } // namespace rr

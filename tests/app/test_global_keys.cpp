@@ -60,6 +60,23 @@ private:
     bool m_held{false};
 };
 
+/* The keycode whose plain symbol is keysym on the display, 0 when none. */
+xcb_keycode_t keycodeOf(xcb_connection_t* c, xcb_keysym_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+    xcb_keycode_t code = 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    for (int i = 0; i < count && code == 0; ++i) {
+        if (syms[i * map->keysyms_per_keycode] == keysym)
+            code = static_cast<xcb_keycode_t>(setup->min_keycode + i);
+    }
+    free(map);
+    return code;
+}
+
 } // namespace
 
 class TestGlobalKeys : public QObject
@@ -70,6 +87,8 @@ private slots:
     void initTestCase();
     void keysEnterSpinsAndLeaveHeldCombinationsAlone();
     void heldKeyEntersOneSpin();
+    void repeatsAsTheServerSendsThem_data();
+    void repeatsAsTheServerSendsThem();
 };
 
 void TestGlobalKeys::initTestCase()
@@ -145,6 +164,49 @@ void TestGlobalKeys::heldKeyEntersOneSpin()
     QTRY_COMPARE_WITH_TIMEOUT(spins.count(), 2, 10000);
     QCOMPARE(spins.at(0).at(0).value<ResultKind>(), kind::Panda);
     QCOMPARE(spins.at(1).at(0).value<ResultKind>(), kind::Monkey);
+    emit recorder.Anfm0().quitRequested(); // 关闭
+}
+
+void TestGlobalKeys::repeatsAsTheServerSendsThem_data()
+{
+    // The X events of Ctrl+Alt+digit as they reach the filter: "p6@100" a press
+    // at server time 100, "r6@100" a release. Expected: the spins entered.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("spins");
+    QTest::newRow("held: each repeat a release and a press at one time")
+        << "p6@100 r6@760 p6@760 r6@800 p6@800 r6@840 p6@840 r6@900"
+        << "6";
+    QTest::newRow("held with detectable repeat: presses only") << "p6@100 p6@760 p6@800 p6@840 r6@900"
+                                                               << "6";
+    QTest::newRow("pressed twice") << "p6@100 r6@200 p6@300 r6@400"
+                                   << "6 6";
+    QTest::newRow("two keys, one held") << "p6@100 p5@200 r6@700 p6@700 r5@720 r6@800 p5@900"
+                                        << "6 5 5";
+}
+
+void TestGlobalKeys::repeatsAsTheServerSendsThem()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, spins);
+    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
+    QVERIFY(recorder.Form_Load());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.globalKeys().active(), 10000);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    QStringList entered;
+    connect(&recorder.globalKeys(), &GlobalKeys::buttonPressed, this,
+        [&](int button) { entered << QString::number(button); });
+    for (const QString& word : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = word.mid(1).split(QLatin1Char('@'));
+        xcb_key_press_event_t key{};
+        key.response_type = word[0] == QLatin1Char('p') ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        key.detail = keycodeOf(x11->connection(), xcb_keysym_t(parts[0].at(0).toLatin1()));
+        QVERIFY(key.detail != 0);
+        key.time = parts[1].toUInt();
+        key.state = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+        QVERIFY(recorder.globalKeys().nativeEventFilter("xcb_generic_event_t", &key, nullptr));
+    }
+    QCOMPARE(entered.join(QLatin1Char(' ')), spins);
     emit recorder.Anfm0().quitRequested(); // 关闭
 }
 

@@ -72,6 +72,8 @@ private slots:
     void keysEnterThroughThePad_data();
     void keysEnterThroughThePad();
     void heldKeyEntersOnce();
+    void heldKeysAndSecondPresses_data();
+    void heldKeysAndSecondPresses();
     void spinsCarryTheirSource_data();
     void spinsCarryTheirSource();
     void windowsTakeFocusOnlyWhenPressed();
@@ -147,6 +149,75 @@ void TestKeysAndStatistics::heldKeyEntersOnce()
     QApplication::sendEvent(&p.recorder.Sr(), &repeat);
     QApplication::sendEvent(&p.recorder.Sr(), &repeat);
     QCOMPARE(p.recorder.road().RecordCount, 1);
+}
+
+void TestKeysAndStatistics::heldKeysAndSecondPresses_data()
+{
+    // Key events, one word each: "p6" a press of 6, "P6" a press Qt flags as
+    // auto-repeat, "r6"/"R6" the same for releases, "^" before the key holds Ctrl;
+    // "@120" the window system's time stamp of the events after it (0: unknown);
+    // "out" the window loses the focus. Expected: the road.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("road");
+
+    QTest::newRow("flagged repeats while held") << "@100 p6 R6 P6 R6 P6 R6 P6 @900 r6"
+                                                << "6";
+    QTest::newRow("repeat pairs Qt did not flag") << "@100 p6 @760 r6 p6 @800 r6 p6 @840 R6 P6 @900 r6"
+                                                  << "6";
+    QTest::newRow("presses without releases (repeats as Windows sends them)") << "@100 p5 @700 p5 @740 p5"
+                                                                              << "5";
+    QTest::newRow("a second press after a real release") << "@100 p6 P6 @300 r6 @500 p6 P6 @700 r6"
+                                                         << "6 6";
+    QTest::newRow("no time stamps: a release and a press never pair") << "@0 p6 r6 p6 r6 p6 r6"
+                                                                      << "6 6 6";
+    QTest::newRow("another key while one is held") << "@100 p6 @200 p5 @300 P6 r5 @400 r6 @500 p6"
+                                                   << "6 5 6";
+    QTest::newRow("held Ctrl+Z undoes once, Ctrl let go first") << "@100 p3 p4 r3 r4 @200 ^pZ ^PZ ^PZ @300 rZ @400 ^pZ"
+                                                                << "";
+    QTest::newRow("held Ctrl+Z, repeats unflagged") << "@100 p3 p4 r3 r4 @200 ^pZ @800 ^rZ ^pZ @840 ^rZ ^pZ"
+                                                    << "3";
+    QTest::newRow("release lost with the focus") << "@100 p6 out @500 p6"
+                                                 << "6 6";
+    QTest::newRow("the shark held") << "@100 p0 @700 r0 p0 @740 r0 p0 @800 r0 @900 p0"
+                                    << "10 10";
+}
+
+void TestKeysAndStatistics::heldKeysAndSecondPresses()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, road);
+    Program p;
+    QWidget& pad = p.recorder.Sr();
+    ulong at = 0;
+    for (QString word : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.startsWith(QLatin1Char('@'))) {
+            at = word.mid(1).toULong();
+            continue;
+        }
+        if (word == QLatin1String("out")) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(&pad, &out);
+            continue;
+        }
+        Qt::KeyboardModifiers modifiers;
+        if (word.startsWith(QLatin1Char('^'))) {
+            modifiers = Qt::ControlModifier;
+            word.remove(0, 1);
+        }
+        QCOMPARE(word.size(), 2);
+        const bool press = word[0].toLower() == QLatin1Char('p');
+        const bool flagged = word[0].isUpper();
+        const QChar c = word[1];
+        const int key = c == QLatin1Char('Z') ? int(Qt::Key_Z) : int(Qt::Key_0) + c.digitValue();
+        QKeyEvent event(
+            press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, modifiers ? QString() : QString(c), flagged);
+        event.setTimestamp(at);
+        QApplication::sendEvent(&pad, &event);
+    }
+    QStringList codes;
+    for (int r = 1; r <= p.recorder.road().RecordCount; ++r)
+        codes << QString::number(p.recorder.road().ResultLog[static_cast<std::size_t>(r)]);
+    QCOMPARE(codes.join(QLatin1Char(' ')), road);
 }
 
 void TestKeysAndStatistics::spinsCarryTheirSource_data()

@@ -7,6 +7,13 @@
 // standin_game --log FILE [--seed N] [--count N] [--at X,Y] [--size W,H]
 //              [--teach] [--twins] [--step] [--spin MS] [--hold MS]
 // standin_game --print-clipboard
+//
+// With --step it reads commands from stdin: "next" spins once; and what a
+// player's desktop does to the game besides: "cover MS" lays another window over
+// most of the game for MS ms, "close MS" hides the game window for MS ms,
+// "border on" / "border off" an animated dashed frame inside the game that
+// changes its colours every 40 ms, "move DX DY" moves the game window. Each is
+// logged when done.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -14,14 +21,16 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QSocketNotifier>
-#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -163,11 +172,33 @@ public:
         m_current.fill(QColor(60, 60, 64)); // the game before its first spin
         m_frames.setInterval(40);
         connect(&m_frames, &QTimer::timeout, this, &Game::frame);
+        m_border.setInterval(40);
+        connect(&m_border, &QTimer::timeout, this, [this] {
+            ++m_borderPhase;
+            repaint();
+        });
+        m_cover = new QWidget(
+            nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+        m_cover->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Another program's window: a title bar over a light face, over most of the game.
+        m_cover->setGeometry(x() + width() / 6, y() + height() / 8, width() * 5 / 6, height() * 3 / 4);
+        m_cover->setAutoFillBackground(true);
+        QPalette face;
+        face.setColor(QPalette::Window, QColor(236, 236, 232));
+        m_cover->setPalette(face);
+        auto* bar = new QWidget(m_cover);
+        bar->setGeometry(0, 0, m_cover->width(), 16);
+        bar->setAutoFillBackground(true);
+        QPalette title;
+        title.setColor(QPalette::Window, QColor(40, 60, 110));
+        bar->setPalette(title);
         if (m_step) {
             m_stdin = new QSocketNotifier(0, QSocketNotifier::Read, this);
             connect(m_stdin, &QSocketNotifier::activated, this, &Game::command);
         }
     }
+
+    ~Game() override { delete m_cover; }
 
     void start()
     {
@@ -183,6 +214,25 @@ protected:
     {
         QPainter p(this);
         p.drawImage(0, 0, m_current);
+        if (m_border.isActive()) {
+            // Dashes of two colours that swap places every frame.
+            const QColor a(255, 40, 40);
+            const QColor b(40, 80, 255);
+            const int w = 4;
+            const int dash = 10;
+            for (int i = 0; i * dash < 2 * (width() + height()); ++i) {
+                const QColor c = (i + m_borderPhase) % 2 ? a : b;
+                const int along = i * dash;
+                if (along < width()) {
+                    p.fillRect(along, 0, dash, w, c);
+                    p.fillRect(width() - along - dash, height() - w, dash, w, c);
+                }
+                if (along < height()) {
+                    p.fillRect(0, height() - along - dash, w, dash, c);
+                    p.fillRect(width() - w, along, w, dash, c);
+                }
+            }
+        }
     }
 
 private:
@@ -217,11 +267,55 @@ private:
 
     void command()
     {
-        QTextStream in(stdin);
-        const QString line = in.readLine().trimmed();
-        if (line == QLatin1String("next"))
+        // Commands may come several in one read: each line is one.
+        char buffer[256];
+        const auto n = ::read(0, buffer, sizeof buffer);
+        if (n <= 0) {
+            QApplication::quit();
+            return;
+        }
+        m_pending.append(buffer, qsizetype(n));
+        for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            run(line);
+        }
+    }
+
+    void run(const QString& line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const int ms = words.value(1).toInt();
+        if (line == QLatin1String("next")) {
             spin();
-        else if (line == QLatin1String("quit") || line.isNull())
+        } else if (words.value(0) == QLatin1String("cover")) {
+            m_cover->show();
+            m_cover->raise();
+            log(QStringLiteral("covered %1").arg(QDateTime::currentMSecsSinceEpoch()));
+            QTimer::singleShot(ms, this, [this] {
+                m_cover->hide();
+                log(QStringLiteral("uncovered %1").arg(QDateTime::currentMSecsSinceEpoch()));
+            });
+        } else if (words.value(0) == QLatin1String("close")) {
+            hide();
+            log(QStringLiteral("closed %1").arg(QDateTime::currentMSecsSinceEpoch()));
+            QTimer::singleShot(ms, this, [this] {
+                show();
+                repaint();
+                log(QStringLiteral("reopened %1").arg(QDateTime::currentMSecsSinceEpoch()));
+            });
+        } else if (words.value(0) == QLatin1String("move")) {
+            move(x() + words.value(1).toInt(), y() + words.value(2).toInt());
+            log(QStringLiteral("moved %1,%2").arg(x()).arg(y()));
+        } else if (line == QLatin1String("border on")) {
+            m_border.start();
+            log(QStringLiteral("border on"));
+        } else if (line == QLatin1String("border off")) {
+            m_border.stop();
+            repaint();
+            log(QStringLiteral("border off"));
+        }
+        if (line == QLatin1String("quit"))
             QApplication::quit();
     }
 
@@ -278,6 +372,10 @@ private:
     int m_spinLeft{0};
     int m_reel{0};
     QSocketNotifier* m_stdin{nullptr};
+    QByteArray m_pending; // read from stdin, not yet a whole line
+    QTimer m_border;
+    int m_borderPhase{0};
+    QWidget* m_cover{nullptr}; // a window of its own, deleted with the game
 };
 
 } // namespace

@@ -104,6 +104,8 @@ private slots:
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
+    void answerNamesItsEntryAndItsUndoForgets();
+    void restlessPictureIsSaidOnTheStatus();
     void selectionDragsARectangleAndEscCancels();
     void f2OpensTheWatcherAndTheRecorderRecordsAuto();
 };
@@ -305,6 +307,78 @@ void TestWatchController::watcherWindowShowsAndForgets()
     QVERIFY(rig.controller->watching());
     window.An_MouseDown(WatcherWindow::ForgetAll, Qt::LeftButton);
     QVERIFY(rig.controller->session().samples().samples().empty());
+}
+
+void TestWatchController::answerNamesItsEntryAndItsUndoForgets()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    rig.screen = imageOf(watchtest::picture('A'));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false);
+    for (int i = 0; i < 9; ++i) {
+        rig.show(watchtest::picture(kLetters[i]));
+        rig.model.recordSpin(kindOf(i), SpinSource::Pad);
+    }
+    const auto samples = rig.controller->session().samples().samples().size();
+    // An unknown picture after a spin; the global key answers it, wrongly.
+    rig.show(watchtest::picture('P'));
+    QVERIFY(rig.controller->asking());
+    rig.model.recordSpin(kind::Rabbit, SpinSource::GlobalKey);
+    QVERIFY(!rig.controller->asking());
+    QCOMPARE(rig.controller->answer(), QStringLiteral("上一问答为兔子\n（Ctrl+Alt+8）"));
+    QCOMPARE(rig.controller->session().samples().samples().size(), samples + 1);
+    // Its undo forgets the lesson, on disk too, and asks again.
+    rig.model.undoLastSpin();
+    QCOMPARE(rig.controller->session().samples().samples().size(), samples);
+    QVERIFY(rig.controller->asking());
+    QVERIFY(!rig.controller->questionPicture().isNull());
+    QVERIFY(rig.controller->answer().isEmpty());
+    QTemporaryDir other;
+    WatchController reloaded(WatchEnvironment{.grab = rig.env.grab,
+        .screens = rig.env.screens,
+        .unavailable = rig.env.unavailable,
+        .clockMs = rig.env.clockMs,
+        .sampleFolder = dir.path()});
+    QVERIFY(reloaded.watchRect(QRect(10, 10, 120, 90)));
+    QCOMPARE(reloaded.session().samples().samples().size(), samples);
+    // The key of the pad answers now, and says so.
+    rig.model.recordSpin(kind::Panda, SpinSource::Key);
+    QCOMPARE(rig.controller->answer(), QStringLiteral("上一问答为熊猫\n（按键 7）"));
+    // A spin entered after the next spin began answers nothing.
+    rig.show(watchtest::blend(watchtest::picture('A'), watchtest::picture('B'), 0.5));
+    QVERIFY(rig.controller->asking());
+    for (int i = 0; i < 20; ++i) {
+        rig.screen = imageOf(watchtest::motion(++rig.seed));
+        rig.capture();
+    }
+    QVERIFY(!rig.controller->asking());
+    QVERIFY(rig.controller->questionPicture().isNull());
+    const auto before = rig.controller->session().samples().samples().size();
+    rig.model.recordSpin(kind::Rabbit, SpinSource::Pad);
+    QCOMPARE(rig.controller->session().samples().samples().size(), before);
+}
+
+void TestWatchController::restlessPictureIsSaidOnTheStatus()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    rig.screen = imageOf(watchtest::picture('A'));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false);
+    const qint64 end = rig.now + 9000;
+    while (rig.now < end && !window.statusText().contains(WatchController::restlessText())) {
+        rig.screen = imageOf(watchtest::motion(++rig.seed));
+        rig.capture();
+    }
+    QVERIFY(window.statusText().endsWith(QStringLiteral("画面一直在动…")));
+    QVERIFY(rig.now > 8000); // nothing taught: longer than any spin may be
+    rig.show(watchtest::picture('B'), false);
+    QVERIFY(!window.statusText().contains(QStringLiteral("画面一直在动")));
 }
 
 void TestWatchController::selectionDragsARectangleAndEscCancels()

@@ -158,7 +158,9 @@ void TestWatchLogic::thumbOfATinyFrame()
 void TestWatchLogic::settling_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("expected"); // b: the baseline; a letter: a spin that settled on it
+    // b: the baseline; a letter: a spin that settled on it; ? and a letter: a
+    // rest on another picture than the last result with no spin before it
+    QTest::addColumn<QString>("expected");
 
     QTest::newRow("still picture: baseline only") << "A*8"
                                                   << "b";
@@ -171,7 +173,7 @@ void TestWatchLogic::settling_data()
     QTest::newRow("blinking never rests") << "A*4 A B A B A B A B A B"
                                           << "b";
     QTest::newRow("flicker onto another picture") << "A*4 ~ B*4"
-                                                  << "bB";
+                                                  << "b?B";
     QTest::newRow("rest too short between spins") << "A*4 ~*6 C*2 ~*6 B*4"
                                                   << "bB";
     QTest::newRow("slow fade") << "A*4 A>B*10 B*4"
@@ -181,7 +183,7 @@ void TestWatchLogic::settling_data()
     QTest::newRow("noise on still pictures") << "a*6 ~*8 b*6 ~*8 b*6"
                                              << "bBB";
     QTest::newRow("watching starts mid-spin") << "~*5 D*4"
-                                              << "D";
+                                              << "?D";
     QTest::newRow("highlighted result") << "A*4 ~*8 A!*4 ~*8 A*4"
                                         << "bAA";
     // Captured faster while the picture moves: a rest is a time, not a count.
@@ -200,7 +202,9 @@ void TestWatchLogic::settling_data()
                                                      << "b";
     QTest::newRow("fast: 160 ms away and back is no spin") << "A*4 @40 ~*5 A*5"
                                                            << "b";
-    QTest::newRow("fast: 200 ms away and back is a spin") << "A*4 @40 ~*6 A*5"
+    QTest::newRow("fast: 480 ms away and back is no spin") << "A*4 @40 ~*12 A*5"
+                                                           << "b";
+    QTest::newRow("fast: 520 ms away and back is a spin") << "A*4 @40 ~*13 A*5"
                                                           << "bA";
     QTest::newRow("fast: slow fade") << "A*4 @40 A>B*25 B*5"
                                      << "bB";
@@ -229,6 +233,8 @@ void TestWatchLogic::settling()
             seen += QLatin1Char('b');
         else if (step == SettleDetector::Step::Settled)
             seen += QLatin1Char(nearestLetter(*detector.rest()));
+        else if (step == SettleDetector::Step::Changed)
+            seen += QStringLiteral("?") + QLatin1Char(nearestLetter(*detector.rest()));
     }
     QCOMPARE(seen, expected);
 }

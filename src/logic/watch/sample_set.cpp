@@ -5,8 +5,11 @@
 
 namespace rr::watch {
 
-Match SampleSet::match(const Thumb& thumb) const
+Match SampleSet::match(const Thumb& thumb, const CellMask* ignored) const
 {
+    const auto distance = [ignored](const Thumb& a, const Thumb& b) {
+        return ignored ? watch::distance(a, b, *ignored) : watch::distance(a, b);
+    };
     Match m;
     if (m_samples.empty())
         return m;

@@ -39,7 +39,8 @@ public:
     SampleSet() = default;
     explicit SampleSet(Params params) : m_params(params) { }
 
-    Match match(const Thumb& thumb) const;
+    /* ignored: cells left out of the comparison, nullptr for none. */
+    Match match(const Thumb& thumb, const CellMask* ignored = nullptr) const;
     /* kind: 1-8 or 10. Returns true when the picture became a new sample. */
     bool teach(ResultKind kind, const Thumb& thumb);
     void forget(ResultKind kind);

@@ -53,4 +53,30 @@ double distance(const Thumb& a, const Thumb& b)
     return double(total) / Thumb::kBytes;
 }
 
+double distance(const Thumb& a, const Thumb& b, const CellMask& ignored)
+{
+    int total = 0;
+    int cells = 0;
+    for (int c = 0; c < Thumb::kSide * Thumb::kSide; ++c) {
+        if (ignored[static_cast<std::size_t>(c)])
+            continue;
+        ++cells;
+        for (int ch = 0; ch < 3; ++ch) {
+            const auto i = static_cast<std::size_t>(c * 3 + ch);
+            total += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+        }
+    }
+    return cells == 0 ? 0.0 : double(total) / (cells * 3);
+}
+
+int cellDistance(const Thumb& a, const Thumb& b, int cell)
+{
+    int total = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        const auto i = static_cast<std::size_t>(cell * 3 + ch);
+        total += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    }
+    return total / 3;
+}
+
 } // namespace rr::watch

@@ -27,10 +27,18 @@ struct Thumb
     bool operator==(const Thumb&) const = default;
 };
 
+// Thumb cells (row after row) left out of a comparison: parts of the picture
+// that never rest.
+using CellMask = std::array<bool, Thumb::kSide * Thumb::kSide>;
+
 /* frame: width, height >= 1. Each thumb pixel averages the frame pixels it covers. */
 Thumb thumbOf(const Frame& frame);
 
 /* Mean difference of two thumbs per colour channel, 0 (same) to 255. */
 double distance(const Thumb& a, const Thumb& b);
+/* The same over the cells not in ignored; 0 when every cell is ignored. */
+double distance(const Thumb& a, const Thumb& b, const CellMask& ignored);
+/* Mean difference of one cell per colour channel, 0 to 255. */
+int cellDistance(const Thumb& a, const Thumb& b, int cell);
 
 } // namespace rr::watch

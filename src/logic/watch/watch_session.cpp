@@ -6,14 +6,69 @@ namespace rr::watch {
 namespace {
 
 constexpr std::size_t kDoubtfulKept = 32;
+constexpr std::size_t kSpinLengthsKept = 16;
+// A spin is taken from a change this share of the shortest taught spin, never shorter than the floor.
+constexpr double kSpinShare = 0.6;
+constexpr std::int64_t kSpinFloorMs = 300;
+// Restless: nothing taught yet, or twice the longest taught spin, at least the floor.
+constexpr std::int64_t kRestlessUntaughtMs = 8000;
+constexpr std::int64_t kRestlessFloorMs = 3000;
 
 } // namespace
+
+const std::optional<Thumb>& WatchSession::question() const
+{
+    return m_question.thumb;
+}
+
+std::int64_t WatchSession::restlessMs() const
+{
+    if (m_spinLengths.empty())
+        return kRestlessUntaughtMs;
+    return std::max(kRestlessFloorMs, 2 * *std::max_element(m_spinLengths.begin(), m_spinLengths.end()));
+}
+
+void WatchSession::applySpinLengths()
+{
+    if (m_spinLengths.empty()) {
+        m_detector.setSpinMs(m_defaultSpinMs);
+        return;
+    }
+    const std::int64_t shortest = *std::min_element(m_spinLengths.begin(), m_spinLengths.end());
+    m_detector.setSpinMs(std::max(kSpinFloorMs, std::int64_t(double(shortest) * kSpinShare)));
+}
 
 WatchSession::Step WatchSession::feed(const Thumb& thumb, std::int64_t atMs)
 {
     m_latest = thumb;
     Step step;
-    switch (m_detector.feed(thumb, atMs)) {
+    step.maskGrew = m_cells.feed(thumb, atMs);
+    m_detector.setIgnored(ignored());
+    if (m_cells.loud() && m_lastAt)
+        m_loudMs += atMs - *m_lastAt;
+    m_lastAt = atMs;
+    if (step.maskGrew)
+        m_detector.ignoredGrew(atMs, m_loudMs >= m_detector.params().spinMs);
+    const auto settle = m_detector.feed(thumb, atMs);
+    if (!m_detector.deciding())
+        m_loudMs = 0;
+    // A question lives until the next spin phase begins: an entry after that is for another spin.
+    if (m_detector.spinning(atMs) && !m_inSpin) {
+        m_inSpin = true;
+        ++m_phase;
+        if (m_question.thumb) {
+            m_question = {};
+            step.questionDropped = true;
+        }
+    }
+    if (!m_detector.deciding())
+        m_inSpin = false;
+    const bool restless = m_detector.changingMs(atMs) > restlessMs();
+    if (restless != m_restless) {
+        m_restless = restless;
+        step.restlessChanged = true;
+    }
+    switch (settle) {
     case SettleDetector::Step::Moving:
     case SettleDetector::Step::Steady:
         return step;
@@ -21,21 +76,29 @@ WatchSession::Step WatchSession::feed(const Thumb& thumb, std::int64_t atMs)
         step.decision = Decision::Baseline;
         return step;
     case SettleDetector::Step::Settled:
+        step.spun = true;
+        break;
+    case SettleDetector::Step::Changed:
         break;
     }
-    step.match = m_samples.match(thumb);
+    step.match = m_samples.match(thumb, ignored());
     const double close = m_samples.params().close;
     const bool doubtful = std::any_of(
         m_doubtful.begin(), m_doubtful.end(), [&](const Thumb& d) { return distance(d, thumb) <= close; });
-    if (step.match.kind != kind::None && !doubtful && allKindsTaught()) {
+    if (step.spun && step.match.kind != kind::None && !doubtful && allKindsTaught()) {
         step.decision = Decision::Record;
         step.kind = step.match.kind;
-        m_question.reset(); // the player let it go unanswered
         m_lastAuto = AutoSpin{thumb, step.match.sample};
+        m_lesson.reset();
+        return step;
+    }
+    // Without a spin it is at most asked, and never in place of a spin's open question.
+    if (!step.spun && m_question.thumb && m_question.spun) {
+        step.decision = Decision::NoSpin;
         return step;
     }
     step.decision = Decision::Ask;
-    m_question = thumb; // replaces an unanswered one
+    m_question = {thumb, step.spun, m_detector.lastChangeMs()};
     return step;
 }
 
@@ -51,31 +114,65 @@ bool WatchSession::allKindsTaught() const
 void WatchSession::restart()
 {
     m_detector.reset();
-    m_question.reset();
+    m_cells.reset();
+    m_question = {};
     m_latest.reset();
+    m_inSpin = false;
+    m_restless = false;
+    m_loudMs = 0;
+    m_lastAt.reset();
 }
 
 bool WatchSession::handSpin(ResultKind kind)
 {
     m_lastAuto.reset();
-    if (!m_question || !isOutcome(kind))
+    m_lesson.reset();
+    if (!m_question.thumb || !isOutcome(kind))
         return false;
-    const Thumb thumb = *m_question;
-    m_question.reset();
+    Lesson lesson{m_samples.samples(), m_doubtful, m_question, false, m_phase};
+    const Thumb thumb = *m_question.thumb;
+    m_question = {};
     const double close = m_samples.params().close;
     std::erase_if(m_doubtful, [&](const Thumb& d) { return distance(d, thumb) <= close; });
-    return m_samples.teach(kind, thumb);
+    if (lesson.question.spun) {
+        // Its change was a real spin: the length of a spin is learned from it.
+        m_spinLengths.push_back(lesson.question.changeMs);
+        if (m_spinLengths.size() > kSpinLengthsKept)
+            m_spinLengths.erase(m_spinLengths.begin());
+        lesson.learnedLength = true;
+        applySpinLengths();
+    } else if (m_detector.rest() && distance(*m_detector.rest(), thumb) <= m_detector.params().changeThreshold) {
+        m_detector.takeRestAsResult(); // the player says it is a result: later covers are held against it
+    }
+    const bool taught = m_samples.teach(kind, thumb);
+    m_lesson = std::move(lesson);
+    return taught;
 }
 
 void WatchSession::otherSpin()
 {
     m_lastAuto.reset();
+    m_lesson.reset();
 }
 
-bool WatchSession::spinUndone()
+WatchSession::Undone WatchSession::spinUndone()
 {
+    if (m_lesson) {
+        Lesson lesson = std::move(*m_lesson);
+        m_lesson.reset();
+        m_samples.setSamples(std::move(lesson.samplesBefore));
+        m_doubtful = std::move(lesson.doubtfulBefore);
+        if (lesson.learnedLength) {
+            m_spinLengths.pop_back();
+            applySpinLengths();
+        }
+        // Still the same rest: the question is open again for the right answer.
+        if (lesson.phase == m_phase && !m_question.thumb)
+            m_question = lesson.question;
+        return Undone::Lesson;
+    }
     if (!m_lastAuto)
-        return false;
+        return Undone::Nothing;
     const AutoSpin wrong = *m_lastAuto;
     m_lastAuto.reset();
     if (wrong.sample >= 0 && wrong.sample < int(m_samples.samples().size()))
@@ -83,23 +180,26 @@ bool WatchSession::spinUndone()
     m_doubtful.push_back(wrong.thumb);
     if (m_doubtful.size() > kDoubtfulKept)
         m_doubtful.erase(m_doubtful.begin());
-    return true;
+    return Undone::Recognition;
 }
 
 void WatchSession::recordCleared()
 {
     m_lastAuto.reset();
+    m_lesson.reset();
 }
 
 void WatchSession::forget(ResultKind kind)
 {
     m_lastAuto.reset(); // its sample index would be stale
+    m_lesson.reset(); // its samples would come back
     m_samples.forget(kind);
 }
 
 void WatchSession::forgetAll()
 {
     m_lastAuto.reset();
+    m_lesson.reset();
     m_doubtful.clear();
     m_samples.forgetAll();
 }

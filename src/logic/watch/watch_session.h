@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logic/road/result_kind.h"
+#include "logic/watch/restless_cells.h"
 #include "logic/watch/sample_set.h"
 #include "logic/watch/settle_detector.h"
 
@@ -21,13 +22,23 @@ public:
         None, // nothing settled
         Baseline, // the picture shown when watching began: no spin
         Record, // a spin recognised: record kind with the source "auto"
-        Ask, // a spin not recognised: question() shows it until a press answers
+        Ask, // a spin not recognised, or another picture without a spin: question() shows it until a press answers
+        NoSpin, // another picture without a spin while a spin's question is open: nothing
     };
     struct Step
     {
         Decision decision{Decision::None};
         ResultKind kind{kind::None};
         Match match;
+        bool spun{false}; // a spin phase came before this rest
+        bool questionDropped{false}; // a spin phase began: the open question went unanswered
+        bool restlessChanged{false}; // restless() changed
+        bool maskGrew{false}; // more parts found that never rest
+    };
+    enum class Undone {
+        Nothing, // not one of ours
+        Recognition, // a spin this session recorded: its sample goes, the picture is asked again
+        Lesson, // a hand spin that answered a question: what it taught is forgotten, the question is back
     };
 
     WatchSession() = default;
@@ -44,9 +55,8 @@ public:
     bool handSpin(ResultKind kind);
     /* Any other spin that is not this session's (the simulator, ...). */
     void otherSpin();
-    /* The newest spin was taken back. Returns true when it was one this session
-       recognised: that sample goes, and that picture is asked about again. */
-    bool spinUndone();
+    /* The newest spin was taken back. */
+    Undone spinUndone();
     void recordCleared();
     /* kind: 1-8 or 10. */
     void forget(ResultKind kind);
@@ -58,10 +68,17 @@ public:
 
     /* A change is being watched to its rest: capture often. */
     bool deciding() const { return m_detector.deciding(); }
-    const std::optional<Thumb>& question() const { return m_question; }
+    /* The picture has not rested for longer than any taught spin. */
+    bool restless() const { return m_restless; }
+    /* The shortest change taken for a spin, learned from the taught spins. */
+    std::int64_t spinMs() const { return m_detector.params().spinMs; }
+    /* Longer than this without a rest is restless(). */
+    std::int64_t restlessMs() const;
+    const std::optional<Thumb>& question() const;
     const std::optional<Thumb>& latest() const { return m_latest; }
     SampleSet& samples() { return m_samples; }
     const SampleSet& samples() const { return m_samples; }
+    const RestlessCells& restlessCells() const { return m_cells; }
 
 private:
     struct AutoSpin
@@ -69,13 +86,40 @@ private:
         Thumb thumb;
         int sample{-1};
     };
+    struct Question
+    {
+        std::optional<Thumb> thumb;
+        bool spun{false};
+        std::int64_t changeMs{0};
+    };
+    // What a hand spin's answer changed, so that its undo can take it back.
+    struct Lesson
+    {
+        std::vector<Sample> samplesBefore;
+        std::vector<Thumb> doubtfulBefore;
+        Question question;
+        bool learnedLength{false};
+        int phase{0};
+    };
+
+    void applySpinLengths();
+    const CellMask* ignored() const { return m_cells.count() > 0 ? &m_cells.mask() : nullptr; }
 
     SettleDetector m_detector;
     SampleSet m_samples;
-    std::optional<Thumb> m_question;
+    RestlessCells m_cells;
+    Question m_question;
     std::optional<Thumb> m_latest;
     std::optional<AutoSpin> m_lastAuto; // the newest spin on the road, when it was ours
+    std::optional<Lesson> m_lesson; // the newest spin on the road, when it answered a question
     std::vector<Thumb> m_doubtful; // pictures whose recognition was taken back
+    std::vector<std::int64_t> m_spinLengths; // of the taught spins, newest last
+    std::int64_t m_defaultSpinMs{m_detector.params().spinMs};
+    std::int64_t m_loudMs{0}; // time most of the picture moved since the last rest
+    std::optional<std::int64_t> m_lastAt;
+    int m_phase{0}; // spin phases seen
+    bool m_inSpin{false};
+    bool m_restless{false};
 };
 
 } // namespace rr::watch

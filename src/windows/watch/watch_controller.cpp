@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "logic/road/statistics.h"
 #include "logic/watch/watch_rect.h"
 #include "ui/screen_capture.h"
 
@@ -15,6 +16,22 @@ namespace {
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Where a hand spin came from, as the player would name it.
+QString entryName(ResultKind kind, SpinSource source)
+{
+    const QString key = kind == kind::Shark ? QStringLiteral("0") : QString::number(kind);
+    switch (source) {
+    case SpinSource::Pad:
+        return QStringLiteral("录入板");
+    case SpinSource::Key:
+        return QStringLiteral("按键 %1").arg(key);
+    case SpinSource::GlobalKey:
+        return QStringLiteral("Ctrl+Alt+%1").arg(key);
+    default:
+        return QStringLiteral("录入");
+    }
 }
 
 } // namespace
@@ -126,14 +143,35 @@ void WatchController::captureNow()
     if (interval != m_timer.interval())
         m_timer.setInterval(interval);
     emit previewChanged();
+    if (step.maskGrew)
+        qCInfo(lcWatch).noquote() << QStringLiteral("left out %1 restless cells of %2")
+                                         .arg(m_session.restlessCells().count())
+                                         .arg(watch::Thumb::kSide * watch::Thumb::kSide);
+    if (step.questionDropped) {
+        m_question = {};
+        qCInfo(lcWatch).noquote() << "question dropped: a spin began";
+        emit changed();
+    }
+    if (step.restlessChanged) {
+        if (m_session.restless())
+            qCInfo(lcWatch).noquote() << restlessText();
+        else
+            qCInfo(lcWatch).noquote() << "at rest again";
+        emit changed();
+    }
     switch (step.decision) {
     case watch::WatchSession::Decision::None:
         return;
     case watch::WatchSession::Decision::Baseline:
         qCInfo(lcWatch).noquote() << "baseline";
         return;
+    case watch::WatchSession::Decision::NoSpin:
+        qCInfo(lcWatch).noquote()
+            << QStringLiteral("no spin: another picture at %1, not asked (a question is open)").arg(nowMs());
+        return;
     case watch::WatchSession::Decision::Record:
         ++m_settles;
+        m_answer.clear();
         m_question = {};
         qCInfo(lcWatch).noquote() << QStringLiteral("settled %1: recorded %2 at %3 (distance %4, next %5)")
                                          .arg(m_settles)
@@ -145,13 +183,21 @@ void WatchController::captureNow()
         emit changed();
         return;
     case watch::WatchSession::Decision::Ask:
-        ++m_settles;
+        m_answer.clear();
         m_question = image;
-        qCInfo(lcWatch).noquote() << QStringLiteral("settled %1: asked at %2 (distance %3, next %4)")
-                                         .arg(m_settles)
-                                         .arg(nowMs())
-                                         .arg(step.match.best, 0, 'f', 1)
-                                         .arg(step.match.otherBest, 0, 'f', 1);
+        if (step.spun) {
+            ++m_settles;
+            qCInfo(lcWatch).noquote() << QStringLiteral("settled %1: asked at %2 (distance %3, next %4)")
+                                             .arg(m_settles)
+                                             .arg(nowMs())
+                                             .arg(step.match.best, 0, 'f', 1)
+                                             .arg(step.match.otherBest, 0, 'f', 1);
+        } else {
+            qCInfo(lcWatch).noquote() << QStringLiteral("no spin: another picture at %1, asked (distance %2, next %3)")
+                                             .arg(nowMs())
+                                             .arg(step.match.best, 0, 'f', 1)
+                                             .arg(step.match.otherBest, 0, 'f', 1);
+        }
         emit changed();
         return;
     }
@@ -167,10 +213,17 @@ void WatchController::onSpinRecorded(ResultKind kind, SpinSource source)
     }
     const bool asked = asking();
     const bool taught = m_session.handSpin(kind);
-    if (!asked)
+    if (!asked) {
+        m_answer.clear(); // the newest spin answered nothing
+        qCInfo(lcWatch).noquote()
+            << QStringLiteral("entered %1 by %2, no question open").arg(kind).arg(entryName(kind, source));
         return;
+    }
+    m_answeredPicture = m_question;
     m_question = {};
-    qCInfo(lcWatch).noquote() << QStringLiteral("answered %1%2").arg(kind).arg(taught ? " (taught)" : "");
+    m_answer = QStringLiteral("上一问答为%1\n（%2）").arg(kindName(kind), entryName(kind, source));
+    qCInfo(lcWatch).noquote()
+        << QStringLiteral("answered %1 by %2%3").arg(kind).arg(entryName(kind, source)).arg(taught ? " (taught)" : "");
     if (taught)
         saveSamples();
     emit changed();
@@ -178,11 +231,21 @@ void WatchController::onSpinRecorded(ResultKind kind, SpinSource source)
 
 void WatchController::onSpinUndone()
 {
-    if (m_session.spinUndone()) {
+    switch (m_session.spinUndone()) {
+    case watch::WatchSession::Undone::Nothing:
+        return;
+    case watch::WatchSession::Undone::Recognition:
         qCInfo(lcWatch).noquote() << "undone: will ask again";
-        saveSamples();
-        emit changed();
+        break;
+    case watch::WatchSession::Undone::Lesson:
+        qCInfo(lcWatch).noquote() << "undone: the answer's lesson is forgotten";
+        m_answer.clear();
+        if (m_session.question() && m_question.isNull() && !m_answeredPicture.isNull())
+            m_question = m_answeredPicture; // still the same rest: asked again
+        break;
     }
+    saveSamples();
+    emit changed();
 }
 
 void WatchController::onRecordCleared()
@@ -202,6 +265,11 @@ void WatchController::forgetAll()
     m_session.forgetAll();
     saveSamples();
     emit changed();
+}
+
+QString WatchController::restlessText()
+{
+    return QStringLiteral("画面一直在动…");
 }
 
 void WatchController::saveSamples()

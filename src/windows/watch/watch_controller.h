@@ -73,6 +73,11 @@ public:
     QImage preview() const { return m_preview; }
     QImage questionPicture() const { return m_question; }
     bool asking() const { return m_session.question().has_value(); }
+    /* Which entry answered the latest question; empty once a newer spin came. */
+    QString answer() const { return m_answer; }
+    /* The picture has not rested for longer than any taught spin. */
+    bool restless() const { return watching() && m_session.restless(); }
+    static QString restlessText();
     int captures() const { return m_captures; }
 
 signals:
@@ -94,6 +99,8 @@ private:
     QString m_message;
     QImage m_preview;
     QImage m_question;
+    QImage m_answeredPicture; // the latest answered question, asked again when its answer is undone
+    QString m_answer;
     int m_captures{0};
     int m_settles{0};
 };

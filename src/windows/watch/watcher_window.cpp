@@ -149,7 +149,9 @@ QString WatcherWindow::statusText() const
         taught += m_controller.session().samples().taught(k) ? 1 : 0;
     QString text = m_controller.watching() ? QStringLiteral("看屏中") : QStringLiteral("看屏已关");
     text += QStringLiteral(" %1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    if (m_controller.asking())
+    if (m_controller.restless())
+        text += QStringLiteral(" · ") + WatchController::restlessText();
+    else if (m_controller.asking())
         text += QStringLiteral(" · 右图是哪个？按键或点按记下");
     else if (taught < 9)
         text += QStringLiteral(" · 学习中 %1/9").arg(taught);
@@ -174,6 +176,11 @@ void WatcherWindow::paintContent(QPainter& painter)
             painter.drawImage(cellRect(i), thumbImage(s->thumb));
     }
     painter.setFont(m_font);
+    if (question.isNull() && !m_controller.answer().isEmpty()) {
+        // Where the question was: which entry answered it, to check against the game.
+        painter.setPen(QColor(226, 228, 236));
+        painter.drawText(kQuestion.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, m_controller.answer());
+    }
     painter.setPen(m_controller.message().isEmpty() ? QColor(40, 42, 52) : QColor(190, 20, 20));
     painter.drawText(kStatus.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
         painter.fontMetrics().elidedText(statusText(), Qt::ElideRight, kStatus.width() - 8));
