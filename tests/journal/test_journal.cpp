@@ -714,6 +714,33 @@ private slots:
         QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), 9);
     }
 
+    // Quitting while another program holds the file for a moment: the journal
+    // waits for it before it closes, and no spin entered is lost.
+    void quittingWaitsForABusyFile()
+    {
+        std::atomic<bool> held{false};
+        std::thread holder;
+        {
+            Start start(m_folder);
+            start.play(QStringLiteral("r2"));
+            start.journal.flush();
+            holder = std::thread([&] {
+                sqlite3* db = nullptr;
+                if (sqlite3_open(QFile::encodeName(m_file).constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                    held = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                }
+                sqlite3_close(db);
+            });
+            QTRY_VERIFY(held.load());
+            start.play(QStringLiteral("r3"));
+        } // the program quits with three spins waiting
+        holder.join();
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins"), 5);
+    }
+
     // Two copies on one journal, writing at once in short transactions: each
     // keeps every spin of its own run, and a third copy's restore takes the
     // run an earlier start left, not a live run of another copy.

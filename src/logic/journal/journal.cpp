@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <limits>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr std::int32_t kBoardRows = 46;
 // A power cut loses at most this much of what was committed.
 constexpr auto kSyncInterval = std::chrono::seconds(1);
+// How long quitting waits for a journal another program holds.
+constexpr auto kLastTries = std::chrono::seconds(5);
 
 QString csvField(const QString& text)
 {
@@ -488,8 +491,13 @@ void Journal::run()
         lock.lock();
     }
     lock.unlock();
-    // The last try; what still cannot be written is said where someone may read it.
-    if (!writeWaiting() && !m_waiting.empty()) {
+    // The last tries: a file another program holds for a moment is waited for a
+    // little longer, so that quitting then loses no spin; what still cannot be
+    // written is said where someone may read it.
+    const auto giveUp = Clock::now() + kLastTries;
+    while (!writeWaiting() && m_cause == Cause::Busy && m_mode != Mode::Off && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!m_waiting.empty()) {
         std::fprintf(stderr, "road-recorder: %d changes could not be written to the journal %s: %s\n",
             static_cast<int>(m_waiting.size()), qPrintable(m_path),
             qPrintable(m_mode == Mode::Off ? m_lastingNotice : causeText(m_cause)));
