@@ -268,7 +268,7 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
     case 7:
         return QString::number(s.longestStreak);
     default:
-        return oneInText(missChance(column, s.currentMiss));
+        return missOddsText(column, s.currentMiss);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     QString scopeTitle(int scope) const;
     /* Where a figure cell is painted; same bounds as cellText. */
     static QRect figureRect(int scope, int column, int stat);
+    /* The font the figures are painted in. */
+    const QFont& figureFont() const { return m_font; }
     // Deviation figures: above the expected hits, below.
     static constexpr QRgb kAboveColour = 0xFFB01414;
     static constexpr QRgb kBelowColour = 0xFF1446AA;
