@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/dialog_language.h"
 #include "app/recorder.h"
 #include "ui/platform.h"
 
@@ -90,6 +91,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     rr::platform::quitOnTerminationSignals();
+    // Qt's own dialogs (the file dialog, the buttons of a message box) in the
+    // user's language; uiLanguages() reads LANGUAGE and LC_MESSAGES as well.
+    rr::installQtTranslations(rr::dialogLocale(QLocale(QLocale::system().uiLanguages().value(0, QStringLiteral("C")))));
 
     rr::Recorder recorder;
     QObject::connect(&recorder, &rr::Recorder::lastWindowUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);

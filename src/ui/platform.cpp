@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QResource>
 #include <QScreen>
 #include <QWidget>
@@ -159,6 +161,34 @@ void quitOnTerminationSignals()
     for (const int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
 #endif
+}
+
+void keepDialogAbove(QWidget* dialog, QWidget* owner)
+{
+    if (owner)
+        dialog->setParent(owner->window(), dialog->windowFlags() | Qt::Dialog);
+    // The owner's band: a plain dialog of a topmost window opens below every other topmost one.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+QString saveFileName(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter)
+{
+    // On the heap: its owner may be unloaded while it waits (the program closed meanwhile).
+    const QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, suggested, filter);
+    keepDialogAbove(dialog, owner);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog, so its overwrite question is its child and stays above
+    // with it; a desktop's dialog ignores the band.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->selectFile(suggested);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {};
+    const QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return chosen;
 }
 
 void ensureFont()
