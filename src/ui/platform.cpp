@@ -2,6 +2,7 @@
 
 #include "ui/ready_pixels.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QResource>
 #include <QScreen>
+#include <QToolTip>
 #include <QWidget>
 
 #if defined(Q_OS_UNIX)
@@ -197,7 +199,16 @@ void ensureFont()
     if (registered)
         return;
     registered = true;
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    if (family.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Qt's own text (tooltips, dialogs) in it too, the system's fonts behind it
+    // for what it lacks: without a Chinese system font they showed boxes.
+    QFont font = QApplication::font();
+    font.setFamilies({family, font.family()});
+    QApplication::setFont(font);
+    QToolTip::setFont(font);
 }
 
 QPixmap asset(const QString& name)

@@ -50,8 +50,9 @@ quint32 screenPixel(const QPoint& globalPos);
 void quitOnTerminationSignals();
 
 /* Registers the program's font (the Noto Sans CJK subset) the first time it is
-   called. Whatever draws text calls it first: registering starts fontconfig,
-   which a window of pictures never needs for its first frame. */
+   called, and makes it the first font of Qt's own text (tooltips, dialogs).
+   Whatever draws text calls it first: registering starts fontconfig, which a
+   window of pictures never needs for its first frame. */
 void ensureFont();
 
 /* A picture of the program's resources, e.g. "board/background.gif". On a screen
