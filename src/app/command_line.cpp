@@ -61,7 +61,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
             if (isOneOf(name, kQtOptionsWithValue)) {
                 if (i + 1 >= arguments.size())
                     return mistake(QStringLiteral("%1 needs a value").arg(argument));
-                const QString value = arguments.at(++i);
+                const QString& value = arguments.at(++i);
                 if (name == QLatin1String("display"))
                     line.display = value;
                 else if (name == QLatin1String("platform"))

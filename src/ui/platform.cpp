@@ -188,7 +188,7 @@ QString saveFileName(QWidget* owner, const QString& caption, const QString& sugg
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return {};
-    const QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
+    QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
     delete dialog.data();
     return chosen;
 }
