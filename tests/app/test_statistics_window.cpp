@@ -65,6 +65,7 @@ private slots:
     void f1AndTheFooterLeadToTheWindow();
     void platesOpenTheHistoryAndTheWatcher();
     void oddsFitTheirCells();
+    void dragMovesTheWindowAndAClickClosesIt();
 };
 
 void TestStatisticsWindow::missesCoverTheWholeRunWithOddsAndAlerts()
@@ -188,7 +189,33 @@ void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
     QVERIFY(stats.isVisible());
     stats.setNotice(QStringLiteral("已保存"));
     QCOMPARE(stats.noticeText(), QStringLiteral("已保存"));
-    QTest::mousePress(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // the tables: closes
+    QTest::mouseClick(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // a click on the tables: closes
+    QVERIFY(stats.isHidden());
+}
+
+// A drag from the bare window moves it (off the pad on a short screen); only a
+// click there closes it.
+void TestStatisticsWindow::dragMovesTheWindowAndAClickClosesIt()
+{
+    Program p;
+    StatisticsWindow& stats = p.openStatistics();
+    const QPoint home = stats.pos();
+    const QPoint grip(200, 300); // the tables
+    const QPoint way(-150, 60);
+    const QPoint start = stats.mapToGlobal(grip);
+    // Global places as the pointer goes; local ones from wherever the window is by then.
+    auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, global - stats.pos(), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&stats, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QVERIFY(stats.isVisible()); // the press alone closes nothing
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, start + way * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + way, Qt::NoButton);
+    QVERIFY(stats.isVisible());
+    QCOMPARE(stats.pos(), home + way);
+    QTest::mouseClick(&stats, Qt::RightButton, {}, grip);
     QVERIFY(stats.isHidden());
 }
 
