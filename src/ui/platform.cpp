@@ -204,11 +204,15 @@ void ensureFont()
     if (family.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     // Qt's own text (tooltips, dialogs) in it too, the system's fonts behind it
-    // for what it lacks: without a Chinese system font they showed boxes.
+    // for what it lacks: without a Chinese system font they showed boxes. Only
+    // theirs: the windows choose their fonts themselves.
     QFont font = QApplication::font();
     font.setFamilies({family, font.family()});
-    QApplication::setFont(font);
     QToolTip::setFont(font);
+    // The file dialog and message boxes with what they hold; a theme may name
+    // message boxes' font apart.
+    for (const char* dialogs : {"QDialog", "QMessageBox"})
+        QApplication::setFont(font, dialogs);
 }
 
 QPixmap asset(const QString& name)

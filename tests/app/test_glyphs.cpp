@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
@@ -55,8 +57,18 @@ void TestGlyphs::initTestCase()
     QVERIFY2(realFamilies().isEmpty(), qPrintable(realFamilies().join(QLatin1String(", "))));
     rr::platform::ensureFont();
     QCOMPARE(realFamilies(), QStringList{QStringLiteral("Noto Sans CJK SC")});
-    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans CJK SC"));
-    QCOMPARE(QFontInfo(QToolTip::font()).family(), QStringLiteral("Noto Sans CJK SC"));
+    // Named first, not only reached by fallback: tooltips, message boxes, the file dialog.
+    QMessageBox box;
+    QFileDialog dialog;
+    box.ensurePolished(); // as when shown: a widget's class font is known from then on
+    dialog.ensurePolished();
+    const std::pair<const char*, QFont> fonts[]
+        = {{"tooltip", QToolTip::font()}, {"message box", box.font()}, {"file dialog", dialog.font()}};
+    for (const auto& [what, font] : fonts) {
+        QVERIFY2(font.families().value(0) == QLatin1String("Noto Sans CJK SC"),
+            qPrintable(QLatin1String(what) + QLatin1String(": ") + font.families().join(QLatin1Char(','))));
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK SC"));
+    }
     QFile font(QStringLiteral(":/fonts/cjk-subset.otf"));
     QVERIFY(font.open(QIODevice::ReadOnly));
     m_raw.loadFromData(font.readAll(), 12, QFont::PreferDefaultHinting);
@@ -95,7 +107,9 @@ void TestGlyphs::everyStringRendersWithoutAMissingGlyph()
     QFont windows;
     windows.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     windows.setPixelSize(11);
-    for (const QFont& font : {windows, QToolTip::font()}) {
+    QMessageBox box;
+    box.ensurePolished();
+    for (const QFont& font : {windows, QToolTip::font(), box.font()}) {
         QTextLayout layout(text, font);
         layout.beginLayout();
         while (layout.createLine().isValid()) { }
