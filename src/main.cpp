@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line.h"
+#include "app/dialog_language.h"
 #include "app/recorder.h"
 #include "ui/platform.h"
 
@@ -15,6 +17,12 @@ namespace {
 QtMessageHandler g_previousHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> g_heldBack;
 QString g_platformReason;
+QString g_displayTried;
+
+QString environment(const char* name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
 
 void forward(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -39,12 +47,8 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
     const QString reason
         = g_platformReason.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0).trimmed() : g_platformReason;
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
-    QByteArray where = display.isEmpty() ? QByteArray("(DISPLAY is not set)") : '"' + display + '"';
-    if (!platformName.isEmpty())
-        where += " through the \"" + platformName + "\" platform";
-    std::fprintf(stderr, "road-recorder: cannot open the display %s: %s\n", where.constData(), qPrintable(reason));
+    std::fprintf(
+        stderr, "road-recorder: cannot open the display %s: %s\n", qPrintable(g_displayTried), qPrintable(reason));
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
@@ -53,6 +57,27 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 int main(int argc, char* argv[])
 {
+    // Answered before any display is opened: help needs none.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    const rr::CommandLine line = rr::parseCommandLine(given);
+    switch (line.action) {
+    case rr::CommandLine::Action::Help:
+        std::fputs(qPrintable(rr::usageText()), stdout);
+        return EXIT_SUCCESS;
+    case rr::CommandLine::Action::Version:
+        std::fputs("road-recorder " RR_VERSION "\n", stdout);
+        return EXIT_SUCCESS;
+    case rr::CommandLine::Action::Error:
+        std::fprintf(stderr, "road-recorder: %s\n\n%s", qPrintable(line.error), qPrintable(rr::usageText()));
+        return 2;
+    case rr::CommandLine::Action::Run:
+        break;
+    }
+    g_displayTried = rr::displayTried(
+        line, environment("DISPLAY"), environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"));
+
     g_previousHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
@@ -66,15 +91,16 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     rr::platform::quitOnTerminationSignals();
+    // Qt's own dialogs (the file dialog, the buttons of a message box) in the
+    // user's language; uiLanguages() reads LANGUAGE and LC_MESSAGES as well.
+    rr::installQtTranslations(rr::dialogLocale(QLocale(QLocale::system().uiLanguages().value(0, QStringLiteral("C")))));
 
     rr::Recorder recorder;
     QObject::connect(&recorder, &rr::Recorder::lastWindowUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);
     if (!recorder.Form_Load())
         return 0;
-    // --watch X,Y,W,H: watch that rectangle of the screen from the start.
-    const QStringList arguments = QApplication::arguments();
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--watch")); at >= 0)
-        recorder.watchArea(arguments.value(at + 1));
+    if (line.watch)
+        recorder.watchArea(line.watchRect);
     // The font is registered by whatever first draws text; once the windows are
     // up, it is done while the user has not yet pressed anything.
     QTimer::singleShot(1000, &app, [] { rr::platform::ensureFont(); });

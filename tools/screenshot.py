@@ -63,7 +63,49 @@ def main() -> int:
     standin = sys.argv[3] if len(sys.argv) > 3 else os.path.join(
         os.path.dirname(os.path.abspath(binary)), "..", "tests", "watch", "standin_game")
     watch_shot(standin, os.path.join(out_dir, "watch.png"))
+    dialog_shot(os.path.join(out_dir, "dialog.png"))
     return 0
+
+
+def dialog_shot(path: str) -> None:
+    """The history window's save dialog asking whether to replace a file, in
+    Qt's Chinese, above the board."""
+    with tempfile.TemporaryDirectory() as home:
+        app = e.App({"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "LANG": "C.UTF-8"})
+        try:
+            app.wait_ready()
+            L = e.L
+            pid = app.proc.pid
+            w, _ = e.screen_size()
+            e.click(*e.middle(L.cell_rect(27, 5), L.window_origin("Board", w)))  # the focus, no entry
+            e.xdotool("key", "--delay", "30", "1", "5", "3")
+            e.key("ctrl+h")
+            history = e.wait_until(lambda: e.find_window(pid, (360, 318)), 10)
+            if not history:
+                raise AssertionError("Ctrl+H showed no history")
+            hx, hy, _, _ = e.window_geometry(history)
+            before = set(e.windows_of(pid))
+
+            def dialog_open():
+                e.click(hx + L.kHistoryColumnLeft[0] + 20, hy + L.kHistoryRowsTop + L.kHistoryRowHeight // 2)
+                e.click(*e.middle(L.kHistorySave, (hx, hy)))
+                return set(e.windows_of(pid)) - before
+
+            if not e.wait_until(dialog_open, 15, 1.0):
+                raise AssertionError("no save dialog")
+            taken = os.path.join(home, "taken.csv")
+            with open(taken, "w") as f:
+                f.write("old\n")
+            e.xdotool("key", "ctrl+a")
+            e.xdotool("type", "--delay", "20", taken)
+            before = set(e.windows_of(pid))
+            e.key("Return")
+            if not e.wait_until(lambda: set(e.windows_of(pid)) - before, 10):
+                raise AssertionError("no overwrite question")
+            time.sleep(0.5)
+            e.screenshot().crop((200, 0, 1000, 450)).save(path)
+        finally:
+            app.stop()
 
 
 def watch_shot(standin: str, path: str) -> None:

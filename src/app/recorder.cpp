@@ -47,6 +47,8 @@ void showAlreadyRunning(const QString& text)
 {
     platform::ensureFont();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("记路器"), text, QMessageBox::Ok);
+    // The running copy's windows are topmost; the question must not open under them.
+    platform::keepDialogAbove(&box, nullptr);
     box.exec();
 }
 
@@ -297,6 +299,9 @@ void Recorder::comeToFront()
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->raise();
     }
+    // A question the user has not answered stays in front of them.
+    if (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->raise();
 }
 
 void Recorder::toggleSimulator()

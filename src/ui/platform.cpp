@@ -2,8 +2,10 @@
 
 #include "ui/ready_pixels.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -12,8 +14,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QResource>
 #include <QScreen>
+#include <QToolTip>
 #include <QWidget>
 
 #if defined(Q_OS_UNIX)
@@ -161,13 +165,54 @@ void quitOnTerminationSignals()
 #endif
 }
 
+void keepDialogAbove(QWidget* dialog, QWidget* owner)
+{
+    if (owner)
+        dialog->setParent(owner->window(), dialog->windowFlags() | Qt::Dialog);
+    // The owner's band: a plain dialog of a topmost window opens below every other topmost one.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+QString saveFileName(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter)
+{
+    // On the heap: its owner may be unloaded while it waits (the program closed meanwhile).
+    const QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, suggested, filter);
+    keepDialogAbove(dialog, owner);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog, so its overwrite question is its child and stays above
+    // with it; a desktop's dialog ignores the band.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->selectFile(suggested);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {};
+    QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return chosen;
+}
+
 void ensureFont()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/cjk-subset.otf"));
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    if (family.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Qt's own text (tooltips, dialogs) in it too, the system's fonts behind it
+    // for what it lacks: without a Chinese system font they showed boxes. Only
+    // theirs: the windows choose their fonts themselves.
+    QFont font = QApplication::font();
+    font.setFamilies({family, font.family()});
+    QToolTip::setFont(font);
+    // The file dialog and message boxes with what they hold; a theme may name
+    // message boxes' font apart.
+    for (const char* dialogs : {"QDialog", "QMessageBox"})
+        QApplication::setFont(font, dialogs);
 }
 
 QPixmap asset(const QString& name)

@@ -26,6 +26,14 @@ bool clientPlacesWindows();
 /* Companion windows get no task-bar or pager entry. Call before the window is mapped. */
 void keepOffTaskbar(QWidget* window);
 
+/* A dialog above the program's always-on-top windows: owned by `owner` (its
+   window, or none), in the same band, and modal to it. Call before it is shown. */
+void keepDialogAbove(QWidget* dialog, QWidget* owner);
+
+/* The save-file dialog, Qt's own (in the language of Qt's translations), with
+   its overwrite question; empty when the user cancels. */
+QString saveFileName(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter);
+
 /* Opens an address with the desktop's default handler without blocking.
    Returns false when no handler could be asked. */
 bool openUrl(const QUrl& url);
@@ -42,8 +50,9 @@ quint32 screenPixel(const QPoint& globalPos);
 void quitOnTerminationSignals();
 
 /* Registers the program's font (the Noto Sans CJK subset) the first time it is
-   called. Whatever draws text calls it first: registering starts fontconfig,
-   which a window of pictures never needs for its first frame. */
+   called, and makes it the first font of Qt's own text (tooltips, dialogs).
+   Whatever draws text calls it first: registering starts fontconfig, which a
+   window of pictures never needs for its first frame. */
 void ensureFont();
 
 /* A picture of the program's resources, e.g. "board/background.gif". On a screen

@@ -1,9 +1,12 @@
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "app/recorder.h"
 #include "logic/stats/run_tracker.h"
+#include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
@@ -61,6 +64,8 @@ private slots:
     void chartScrollsAndKeepsTheWindowOpen();
     void f1AndTheFooterLeadToTheWindow();
     void platesOpenTheHistoryAndTheWatcher();
+    void oddsFitTheirCells();
+    void dragMovesTheWindowAndAClickClosesIt();
 };
 
 void TestStatisticsWindow::missesCoverTheWholeRunWithOddsAndAlerts()
@@ -184,7 +189,33 @@ void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
     QVERIFY(stats.isVisible());
     stats.setNotice(QStringLiteral("已保存"));
     QCOMPARE(stats.noticeText(), QStringLiteral("已保存"));
-    QTest::mousePress(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // the tables: closes
+    QTest::mouseClick(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // a click on the tables: closes
+    QVERIFY(stats.isHidden());
+}
+
+// A drag from the bare window moves it (off the pad on a short screen); only a
+// click there closes it.
+void TestStatisticsWindow::dragMovesTheWindowAndAClickClosesIt()
+{
+    Program p;
+    StatisticsWindow& stats = p.openStatistics();
+    const QPoint home = stats.pos();
+    const QPoint grip(200, 300); // the tables
+    const QPoint way(-150, 60);
+    const QPoint start = stats.mapToGlobal(grip);
+    // Global places as the pointer goes; local ones from wherever the window is by then.
+    auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, global - stats.pos(), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&stats, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QVERIFY(stats.isVisible()); // the press alone closes nothing
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, start + way * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + way, Qt::NoButton);
+    QVERIFY(stats.isVisible());
+    QCOMPARE(stats.pos(), home + way);
+    QTest::mouseClick(&stats, Qt::RightButton, {}, grip);
     QVERIFY(stats.isHidden());
 }
 
@@ -218,6 +249,46 @@ void TestStatisticsWindow::f1AndTheFooterLeadToTheWindow()
     moveOver(board, BoardWindow::footerRect(3).center() - QPoint(0, 40));
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(board.toolTip().isEmpty());
+}
+
+// Thirty beasts in a row once showed the birds' odds cut ("in 316,000,00");
+// a longer run showed "1.1e+13". Every text the odds can take fits the cell.
+void TestStatisticsWindow::oddsFitTheirCells()
+{
+    Program p;
+    p.record(kind::Lion, 30);
+    StatisticsWindow& stats = p.openStatistics();
+    QCOMPARE(stats.cellText(1, kind::Birds, StatisticsWindow::kOddsStat), QStringLiteral("1 in 3.2 亿"));
+    p.record(kind::Lion, 400);
+    QCOMPARE(stats.cellText(1, kind::Birds, StatisticsWindow::kOddsStat), QStringLiteral("1 in 10^122"));
+
+    platform::ensureFont();
+    const QFontMetrics metrics(stats.figureFont());
+    QVERIFY2(QFontInfo(stats.figureFont()).family() == QLatin1String("Noto Sans CJK SC"),
+        qPrintable(QFontInfo(stats.figureFont()).family()));
+    const int room = StatisticsWindow::figureRect(1, kind::Birds, StatisticsWindow::kOddsStat).width();
+    QString widest;
+    // Every shape of text: each step of a thousandth of a power of ten, up to
+    // beyond the smallest double.
+    for (int k = 0; k <= 400000; ++k) {
+        const QString text = oddsText(k / 1000.0);
+        QVERIFY2(!text.contains(QLatin1Char('e')), qPrintable(text)); // no "1.1e+13"
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+            widest = text;
+    }
+    QVERIFY2(metrics.horizontalAdvance(widest) <= room,
+        qPrintable(QStringLiteral("\"%1\" is %2 px, the cell %3")
+                       .arg(widest)
+                       .arg(metrics.horizontalAdvance(widest))
+                       .arg(room)));
+    qInfo("widest odds: \"%s\", %d of %d px", qPrintable(widest), metrics.horizontalAdvance(widest), room);
+    // The cells as painted: every column of both tables.
+    for (int scope = 0; scope < 2; ++scope) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const QString text = stats.cellText(scope, column, StatisticsWindow::kOddsStat);
+            QVERIFY2(metrics.horizontalAdvance(text) <= room, qPrintable(text));
+        }
+    }
 }
 
 QTEST_MAIN(TestStatisticsWindow)

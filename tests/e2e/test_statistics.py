@@ -1,5 +1,6 @@
 """The statistics window on a real display: opened and closed from the board's
-footer, closed by a press on itself; keys entered on a clicked board."""
+footer, closed by a click on itself, moved by a drag from itself; keys entered
+on a clicked board."""
 import os
 import unittest
 
@@ -14,7 +15,7 @@ STATS_PROBE = (_STATS[0] + L.kStatisticsTitle[0] + 54, _STATS[1] + L.kStatistics
 
 class StatisticsOnScreen(e.E2ETestCase):
     def setUp(self):
-        self.start_app()
+        self.app = self.start_app()
         w, _ = e.screen_size()
         self.left = L.window_origin("Board", w)[0]  # 742 on a 1024-wide screen
         self.desktop = e.screenshot().getpixel(STATS_PROBE)
@@ -38,6 +39,23 @@ class StatisticsOnScreen(e.E2ETestCase):
         self.assertTrue(e.wait_until(self.stats_shown))
         e.click(200, 300)  # on the window itself
         self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a press on the window did not close it")
+
+    def test_a_drag_moves_the_window_and_keeps_it_open(self):
+        e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
+        self.assertTrue(e.wait_until(self.stats_shown), "a footer press did not open the statistics")
+        size = (530, 642)
+        wid = e.wait_until(lambda: e.find_window(self.app.proc.pid, size), 10)
+        self.assertTrue(wid, "no statistics window of its size")
+        start = e.settled_position(wid)
+        press = (start[0] + 200, start[1] + 300)  # the tables
+        e.move(*press)
+        steps = [arg for i in range(1, 11) for arg in ("mousemove", str(press[0] + 15 * i), str(press[1] + 6 * i))]
+        e.xdotool("mousedown", "1", *steps, "mouseup", "1")
+        want = (start[0] + 150, start[1] + 60)
+        self.assertEqual(e.wait_position(wid, want, 2), want, "the drag did not move it")
+        self.assertTrue(e.find_window(self.app.proc.pid, size), "the drag closed it")
+        e.click(want[0] + 200, want[1] + 300)
+        self.assertTrue(e.wait_until(lambda: not e.find_window(self.app.proc.pid, size)), "a click did not close it")
 
     def test_keys_enter_spins_on_a_clicked_board(self):
         cell = e.middle(L.cell_rect(1, 3), (self.left, 0))  # row 1, peacock column

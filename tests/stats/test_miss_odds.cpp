@@ -61,6 +61,8 @@ class TestMissOdds : public QObject
 private slots:
     void chanceIsTheSlotTablesPower_data();
     void chanceIsTheSlotTablesPower();
+    void oddsPastTheSmallestDouble_data();
+    void oddsPastTheSmallestDouble();
     void oneInText_data();
     void oneInText();
     void alertThresholds_data();
@@ -89,12 +91,13 @@ void TestMissOdds::chanceIsTheSlotTablesPower_data()
     QTest::addRow("monkey 17") << int(kind::Monkey) << 17 << "1 in 22";
     QTest::addRow("panda 38") << int(kind::Panda) << 38 << "1 in 1,020";
     QTest::addRow("rabbit 69 over the whole run") << int(kind::Rabbit) << 69 << "1 in 19";
-    QTest::addRow("lion 100") << int(kind::Lion) << 100 << "1 in 59,900";
+    QTest::addRow("lion 100") << int(kind::Lion) << 100 << "1 in 6.0 万";
     QTest::addRow("birds group 5") << int(kind::Birds) << 5 << "1 in 26";
     QTest::addRow("beasts group 11") << int(kind::Beasts) << 11 << "1 in 1,310";
     QTest::addRow("shark 24") << int(kind::Shark) << 24 << "1 in 2.8";
     QTest::addRow("shark 163") << int(kind::Shark) << 163 << "1 in 1,030";
-    QTest::addRow("beasts 40, past a billion") << int(kind::Beasts) << 40 << "1 in 2.1e+11";
+    QTest::addRow("beasts 40, past a billion") << int(kind::Beasts) << 40 << "1 in 2150 亿";
+    QTest::addRow("swallow 1000, past a million 亿") << int(kind::Swallow) << 1000 << "1 in 10^48";
 }
 
 void TestMissOdds::chanceIsTheSlotTablesPower()
@@ -107,20 +110,59 @@ void TestMissOdds::chanceIsTheSlotTablesPower()
     QVERIFY2(std::fabs(chance - direct) <= 1e-12 * direct,
         qPrintable(QStringLiteral("%1 against %2").arg(chance).arg(static_cast<double>(direct))));
     QCOMPARE(rr::oneInText(chance), shown);
+    QCOMPARE(rr::missOddsText(column, misses), shown);
+}
+
+// A miss so long that its chance is below the smallest double still reads as a
+// power of ten (checked against the slot table's long double product).
+void TestMissOdds::oddsPastTheSmallestDouble_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("misses");
+    QTest::addRow("shark") << int(kind::Shark) << 100000;
+    QTest::addRow("eagle") << int(kind::Eagle) << 100000;
+}
+
+void TestMissOdds::oddsPastTheSmallestDouble()
+{
+    QFETCH(int, column);
+    QFETCH(int, misses);
+    QVERIFY(missChance(column, misses) == 0.0);
+    const long double direct = chanceFromSlots(column, misses);
+    QVERIFY(direct > 0.0L);
+    const long long power = std::llround(-std::log10(direct));
+    QVERIFY(power > 308);
+    QCOMPARE(rr::missOddsText(column, misses), QStringLiteral("1 in 10^%1").arg(power));
 }
 
 void TestMissOdds::oneInText_data()
 {
     QTest::addColumn<double>("chance");
     QTest::addColumn<QString>("shown");
+    // One decimal under ten, then three figures, then 万 and 亿 (one decimal
+    // under ten of them, else whole), then the power of ten; each row at a border.
     QTest::addRow("certain") << 1.0 << "-";
     QTest::addRow("half") << 0.5 << "1 in 2.0";
-    QTest::addRow("just under ten") << 1.0 / 9.96 << "1 in 10.0";
+    QTest::addRow("9.94") << 1.0 / 9.94 << "1 in 9.9";
+    QTest::addRow("just under ten") << 1.0 / 9.96 << "1 in 10";
     QTest::addRow("ten") << 0.1 << "1 in 10";
     QTest::addRow("999.4") << 1.0 / 999.4 << "1 in 999";
+    QTest::addRow("999.6") << 1.0 / 999.6 << "1 in 1,000";
     QTest::addRow("thousand") << 0.001 << "1 in 1,000";
-    QTest::addRow("three figures kept") << 1.0 / 123456.0 << "1 in 123,000";
-    QTest::addRow("rounding up a digit") << 1.0 / 99960.0 << "1 in 100,000";
+    QTest::addRow("9,994") << 1.0 / 9994.0 << "1 in 9,990";
+    QTest::addRow("9,996 rounds into 万") << 1.0 / 9996.0 << "1 in 1.0 万";
+    QTest::addRow("59,900") << 1.0 / 59900.0 << "1 in 6.0 万";
+    QTest::addRow("three figures no more") << 1.0 / 123456.0 << "1 in 12 万";
+    QTest::addRow("rounding up a digit") << 1.0 / 99960.0 << "1 in 10 万";
+    QTest::addRow("9980 万") << 1.0 / 9.984e7 << "1 in 9980 万";
+    QTest::addRow("rounding into 亿") << 1.0 / 9.996e7 << "1 in 1.0 亿";
+    QTest::addRow("316,000,000") << 1.0 / 3.16e8 << "1 in 3.2 亿";
+    QTest::addRow("2.148e11") << 1.0 / 2.148e11 << "1 in 2150 亿";
+    QTest::addRow("9980 亿") << 1.0 / 9.984e11 << "1 in 9980 亿";
+    QTest::addRow("rounding into the powers") << 1.0 / 9.996e11 << "1 in 10^12";
+    QTest::addRow("1.1e13") << 1.0 / 1.1e13 << "1 in 10^13";
+    QTest::addRow("nearer the next power") << 1.0 / 5e13 << "1 in 10^14";
+    QTest::addRow("1e-300") << 1e-300 << "1 in 10^300";
 }
 
 void TestMissOdds::oneInText()

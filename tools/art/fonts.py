@@ -1,18 +1,15 @@
-"""Run-time font: a Noto Sans CJK SC subset with only the characters the program shows."""
-import os
+"""Run-time font: a Noto Sans CJK SC subset with only the characters the program
+shows, gathered from its sources and Qt's translations of its dialogs
+(runtime_chars.py)."""
 import subprocess
 
+import runtime_chars
 from common import CJK_REGULAR, CJK_SC_INDEX, output_path
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CHARS = os.path.join(HERE, "runtime_chars.txt")
 
 
 def chars() -> str:
-    """The characters of runtime_chars.txt beyond ASCII, whitespace dropped."""
-    with open(CHARS, encoding="utf-8") as f:
-        text = f.read()
-    return "".join(sorted({c for c in text if ord(c) > 0x7E and not c.isspace()}))
+    """The characters beyond ASCII that the program can draw."""
+    return runtime_chars.chars(runtime_chars.source_strings() + runtime_chars.dialog_strings())
 
 
 def generate(preview_dir):

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rr {
 namespace {
@@ -13,6 +14,13 @@ double missPerSpin(int column)
 {
     Q_ASSERT(column >= 1 && column <= kColumns);
     return 1.0 - columnWeight(column) / 48.0;
+}
+
+// Three figures are all the odds can tell; the rest would be noise.
+double threeFigures(double n)
+{
+    const double step = std::pow(10.0, std::floor(std::log10(n)) - 2.0);
+    return static_cast<double>(std::llround(n / step)) * step;
 }
 
 double levelChance(MissAlert level)
@@ -30,22 +38,50 @@ double missChance(int column, std::int64_t misses)
 
 QString oneInText(double chance)
 {
+    Q_ASSERT(chance > 0.0);
     if (chance >= 1.0)
         return QStringLiteral("-");
-    const double n = 1.0 / chance;
-    if (n < 10.0)
+    return oddsText(-std::log10(chance));
+}
+
+QString oddsText(double log10Odds)
+{
+    Q_ASSERT(log10Odds >= 0.0);
+    if (log10Odds <= 0.0)
+        return QStringLiteral("-");
+    // Beyond a million 亿 only the size is worth telling.
+    if (log10Odds >= 12.0)
+        return QStringLiteral("1 in 10^%1").arg(std::llround(log10Odds));
+    const double n = std::pow(10.0, log10Odds);
+    // One decimal under ten, else three figures.
+    if (n < 9.95)
         return QStringLiteral("1 in %1").arg(n, 0, 'f', 1);
-    if (n < 1000.0)
+    if (n < 999.5)
         return QStringLiteral("1 in %1").arg(std::llround(n));
-    if (n < 1e9) {
-        // Three figures are all the odds can tell; the rest would be noise.
-        const double step = std::pow(10.0, std::floor(std::log10(n)) - 2.0);
-        const auto rounded = static_cast<qlonglong>(std::llround(n / step) * static_cast<long long>(step));
+    const double figures = threeFigures(n);
+    if (figures < 10000.0) {
         QLocale grouped = QLocale::c(); // "4,050": the C locale leaves the commas out by default
         grouped.setNumberOptions({});
-        return QStringLiteral("1 in ") + grouped.toString(rounded);
+        return QStringLiteral("1 in ") + grouped.toString(static_cast<qlonglong>(figures));
     }
-    return QStringLiteral("1 in %1").arg(n, 0, 'g', 2);
+    // 万 and 亿, the way a Chinese reader counts: one decimal under ten, else
+    // three figures, whole.
+    for (const auto& [unit, name] : {std::pair{1e4, u"万"}, std::pair{1e8, u"亿"}}) {
+        const double v = n / unit;
+        if (v < 9.95)
+            return QStringLiteral("1 in %1 %2").arg(v, 0, 'f', 1).arg(QStringView(name));
+        const long long whole = std::llround(threeFigures(v));
+        if (whole < 10000)
+            return QStringLiteral("1 in %1 %2").arg(whole).arg(QStringView(name));
+    }
+    return QStringLiteral("1 in 10^12");
+}
+
+QString missOddsText(int column, std::int64_t misses)
+{
+    Q_ASSERT(misses >= 0);
+    // From the logarithm: the chance itself runs below the smallest double.
+    return oddsText(-static_cast<double>(misses) * std::log10(missPerSpin(column)));
 }
 
 int alertThreshold(int column, MissAlert level)

@@ -20,8 +20,17 @@ namespace rr {
 /* 1 <= column <= 11, misses >= 0. 1 for no misses. */
 double missChance(int column, std::int64_t misses);
 
-/* "1 in N" for a chance 0 < chance <= 1; "-" for a chance of 1 (nothing missed). */
+// Odds as the statistics window shows them, short enough for its cell: "1 in
+// 2.5", "1 in 22", "1 in 4,050" (three figures), then in 万 and 亿 ("1 in 6.0
+// 万", "1 in 3.2 亿", "1 in 2100 亿": one decimal under ten, else whole), and
+// from 10^12 on only the power of ten ("1 in 10^13"). "-" for no odds at all.
+
+/* 0 < chance <= 1; "-" for a chance of 1 (nothing missed). */
 QString oneInText(double chance);
+/* log10Odds >= 0: the odds are 1 in 10^log10Odds. */
+QString oddsText(double log10Odds);
+/* The odds of the column's current miss; 1 <= column <= 11, misses >= 0. */
+QString missOddsText(int column, std::int64_t misses);
 
 // Two alert levels: a miss longer than 95 % (unusual) or 99.9 % (rare) of that
 // column's misses.

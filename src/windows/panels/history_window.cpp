@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -36,18 +35,14 @@ QString timeText(std::int64_t msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString defaultChooser(const QString& suggested)
-{
-    return QFileDialog::getSaveFileName(
-        nullptr, QStringLiteral("另存为 CSV"), suggested, QStringLiteral("CSV (*.csv)"));
-}
-
 } // namespace
 
 HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
     PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}, parent),
     m_journal(journal),
-    m_chooseFile(defaultChooser)
+    m_chooseFile([this](const QString& suggested) {
+        return platform::saveFileName(this, QStringLiteral("另存为 CSV"), suggested, QStringLiteral("CSV (*.csv)"));
+    })
 {
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(11);
@@ -118,8 +113,9 @@ void HistoryWindow::saveRun(int run)
     const QString suggested = QDir::home().filePath(
         QStringLiteral("road-%1.csv")
             .arg(QDateTime::fromMSecsSinceEpoch(info.started).toString(QStringLiteral("yyyyMMdd-HHmm"))));
+    const QPointer<HistoryWindow> alive(this);
     const QString path = m_chooseFile(suggested);
-    if (path.isEmpty())
+    if (!alive || path.isEmpty()) // unloaded while the dialog was open, or cancelled
         return;
     m_journal.runSpins(info.id, [self = QPointer(this), path](const std::vector<journal::SpinRow>& spins) {
         if (!self)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "logic/model/recorder_model.h"
 #include "logic/stats/run_tracker.h"
@@ -52,7 +53,7 @@ QRect statRect(int stat, int top, int height)
 } // namespace
 
 StatisticsWindow::StatisticsWindow(const RecorderModel& model, const RunTracker& run) :
-    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::None}),
+    PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}),
     m_model(model),
     m_run(run)
 {
@@ -113,6 +114,7 @@ void StatisticsWindow::refresh()
 void StatisticsWindow::showEvent(QShowEvent* event)
 {
     PictureWindow::showEvent(event);
+    m_closeOnRelease = false; // a press from before it was hidden closes nothing
     update(); // hidden, it skipped the changes
 }
 
@@ -196,7 +198,17 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
     }
     if (layout::kStatisticsChartBar.contains(pos) || chartRect().contains(pos))
         return; // the chart is read, not a button
-    hide();
+    // Closed by the release, unless the press became a drag: the window can be
+    // moved off whatever it covers (the pad on a short screen).
+    m_closeOnRelease = true;
+}
+
+void StatisticsWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool moved = manualDragActive();
+    PictureWindow::mouseReleaseEvent(event);
+    if (std::exchange(m_closeOnRelease, false) && !moved)
+        hide();
 }
 
 void StatisticsWindow::wheelEvent(QWheelEvent* event)
@@ -268,7 +280,7 @@ QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
     case 7:
         return QString::number(s.longestStreak);
     default:
-        return oneInText(missChance(column, s.currentMiss));
+        return missOddsText(column, s.currentMiss);
     }
 }
 

@@ -20,8 +20,8 @@ class RunTracker;
 // Statistics beside the board: a row per board column for the chosen period
 // (the newest 46, 30 or 100 spins, or all) and for the whole run, with how
 // unusual each current miss is under the game's weights, and the 禽 / 兽 streak
-// chart. Opened and closed by a press on the board's footer or F1; a press on
-// the window outside its controls closes it. Figures are worked out only while
+// chart. Opened and closed by a press on the board's footer or F1; a click on
+// the window outside its controls closes it, a drag from there moves it. Figures are worked out only while
 // it is shown.
 class StatisticsWindow : public PictureWindow
 {
@@ -51,6 +51,8 @@ public:
     QString scopeTitle(int scope) const;
     /* Where a figure cell is painted; same bounds as cellText. */
     static QRect figureRect(int scope, int column, int stat);
+    /* The font the figures are painted in. */
+    const QFont& figureFont() const { return m_font; }
     // Deviation figures: above the expected hits, below.
     static constexpr QRgb kAboveColour = 0xFFB01414;
     static constexpr QRgb kBelowColour = 0xFF1446AA;
@@ -89,6 +91,7 @@ signals:
 protected:
     void paintContent(QPainter& painter) override;
     void Form_MouseDown(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -114,6 +117,7 @@ private:
     QString m_notice;
     QStringList m_unavailableKeys;
     int m_chartScroll{0};
+    bool m_closeOnRelease{false}; // a press on the bare window: a click closes, a drag moves
     mutable std::optional<Figures> m_figures; // dropped on every change of the run or the period
 };
 

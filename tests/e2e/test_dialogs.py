@@ -1,0 +1,128 @@
+"""Dialogs under a window manager: the save dialog of the history window and
+its overwrite question, and the box of a second copy, each open above every
+always-on-top window of the recorder and belong to the window that opened
+them, so the player sees what is asked."""
+import os
+import subprocess
+import tempfile
+import unittest
+
+import rr_e2e as e
+
+L = e.L
+HISTORY_SIZE = (360, 318)
+DIALOG_TITLE = "另存为 CSV"
+
+
+def xprop(*args: str) -> str:
+    return subprocess.run(["xprop", *args], check=True, capture_output=True, text=True).stdout
+
+
+def stacking() -> list[int]:
+    """Managed windows, bottom to top, as the window manager stacks them."""
+    out = xprop("-root", "_NET_CLIENT_LIST_STACKING")
+    return [int(w, 16) for w in out.split("#", 1)[1].replace(",", " ").split()]
+
+
+def transient_for(wid: int) -> int | None:
+    out = xprop("-id", str(wid), "WM_TRANSIENT_FOR")
+    return int(out.rsplit("#", 1)[1].strip(), 16) if "#" in out else None
+
+
+def windows_of(pid: int) -> list[int]:
+    return [int(w) for w in e.windows_of(pid)]
+
+
+def new_window(pid: int, known: set[int]) -> int | None:
+    fresh = [w for w in windows_of(pid) if w not in known]
+    return fresh[0] if fresh else None
+
+
+class Dialogs(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="rr-dialogs-")
+        self.app = e.App({"HOME": self.home})
+        self.addCleanup(self.app.stop)
+        self.app.wait_ready()
+        self.pid = self.app.proc.pid
+
+    def assert_above_every_recorder_window(self, dialog: int, what: str) -> None:
+        def on_top():
+            order = stacking()
+            if dialog not in order:
+                return False
+            others = [w for w in windows_of(self.pid) if w != dialog and w in order]
+            return others and all(order.index(w) < order.index(dialog) for w in others)
+
+        self.assertTrue(e.wait_until(on_top, 5), f"{what} is not above the recorder's windows: {stacking()}")
+
+    def test_save_dialog_and_its_overwrite_question_are_in_front(self):
+        w, _ = e.screen_size()
+        board = L.window_origin("Board", w)
+        e.click(*e.middle(L.cell_rect(27, 5), board))  # the focus, no entry
+        e.xdotool("key", "--delay", "30", "1", "5", "3")
+        e.key("ctrl+h")
+        history = e.wait_until(lambda: e.find_window(self.pid, HISTORY_SIZE), 10)
+        self.assertTrue(history, "Ctrl+H showed no history")
+        hx, hy, _, _ = e.window_geometry(history)
+        row = (L.kHistoryColumnLeft[0] + 20, L.kHistoryRowsTop + L.kHistoryRowHeight // 2)
+        known = set(windows_of(self.pid))
+        # The run's row is there once the journal has answered.
+        e.wait_until(lambda: (e.click(hx + row[0], hy + row[1]), e.click(*e.middle(L.kHistorySave, (hx, hy))),
+                              new_window(self.pid, known))[2], 15, 1.0)
+        dialog = new_window(self.pid, known)
+        self.assertIsNotNone(dialog, "no save dialog")
+        self.assertIn(DIALOG_TITLE, e.xdotool("getwindowname", str(dialog)))
+        self.assertEqual(transient_for(dialog), int(history), "the dialog is not the history window's")
+        self.assert_above_every_recorder_window(dialog, "the save dialog")
+
+        # A name that is taken: Qt's question whether to replace it.
+        taken = os.path.join(self.home, "taken.csv")
+        with open(taken, "w") as f:
+            f.write("old\n")
+        e.xdotool("key", "--delay", "20", "ctrl+a")
+        e.xdotool("type", "--delay", "20", taken)
+        known = set(windows_of(self.pid))
+        e.key("Return")
+        question = e.wait_until(lambda: new_window(self.pid, known), 10)
+        self.assertTrue(question, "no overwrite question")
+        self.assertEqual(transient_for(question), dialog, "the question is not the dialog's")
+        self.assert_above_every_recorder_window(question, "the overwrite question")
+        # Nothing is replaced until the question is answered; then it is.
+        with open(taken) as f:
+            self.assertEqual(f.read(), "old\n")
+        e.key("alt+y")
+
+        def saved():
+            with open(taken) as f:
+                return f.read().startswith("seq,time,code,animal,source")
+
+        self.assertTrue(e.wait_until(saved, 10), "the run was not saved over the old file")
+        self.assertTrue(e.wait_until(lambda: dialog not in windows_of(self.pid), 5))
+
+    def test_the_second_copys_box_is_in_front(self):
+        first = set(windows_of(self.pid))
+        second = subprocess.Popen([e.BINARY], env=dict(os.environ, HOME=self.home),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def stop():
+            if second.poll() is None:
+                second.kill()
+            second.wait()
+
+        self.addCleanup(stop)
+        box = e.wait_until(lambda: (lambda ws: ws[0] if ws else None)(e.windows_of(second.pid)), 15)
+        self.assertTrue(box, "the second copy showed no box")
+        box = int(box)
+
+        def on_top():
+            order = stacking()
+            return box in order and all(order.index(w) < order.index(box) for w in first if w in order)
+
+        self.assertTrue(e.wait_until(on_top, 5), f"the box is under the running copy's windows: {stacking()}")
+        e.key("Return")
+        self.assertEqual(second.wait(15), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
