@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "logic/road/statistics.h"
 
