@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Static checks: every tracked C++ file against .clang-format, then clang-tidy
 # with .clang-tidy over src/. Fails on the first finding.
+#   scripts/lint.sh [--format-only | --tidy-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+what=${1:-all}
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
-echo "clang-format: ${#files[@]} files"
-clang-format --dry-run --Werror "${files[@]}"
+if [ "$what" != --tidy-only ]; then
+  mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  echo "clang-format: ${#files[@]} files"
+  clang-format --dry-run --Werror "${files[@]}"
+fi
+[ "$what" = --format-only ] && { echo "format: clean"; exit 0; }
 
 # clang-tidy reads the compile commands of a configured tree; Qt's moc and
 # resource steps must have run so that generated includes resolve.
