@@ -10,7 +10,7 @@ import unittest
 import rr_e2e as e
 
 L = e.L
-HISTORY_SIZE = (360, 318)
+HISTORY_SIZE = L.window_size("History")
 DIALOG_TITLE = "另存为 CSV"
 
 
@@ -27,6 +27,13 @@ def stacking() -> list[int]:
 def transient_for(wid: int) -> int | None:
     out = xprop("-id", str(wid), "WM_TRANSIENT_FOR")
     return int(out.rsplit("#", 1)[1].strip(), 16) if "#" in out else None
+
+
+def is_dialog(wid: int) -> bool:
+    try:
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in xprop("-id", str(wid), "_NET_WM_WINDOW_TYPE")
+    except subprocess.CalledProcessError:  # gone meanwhile
+        return False
 
 
 def windows_of(pid: int) -> list[int]:
@@ -80,11 +87,31 @@ class Dialogs(unittest.TestCase):
         taken = os.path.join(self.home, "taken.csv")
         with open(taken, "w") as f:
             f.write("old\n")
+        # Typed only once the dialog has the keyboard: on a busy machine it takes
+        # the focus some time after its window appears.
+        self.assertTrue(e.wait_until(lambda: e.xdotool("getactivewindow").strip() == str(dialog), 15),
+                        "the save dialog never took the keyboard")
         e.xdotool("key", "--delay", "20", "ctrl+a")
         e.xdotool("type", "--delay", "20", taken)
         known = set(windows_of(self.pid))
-        e.key("Return")
-        question = e.wait_until(lambda: new_window(self.pid, known), 10)
+
+        def question_shown():
+            # A dialog of the save dialog's own; the name field's completion
+            # list is a window too, but no dialog.
+            for w in windows_of(self.pid):
+                if w not in known and transient_for(w) == dialog and is_dialog(w):
+                    return w
+            return None
+
+        # A Return taken by the completion list only closes the list: pressed
+        # again until the question comes (its default button is No, so a
+        # Return that reaches it replaces nothing).
+        question = None
+        for _ in range(4):
+            e.key("Return")
+            question = e.wait_until(question_shown, 6)
+            if question:
+                break
         self.assertTrue(question, "no overwrite question")
         self.assertEqual(transient_for(question), dialog, "the question is not the dialog's")
         self.assert_above_every_recorder_window(question, "the overwrite question")
