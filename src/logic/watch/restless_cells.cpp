@@ -1,6 +1,7 @@
 #include "logic/watch/restless_cells.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rr::watch {
 
@@ -40,7 +41,8 @@ bool RestlessCells::feed(const Thumb& thumb, std::int64_t atMs)
         m_changes[static_cast<std::size_t>(c)] += changed[static_cast<std::size_t>(c)] ? 1 : 0;
     if (m_quietMs < m_params.windowMs)
         return false;
-    const int needed = std::max(m_params.minChanges, int(m_params.restlessShare * m_windowCaptures + 0.5));
+    const int needed
+        = std::max(m_params.minChanges, static_cast<int>(std::lround(m_params.restlessShare * m_windowCaptures)));
     int added = 0;
     const int most = int(m_params.maxShare * kCells);
     for (int c = 0; c < kCells && m_count + added < most; ++c) {

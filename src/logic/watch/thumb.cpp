@@ -62,7 +62,7 @@ double distance(const Thumb& a, const Thumb& b, const CellMask& ignored)
             continue;
         ++cells;
         for (int ch = 0; ch < 3; ++ch) {
-            const auto i = static_cast<std::size_t>(c * 3 + ch);
+            const std::size_t i = static_cast<std::size_t>(c) * 3 + static_cast<std::size_t>(ch);
             total += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
         }
     }
@@ -73,7 +73,7 @@ int cellDistance(const Thumb& a, const Thumb& b, int cell)
 {
     int total = 0;
     for (int ch = 0; ch < 3; ++ch) {
-        const auto i = static_cast<std::size_t>(cell * 3 + ch);
+        const std::size_t i = static_cast<std::size_t>(cell) * 3 + static_cast<std::size_t>(ch);
         total += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
     }
     return total / 3;
