@@ -68,7 +68,7 @@ QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_
     text.reserve(static_cast<qsizetype>(end - first) * 48);
     for (std::size_t i = first; i < end; ++i) {
         const SpinRow& spin = spins[i];
-        text += QString::number(static_cast<qulonglong>(i + 1)) + QLatin1Char(',') + isoTime(spin.time, spin.utcOffset)
+        text += QString::number(static_cast<qulonglong>(i) + 1) + QLatin1Char(',') + isoTime(spin.time, spin.utcOffset)
             + QLatin1Char(',') + QString::number(spin.code) + QLatin1Char(',') + kindName(spin.code) + QLatin1Char(',')
             + csvField(spin.source) + QLatin1Char('\n');
     }
