@@ -2,14 +2,21 @@
 // as main.cpp, Form_Load, then ends once the board, the toolbar and the entry
 // pad have each painted (first_frame.h). Timed against bare_window by
 // bench/summary.sh.
+//   --settled: the whole start instead, up to the end of what follows the first
+//   frame (the hidden windows, the keys, the journal's check of its file); it
+//   prints "settled cpu_us=..." then ends as a quit does, so the journal leaves
+//   the note of a clean end for the next start (bench/startup_journal.sh).
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 
 #include "app/recorder.h"
 #include "first_frame.h"
+#include "logic/journal/journal.h"
 
 namespace {
 
@@ -45,10 +52,18 @@ private:
     bool m_done{false};
 };
 
+long cpuMicroseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage); // every thread's, the journal's among them
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    const bool settled = argc > 1 && std::strcmp(argv[1], "--settled") == 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("road-recorder"));
     QApplication::setApplicationDisplayName(QStringLiteral("记路器"));
@@ -56,7 +71,8 @@ int main(int argc, char* argv[])
     // As main.cpp: the font waits until something draws text.
 
     FirstFrames frames;
-    app.installEventFilter(&frames);
+    if (!settled)
+        app.installEventFilter(&frames);
 
     // A lock of its own, so a running copy of the program does not stop the run.
     rr::RecorderEnvironment environment;
@@ -67,6 +83,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); }); // never painted
+    if (settled) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &recorder, [&] {
+            if (!recorder.startupFinished())
+                return;
+            poll.stop();
+            if (recorder.journal())
+                recorder.journal()->flush(); // its file checked
+            std::printf("settled cpu_us=%ld\n", cpuMicroseconds());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        poll.start(1);
+        return QApplication::exec(); // the recorder then ends as on quit
+    }
     const int rc = QApplication::exec();
     if (rc == 0 && !frames.done())
         return 4;

@@ -85,6 +85,103 @@ private slots:
         QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::closeButton().center());
         QVERIFY(window.isHidden());
     }
+
+    // A run of more than 100,000 spins: the windows' thread stays free while it
+    // is written, the bar under the list moves with it, and the file is whole.
+    void bigRunSavesWithProgress()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        constexpr int kSpins = 120'000;
+        journal::Journal journal(dir.path() + QStringLiteral("/road-recorder"));
+        for (int i = 0; i < kSpins; ++i)
+            journal.recordSpin(ResultKind(1 + i % 11), i % 3 == 0 ? SpinSource::Key : SpinSource::Pad);
+        journal.flush();
+
+        HistoryWindow window(journal);
+        window.Form_Load(QPoint(0, 0));
+        const QString path = dir.filePath(QStringLiteral("big.csv"));
+        int asked = 0;
+        window.setFileChooser([&](const QString&) {
+            ++asked;
+            return path;
+        });
+        window.show();
+        QTRY_COMPARE(window.runs().size(), 1u);
+        QCOMPARE(window.cellText(0, 2), QString::number(kSpins));
+        window.pick(0);
+
+        // Each step as the window's thread sees it, and the bar as it is drawn then.
+        struct Step
+        {
+            qsizetype done, total;
+            int drawn, filled;
+            bool saving;
+        };
+        std::vector<Step> steps;
+        bool pressedAgain = false;
+        const QRect bar = HistoryWindow::saveBar();
+        connect(&window, &HistoryWindow::saveProgress, this, [&](qsizetype done, qsizetype total) {
+            const QImage shot = window.grab().toImage();
+            int drawn = 0; // columns of the bar with a filled pixel (the text covers only some rows)
+            for (int x = bar.left(); x <= bar.right(); ++x) {
+                for (int y = bar.top(); y <= bar.bottom(); ++y) {
+                    if (shot.pixelColor(x, y) == HistoryWindow::kBarFill) {
+                        ++drawn;
+                        break;
+                    }
+                }
+            }
+            steps.push_back({done, total, drawn, window.saveBarFilled(), window.saving()});
+            if (!pressedAgain && done > 0 && done < total) {
+                // A second save while one is written asks nothing.
+                pressedAgain = true;
+                QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::saveButton().center());
+            }
+        });
+        QSignalSpy saved(&window, &HistoryWindow::saved);
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::saveButton().center());
+        QCOMPARE(asked, 1);
+        QVERIFY(window.saving());
+        QVERIFY(saved.wait(60000));
+        QVERIFY(saved[0][1].toBool());
+        QVERIFY(!window.saving());
+        QCOMPARE(window.status(), QStringLiteral("已保存 %1 局").arg(kSpins));
+        QVERIFY(pressedAgain);
+        QCOMPARE(asked, 1);
+
+        // The progress came in many deliveries of the event loop, each further on,
+        // and the bar drawn then was as long as the share written.
+        QVERIFY2(steps.size() >= 20, qPrintable(QString::number(steps.size())));
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step& s = steps[i];
+            QCOMPARE(s.total, qsizetype(kSpins));
+            QVERIFY(s.saving);
+            if (i > 0)
+                QVERIFY2(s.done > steps[i - 1].done, qPrintable(QStringLiteral("step %1").arg(i)));
+            QCOMPARE(s.filled, int(bar.width() * s.done / s.total));
+            // The frame covers the bar's first column.
+            QVERIFY2(std::abs(s.drawn - std::max(0, s.filled - 1)) <= 1,
+                qPrintable(QStringLiteral("step %1: drawn %2, filled %3").arg(i).arg(s.drawn).arg(s.filled)));
+        }
+        QCOMPARE(steps.front().done, qsizetype(0));
+        QCOMPARE(steps.back().done, qsizetype(kSpins));
+        QVERIFY(std::any_of(
+            steps.begin(), steps.end(), [&](const Step& s) { return s.drawn > 0 && s.filled < bar.width(); }));
+
+        // The file is the whole run, the same bytes as made in one piece.
+        std::shared_ptr<const std::vector<journal::SpinRow>> spins;
+        journal.runSpins(window.runs()[0].id, [&](const journal::Journal::SharedSpins& s) { spins = s; });
+        QTRY_VERIFY(spins);
+        QCOMPARE(spins->size(), std::size_t(kSpins));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.count('\n'), kSpins + 1);
+        QVERIFY(bytes == journal::csvOf(*spins).toUtf8());
+        QVERIFY(bytes.endsWith(QByteArray("\n")));
+        QVERIFY(bytes.contains("\n120000,"));
+    }
 };
 
 QTEST_MAIN(TestHistoryWindow)

@@ -23,6 +23,8 @@ enum class Place {
     SizeLimit, // RLIMIT_FSIZE in a child process
     ReadOnlyFolder,
     Link,
+    DanglingLink, // a link to a file that is not there: it does not "exist", and is still refused
+    LinkMadeWhileWriting, // a link put at the target after the check, before the rename
     Folder,
     MissingFolder,
 };
@@ -131,6 +133,8 @@ private slots:
         QTest::newRow("overwrite past the file size limit") << Place::SizeLimit << "文件过大";
         QTest::newRow("overwrite in a read-only folder") << Place::ReadOnlyFolder << "没有写入权限";
         QTest::newRow("a link to another file") << Place::Link << "是符号链接";
+        QTest::newRow("a link to no file") << Place::DanglingLink << "是符号链接";
+        QTest::newRow("a link made while the file is written") << Place::LinkMadeWhileWriting << "是符号链接";
         QTest::newRow("a folder of that name") << Place::Folder << "目标是文件夹";
         QTest::newRow("a folder that is not there") << Place::MissingFolder << "文件夹不存在";
     }
@@ -174,6 +178,12 @@ private slots:
             QVERIFY(writeFile(notes, noteText));
             QVERIFY(QFile::link(notes, path));
             break;
+        case Place::DanglingLink:
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere.txt")), path));
+            break;
+        case Place::LinkMadeWhileWriting:
+            QVERIFY(writeFile(notes, noteText));
+            break;
         case Place::Folder:
             QVERIFY(QDir().mkdir(path));
             break;
@@ -183,10 +193,30 @@ private slots:
         default:
             QVERIFY(writeFile(path, old));
         }
-        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
-        const SaveResult result
-            = place == Place::SizeLimit ? saveWithSizeLimit(path, bytes, 4096) : saveWhole(path, bytes);
+        SaveResult result;
+        if (place == Place::SizeLimit) {
+            result = saveWithSizeLimit(path, bytes, 4096);
+        } else if (place == Place::LinkMadeWhileWriting) {
+            // Two pieces; the link appears once both are written.
+            int piece = 0;
+            result = saveWhole(path, [&]() -> QByteArray {
+                switch (piece++) {
+                case 0:
+                    return bytes.left(bytes.size() / 2);
+                case 1:
+                    return bytes.mid(bytes.size() / 2);
+                default:
+                    if (!QFile::link(notes, path))
+                        return "<no link>"; // the save then succeeds and the row fails
+                    return {};
+                }
+            });
+            before << QStringLiteral("old.csv");
+        } else {
+            result = saveWhole(path, bytes);
+        }
         QCOMPARE(result.cause, cause);
         QCOMPARE(result.ok, cause.isEmpty());
         if (result.ok) {
@@ -195,9 +225,12 @@ private slots:
         }
         // Nothing changed: the old file (or none), its folder, what a link points to.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
-        if (place == Place::Link) {
+        if (place == Place::Link || place == Place::LinkMadeWhileWriting) {
             QVERIFY(QFileInfo(path).isSymLink());
             QCOMPARE(readAll(notes), noteText);
+        } else if (place == Place::DanglingLink) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("nowhere.txt"))));
         } else if (place == Place::FullDiskNew || place == Place::MissingFolder) {
             QVERIFY(!QFileInfo::exists(path));
         } else if (place != Place::Folder) {

@@ -54,17 +54,30 @@ QString isoTime(std::int64_t msecs, std::int32_t utcOffset)
         + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString csvOf(const std::vector<SpinRow>& spins)
+QString csvHeader()
 {
-    QString text = QStringLiteral("seq,time,code,animal,source\n");
-    text.reserve(static_cast<qsizetype>(spins.size()) * 48 + text.size());
-    int seq = 0;
-    for (const SpinRow& spin : spins) {
-        text += QString::number(++seq) + QLatin1Char(',') + isoTime(spin.time, spin.utcOffset) + QLatin1Char(',')
-            + QString::number(spin.code) + QLatin1Char(',') + kindName(spin.code) + QLatin1Char(',')
+    return QStringLiteral("seq,time,code,animal,source\n");
+}
+
+QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end)
+{
+    end = std::min(end, spins.size());
+    QString text;
+    if (first >= end)
+        return text;
+    text.reserve(static_cast<qsizetype>(end - first) * 48);
+    for (std::size_t i = first; i < end; ++i) {
+        const SpinRow& spin = spins[i];
+        text += QString::number(static_cast<qulonglong>(i) + 1) + QLatin1Char(',') + isoTime(spin.time, spin.utcOffset)
+            + QLatin1Char(',') + QString::number(spin.code) + QLatin1Char(',') + kindName(spin.code) + QLatin1Char(',')
             + csvField(spin.source) + QLatin1Char('\n');
     }
     return text;
+}
+
+QString csvOf(const std::vector<SpinRow>& spins)
+{
+    return csvHeader() + csvRows(spins, 0, spins.size());
 }
 
 Journal::Journal(const QString& folder, Clock clock, int maxPages, QObject* parent, FileCheck check) :
@@ -193,11 +206,13 @@ void Journal::runs(std::function<void(const std::vector<RunInfo>&)> done)
     });
 }
 
-void Journal::runSpins(std::int64_t runId, std::function<void(const std::vector<SpinRow>&)> done)
+void Journal::runSpins(std::int64_t runId, std::function<void(const SharedSpins&)> done)
 {
     post([this, runId, done = std::move(done)] {
         writeWaiting();
-        answer(done, ensureOpen(false) ? m_store->liveSpins(runId) : std::vector<SpinRow>{});
+        answer(done,
+            std::make_shared<const std::vector<SpinRow>>(
+                ensureOpen(false) ? m_store->liveSpins(runId) : std::vector<SpinRow>{}));
     });
 }
 

@@ -21,6 +21,9 @@ namespace rr::journal {
 
 /* The run as CSV: "seq,time,code,animal,source" and one line per spin. */
 QString csvOf(const std::vector<SpinRow>& spins);
+/* The CSV's first line, and its lines for spins[first, end) (seq counts from first + 1). */
+QString csvHeader();
+QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end);
 /* ISO 8601 with the offset where the spin was entered: 2026-12-13T14:05:09+08:00 */
 QString isoTime(std::int64_t msecs, std::int32_t utcOffset);
 
@@ -68,7 +71,9 @@ public:
        maxSpins gives no text, only its number of spins. */
     void currentRunCsv(qsizetype maxSpins, std::function<void(const QString& csv, qsizetype spins)> done);
     void runs(std::function<void(const std::vector<RunInfo>&)> done);
-    void runSpins(std::int64_t runId, std::function<void(const std::vector<SpinRow>&)> done);
+    // Shared, so a run of millions is handed on without a copy on the caller's thread.
+    using SharedSpins = std::shared_ptr<const std::vector<SpinRow>>;
+    void runSpins(std::int64_t runId, std::function<void(const SharedSpins&)> done);
 
     /* Checks a file left by an earlier start, off this thread; a bad one is
        reported (notice). Nothing is made when there is none. */

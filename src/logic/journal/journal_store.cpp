@@ -315,9 +315,10 @@ void JournalStore::closeCleanly()
     const int fd = ::open(clean.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
+    // A note cut short (full disk, size limit) or not closed cleanly goes: without
+    // one the next start reads every page, which is always safe.
     const bool written = ::write(fd, stamp.constData(), size_t(stamp.size())) == stamp.size();
-    ::close(fd);
-    if (!written)
+    if (::close(fd) != 0 || !written)
         ::unlink(clean.constData());
 #endif
 }

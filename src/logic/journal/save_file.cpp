@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <optional>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -35,6 +36,33 @@ SaveResult failed(int error, const QFileDevice& file)
     return {false, cause.isEmpty() ? QStringLiteral("写入出错（%1）").arg(file.errorString()) : cause};
 }
 
+// Refuses a target that is not a plain file (or none) in a folder that is there.
+std::optional<SaveResult> refusedTarget(const QString& path)
+{
+#if defined(Q_OS_UNIX)
+    // QSaveFile writes through a link to its target; a link here is not ours to follow.
+    struct stat st
+    { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return SaveResult{false, causeOfError(ELOOP)};
+        if (S_ISDIR(st.st_mode))
+            return SaveResult{false, causeOfError(EISDIR)};
+        if (!S_ISREG(st.st_mode))
+            return SaveResult{false, QStringLiteral("不是普通文件")};
+    } else if (errno != ENOENT || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        return SaveResult{false, causeOfError(errno == ENOENT ? ENOTDIR : errno)};
+    }
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return SaveResult{false, causeOfError(ELOOP)};
+    if (info.isDir())
+        return SaveResult{false, causeOfError(EISDIR)};
+#endif
+    return std::nullopt;
+}
+
 } // namespace
 
 QString causeOfError(int error)
@@ -63,27 +91,19 @@ QString causeOfError(int error)
 
 SaveResult saveWhole(const QString& path, const QByteArray& bytes)
 {
-#if defined(Q_OS_UNIX)
-    // QSaveFile writes through a link to its target; a link here is not ours to follow.
-    struct stat st
-    { };
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return {false, causeOfError(ELOOP)};
-        if (S_ISDIR(st.st_mode))
-            return {false, causeOfError(EISDIR)};
-        if (!S_ISREG(st.st_mode))
-            return {false, QStringLiteral("不是普通文件")};
-    } else if (errno != ENOENT || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        return {false, causeOfError(errno == ENOENT ? ENOTDIR : errno)};
-    }
-#else
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return {false, causeOfError(ELOOP)};
-    if (info.isDir())
-        return {false, causeOfError(EISDIR)};
-#endif
+    bool given = false;
+    return saveWhole(path, [&]() -> QByteArray {
+        if (given)
+            return {};
+        given = true;
+        return bytes;
+    });
+}
+
+SaveResult saveWhole(const QString& path, const std::function<QByteArray()>& next)
+{
+    if (auto refused = refusedTarget(path))
+        return *refused;
     QSaveFile file(path);
     // Never the old file written in place, whatever the folder allows.
     file.setDirectWriteFallback(false);
@@ -95,15 +115,23 @@ SaveResult saveWhole(const QString& path, const QByteArray& bytes)
         const int error = errorOf(file);
         return failed(error == 0 && target.exists() && !target.isWritable() ? EACCES : error, file);
     }
-    // A short write is tried again for the rest: the try that writes nothing names the cause.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            SaveResult result = failed(errorOf(file), file);
-            file.cancelWriting();
-            return result;
+    for (QByteArray bytes = next(); !bytes.isEmpty(); bytes = next()) {
+        // A short write is tried again for the rest: the try that writes nothing names the cause.
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) {
+                SaveResult result = failed(errorOf(file), file);
+                file.cancelWriting();
+                return result;
+            }
+            done += n;
         }
-        done += n;
+    }
+    // A link or a folder put there while the file was written is refused too:
+    // the rename would replace it, and it is not ours.
+    if (auto refused = refusedTarget(path)) {
+        file.cancelWriting();
+        return *refused;
     }
     // Flushes, syncs and renames; false when any of it failed (the new file is then gone).
     if (!file.commit())

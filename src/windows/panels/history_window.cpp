@@ -23,6 +23,8 @@ constexpr int kListRight = layout::kHistoryColumnLeft.back() - 1;
 constexpr int kRowsTop = layout::kHistoryRowsTop;
 constexpr int kRowHeight = layout::kHistoryRowHeight;
 constexpr QRect kStatus = layout::kHistoryStatus;
+// Spins made into CSV and written at a time: a run of 100,000 moves the bar 50 times.
+constexpr qsizetype kSavePiece = 2000;
 
 // First and last x of a column of the list, 0 <= c < 3.
 constexpr std::pair<int, int> listColumn(std::size_t c)
@@ -107,7 +109,8 @@ void HistoryWindow::pick(int run)
 
 void HistoryWindow::saveRun(int run)
 {
-    if (run < 0 || run >= static_cast<int>(m_runs.size()))
+    // One save at a time: a second press while one is written does nothing.
+    if (m_saving || run < 0 || run >= static_cast<int>(m_runs.size()))
         return;
     const journal::RunInfo info = m_runs[static_cast<std::size_t>(run)];
     const QString suggested = QDir::home().filePath(
@@ -115,30 +118,78 @@ void HistoryWindow::saveRun(int run)
             .arg(QDateTime::fromMSecsSinceEpoch(info.started).toString(QStringLiteral("yyyyMMdd-HHmm"))));
     const QPointer<HistoryWindow> alive(this);
     const QString path = m_chooseFile(suggested);
-    if (!alive || path.isEmpty()) // unloaded while the dialog was open, or cancelled
+    if (!alive || path.isEmpty() || m_saving) // unloaded while the dialog was open, or cancelled
         return;
-    m_journal.runSpins(info.id, [self = QPointer(this), path](const std::vector<journal::SpinRow>& spins) {
+    m_saving = true;
+    showProgress(0, info.spins);
+    m_journal.runSpins(info.id, [self = QPointer(this), path](const journal::Journal::SharedSpins& spins) {
         if (!self)
             return;
-        self->m_status = QStringLiteral("正在保存 %1 局…").arg(spins.size());
-        self->update();
-        // Off the windows' thread: a run of millions takes seconds to write.
-        std::thread([self, path, spins] {
+        const auto total = static_cast<qsizetype>(spins->size());
+        if (total != self->m_saveTotal) // spins entered since the list was read
+            self->showProgress(0, total);
+        // Off the windows' thread: a run of millions takes seconds to make and write.
+        std::thread([self, path, spins, total] {
+            qsizetype done = 0;
+            bool headed = false;
+            int shown = 0; // thousandths of the run told to the window
             // All or nothing: a failed save leaves the old file as it was, and says why.
-            const journal::SaveResult result = journal::saveWhole(path, journal::csvOf(spins).toUtf8());
+            const journal::SaveResult result = journal::saveWhole(path, [&]() -> QByteArray {
+                if (!headed) {
+                    headed = true;
+                    return journal::csvHeader().toUtf8();
+                }
+                // Asked for the next piece: everything handed out so far is written.
+                if (const int now = total > 0 ? static_cast<int>(done * 1000 / total) : 1000; now > shown) {
+                    shown = now;
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [self, done, total] {
+                            if (self)
+                                self->showProgress(done, total);
+                        },
+                        Qt::QueuedConnection);
+                }
+                if (done >= total)
+                    return {};
+                const qsizetype end = std::min(total, done + kSavePiece);
+                QByteArray bytes
+                    = journal::csvRows(*spins, static_cast<std::size_t>(done), static_cast<std::size_t>(end)).toUtf8();
+                done = end;
+                return bytes;
+            });
             QMetaObject::invokeMethod(
                 qApp,
-                [self, path, result, count = spins.size()] {
-                    if (!self)
-                        return;
-                    self->m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(count)
-                                               : QStringLiteral("保存失败：") + result.cause;
-                    self->update();
-                    emit self->saved(path, result.ok);
+                [self, path, result, total] {
+                    if (self)
+                        self->showSaved(path, result, total);
                 },
                 Qt::QueuedConnection);
         }).detach();
     });
+}
+
+void HistoryWindow::showProgress(qsizetype done, qsizetype total)
+{
+    m_saveDone = done;
+    m_saveTotal = total;
+    m_status = QStringLiteral("正在保存 %1 局…").arg(total);
+    update(kStatus);
+    emit saveProgress(done, total);
+}
+
+void HistoryWindow::showSaved(const QString& path, const journal::SaveResult& result, qsizetype count)
+{
+    m_saving = false;
+    m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(count) : QStringLiteral("保存失败：") + result.cause;
+    update(kStatus);
+    emit saved(path, result.ok);
+}
+
+int HistoryWindow::saveBarFilled() const
+{
+    const qsizetype width = saveBar().width();
+    return m_saveTotal > 0 ? static_cast<int>(width * std::min(m_saveDone, m_saveTotal) / m_saveTotal) : 0;
 }
 
 void HistoryWindow::Form_MouseDown(QMouseEvent* event)
@@ -174,6 +225,14 @@ void HistoryWindow::paintContent(QPainter& painter)
             const auto [left, right] = listColumn(static_cast<std::size_t>(c));
             painter.drawText(QRect(left, y, right - left + 1, kRowHeight - 1), Qt::AlignCenter, cellText(run, c));
         }
+    }
+    if (m_saving) {
+        // The bar fills the status line as the spins are written.
+        const QRect bar = saveBar();
+        painter.fillRect(bar, QColor(250, 246, 232));
+        painter.fillRect(QRect(bar.topLeft(), QSize(saveBarFilled(), bar.height())), kBarFill);
+        painter.setPen(QColor(30, 32, 40));
+        painter.drawRect(bar.adjusted(0, 0, -1, -1));
     }
     if (!m_status.isEmpty()) {
         painter.setPen(QColor(30, 32, 40));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "logic/journal/journal.h"
+#include "logic/journal/save_file.h"
 #include "ui/picture_window.h"
 #include "windows/layout.h"
 
@@ -36,12 +38,19 @@ public:
     static int rowAt(const QPoint& pos);
     static QRect saveButton() { return layout::kHistorySave; }
     static QRect closeButton() { return layout::kHistoryClose; }
+    /* Where a save's progress bar is drawn, and its colour. */
+    static QRect saveBar() { return layout::kHistoryStatus.adjusted(0, 3, 0, -3); }
+    static constexpr QColor kBarFill{120, 190, 110};
+    /* Width of the bar's filled part, 0 to saveBar().width(). */
+    int saveBarFilled() const;
 
     const std::vector<journal::RunInfo>& runs() const { return m_runs; }
     /* Index into runs() of the picked run, or -1. */
     int picked() const { return m_picked; }
     /* The last save's outcome, as shown under the list. */
     QString status() const { return m_status; }
+    /* A save is being written (its progress bar shows under the list). */
+    bool saving() const { return m_saving; }
     /* Text of a cell: column 0 start, 1 end, 2 spins. */
     QString cellText(int run, int column) const;
     void pick(int run);
@@ -49,6 +58,8 @@ public:
 
 signals:
     void saved(const QString& path, bool ok);
+    /* A save's progress, in spins written of the run's; on this window's thread. */
+    void saveProgress(qsizetype done, qsizetype total);
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -58,6 +69,8 @@ protected:
 
 private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
+    void showProgress(qsizetype done, qsizetype total);
+    void showSaved(const QString& path, const journal::SaveResult& result, qsizetype count);
 
     journal::Journal& m_journal;
     FileChooser m_chooseFile;
@@ -65,6 +78,9 @@ private:
     int m_first{0}; // the run in the top row
     int m_picked{-1};
     QString m_status;
+    bool m_saving{false};
+    qsizetype m_saveDone{0};
+    qsizetype m_saveTotal{0};
     QFont m_font;
 };
 
