@@ -84,7 +84,7 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (isCopyKey(key->key(), key->modifiers())) {
-        const QString text = roadText(m_model.road());
+        const QString text = m_model.boardText();
         if (!text.isEmpty()) // an empty board leaves the clipboard alone
             QApplication::clipboard()->setText(text);
         return true;

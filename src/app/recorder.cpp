@@ -84,7 +84,12 @@ Recorder::Recorder(RecorderEnvironment environment) :
         m_random = m_ownRandom.get();
     }
     // The watcher records what it recognises and hears of every other spin.
-    m_watch = std::make_unique<WatchController>();
+    m_watch = std::make_unique<WatchController>(m_env.watch);
+    // The statistics window repeats a picture that never rests while it lasts.
+    connect(m_watch.get(), &WatchController::changed, this, [this] {
+        if (auto* statistics = statisticsWindow())
+            statistics->setWatchNotice(watchNotice());
+    });
     connect(m_watch.get(), &WatchController::recognised, this,
         [this](ResultKind kind) { RecordResult(kind, SpinSource::Auto); });
     connect(&m_model, &RecorderModel::spinRecorded, m_watch.get(), &WatchController::onSpinRecorded);
@@ -479,6 +484,7 @@ StatisticsWindow& Recorder::Stats()
         return *w;
     auto* statistics = create<StatisticsWindow>(WindowId::Stats, std::as_const(m_model), std::as_const(*m_run));
     statistics->setNotice(m_journalNotice);
+    statistics->setWatchNotice(watchNotice());
     statistics->setUnavailableKeys(m_globalKeys->unavailable());
     connect(statistics, &StatisticsWindow::withSimulatedRequested, m_run.get(), &RunTracker::setWithSimulated);
     connect(statistics, &StatisticsWindow::historyRequested, this, &Recorder::toggleHistory);
@@ -526,6 +532,11 @@ void Recorder::attachKeys(PictureWindow& w)
     // A press gives the window the focus; showing it never does.
     w.setFocusPolicy(Qt::ClickFocus);
     w.installEventFilter(m_keys.get());
+}
+
+QString Recorder::watchNotice() const
+{
+    return m_watch->restless() ? WatchController::restlessText() : QString();
 }
 
 StatisticsWindow* Recorder::statisticsWindow() const

@@ -13,6 +13,7 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "logic/road/statistics.h"
+#include "windows/watch/watch_controller.h"
 
 namespace rr {
 
@@ -29,7 +30,6 @@ class DiagnosticsWindow;
 class StatisticsWindow;
 class SingleInstance;
 class KeyboardEntry;
-class WatchController;
 class WatcherWindow;
 class HistoryWindow;
 namespace journal {
@@ -97,6 +97,7 @@ struct RecorderEnvironment
     QString diagnosticsFolder; // empty: the built-in sample folder
     QString journalFolder; // empty: <data>/road-recorder
     bool journal{true}; // false: nothing kept on disk (benchmarks of the board alone)
+    WatchEnvironment watch; // the watcher's screen, clock and sample folder; empty: the real ones
 };
 
 // The composition root: owns the model and the windows, loads each window on
@@ -187,6 +188,8 @@ private:
     template <class W, class... Args> W* create(WindowId id, Args&&... args);
     template <class W> W* loaded(WindowId id) const;
     void StartupInit();
+    // What the watcher has the statistics window repeat; empty: nothing.
+    QString watchNotice() const;
     /* The start-up's second half, once the first frame is on screen. */
     void finishStartup();
     void attachKeys(PictureWindow& window);

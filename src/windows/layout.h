@@ -110,6 +110,8 @@ inline constexpr QRect kWatchQuestion{170, 34, 150, 104};
 inline constexpr QRect kWatchStatus{10, 142, 310, 18};
 inline constexpr QRect kWatchFirstSample{10, 166, 32, 32};
 inline constexpr int kWatchSampleStep = 35;
+// An animal with several samples shows each small, two by two in its cell.
+inline constexpr QSize kWatchSampleSlot{16, 16};
 inline constexpr std::array<int, 4> kWatchButtonLeft{10, 90, 170, 250};
 inline constexpr int kWatchButtonTop = 232;
 inline constexpr QSize kWatchButtonSize{70, 26};

@@ -12,6 +12,7 @@
 #include "windows/panels/entry_pad_window.h"
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
+#include "windows/watch/watch_controller.h"
 
 #include "recorder_fixture.h"
 
@@ -78,6 +79,7 @@ private slots:
     void spinsCarryTheirSource();
     void windowsTakeFocusOnlyWhenPressed();
     void copyPutsTheBoardRowsOnTheClipboard();
+    void copyMarksTheRowsTheWatcherRecorded();
     void sessionFollowsRecordUndoReplayAndClear();
     void footerOpensAndClosesTheWindow();
     void windowShowsBothScopes();
@@ -289,6 +291,26 @@ void TestKeysAndStatistics::copyPutsTheBoardRowsOnTheClipboard()
     QCOMPARE(lines.size(), 46);
     QCOMPARE(lines.first(), QStringLiteral("8 兔子")); // 3 and 10 scrolled off
     QCOMPARE(lines.last(), QStringLiteral("4 老鹰"));
+}
+
+// Rows the watcher recorded end in " 看屏", to be checked against the game;
+// the others are copied as before.
+void TestKeysAndStatistics::copyMarksTheRowsTheWatcherRecorded()
+{
+    Program p;
+    QClipboard* clipboard = QApplication::clipboard();
+    typeKeys(&p.recorder.Sr(), QStringLiteral("3"));
+    emit p.recorder.watcher().recognised(kind::Lion);
+    typeKeys(&p.recorder.Sr(), QStringLiteral("0"));
+    emit p.recorder.watcher().recognised(kind::Shark);
+    emit p.recorder.watcher().recognised(kind::Panda);
+    QTest::keyClick(&p.recorder.Bl(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("3 孔雀\n5 狮子 看屏\n10 鲨鱼\n10 鲨鱼 看屏\n7 熊猫 看屏\n"));
+    // The undo takes the newest row and its mark; a key enters the same animal unmarked.
+    QTest::keyClick(&p.recorder.Sr(), Qt::Key_Backspace);
+    typeKeys(&p.recorder.Sr(), QStringLiteral("7"));
+    QTest::keyClick(&p.recorder.Bl(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("3 孔雀\n5 狮子 看屏\n10 鲨鱼\n10 鲨鱼 看屏\n7 熊猫\n"));
 }
 
 void TestKeysAndStatistics::sessionFollowsRecordUndoReplayAndClear()

@@ -177,9 +177,15 @@ class Watching(e.E2ETestCase):
         self.assertLessEqual(len(late), 9)
         repeats = sum(1 for a, b in zip(results, results[1:]) if a[1] == b[1])
         self.assertGreaterEqual(repeats, 3, "the run should hold repeats of the same animal")
-        # The board's last 46 rows, copied with Ctrl+C, are the game's last 46 results.
+        # The board's last 46 rows, copied with Ctrl+C, are the game's last 46 results;
+        # those the watcher recorded end in " 看屏", those answered by key do not.
         rows = self.board_text()
-        self.assertEqual(rows, [f"{k} {NAMES[k]}" for _, k, _, _ in results[-46:]])
+        recorded = set(played["recorded"])
+        first = len(results) - len(results[-46:]) + 1
+        self.assertEqual(rows, [f"{k} {NAMES[k]}" + (" 看屏" if i in recorded else "")
+                                for i, (_, k, _, _) in enumerate(results[-46:], first)])
+        self.assertTrue(any(r.endswith(" 看屏") for r in rows) and not all(r.endswith(" 看屏") for r in rows),
+                        "the copy should hold watched and keyed rows")
         lat = sorted(played["latencies"])
         print(f"\nwatch e2e: {len(results)} results, {len(played['recorded'])} recognised, "
               f"{len(played['asked'])} asked ({len(late)} highlighted after teaching), {repeats} repeats; "

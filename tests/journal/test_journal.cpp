@@ -46,7 +46,7 @@ struct Start
     explicit Start(const QString& folder, int maxPages = 0) :
         journal(folder, StepClock{}, maxPages), link(model, journal)
     { }
-    // "r60 u3 c r2": record 60, undo 3, clear, record 2.
+    // "r60 u3 c r2": record 60, undo 3, clear, record 2; "a5": record 5 as the watcher does.
     void play(const QString& script)
     {
         for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -54,6 +54,8 @@ struct Start
             for (int i = 0; i < n; ++i) {
                 if (step[0] == QLatin1Char('r'))
                     model.recordSpin(kindAt(spins++), SpinSource::Key);
+                else if (step[0] == QLatin1Char('a'))
+                    model.recordSpin(kindAt(spins++), SpinSource::Auto);
                 else if (step[0] == QLatin1Char('u'))
                     model.undoLastSpin();
                 else if (step[0] == QLatin1Char('c'))
@@ -92,7 +94,7 @@ struct Shown
     int sessionSpins{0};
 
     explicit Shown(const RecorderModel& model) :
-        rows(roadText(model.road())),
+        rows(model.boardText()), // with the watcher's marks
         road(model.road()),
         statistics(model.session().statistics()),
         sessionSpins(model.session().size())
@@ -382,6 +384,13 @@ private slots:
                                                << "";
         QTest::newRow("a long run") << "r2000 u5"
                                     << "";
+        // The watcher's rows come back marked, wherever the scroll and the undos left them.
+        QTest::newRow("watched rows among keyed ones") << "r5 a3 r2 a1"
+                                                       << "";
+        QTest::newRow("watched rows, scrolled and taken back") << "a20 r30 a15 u4 r1 a2"
+                                                               << "";
+        QTest::newRow("watched rows past the board") << "a50 r10 u20"
+                                                     << "";
     }
     void restore()
     {

@@ -114,6 +114,64 @@ private slots:
         QCOMPARE(pictureIn > 0, view.picture >= 0);
     }
 
+    // The row's own animal of a spin the watcher recorded carries a corner mark,
+    // in every view; the same animal entered by hand does not, nor do the
+    // row's other cells. The mark scrolls with its row and goes with its undo.
+    void watchedRowsAreMarked_data()
+    {
+        QTest::addColumn<int>("bits"); // colour 1, icon 2, omission 4
+        QTest::newRow("standard") << 0;
+        QTest::newRow("colour, icon and omission") << 7;
+    }
+    void watchedRowsAreMarked()
+    {
+        QFETCH(int, bits);
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
+        for (const int flag : {view::Colour, view::Icon, view::Omission}) {
+            if (bits & (1 << (flag - view::Colour)))
+                recorder.model().toggleView(flag);
+        }
+        BoardWindow& board = recorder.Bl();
+        const QRgb mark = BoardWindow::kWatchedColour & 0xFFFFFF;
+        // Pixels of the mark's colour in a cell: the whole triangle, or none.
+        const auto markPixels = [&](const QImage& image, int row, int column) {
+            const QRect rect = BoardWindow::cellRect(row, column);
+            int n = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    n += (image.pixel(x, y) & 0xFFFFFF) == mark ? 1 : 0;
+            return n;
+        };
+        constexpr int kTriangle = BoardWindow::kWatchedMark * (BoardWindow::kWatchedMark + 1) / 2;
+        recorder.RecordResult(kind::Peacock, SpinSource::Pad);
+        recorder.RecordResult(kind::Peacock, SpinSource::Auto);
+        recorder.RecordResult(kind::Shark, SpinSource::Auto);
+        QImage image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(markPixels(image, 1, kind::Peacock), 0);
+        QCOMPARE(markPixels(image, 2, kind::Peacock), kTriangle);
+        QCOMPARE(markPixels(image, 3, kind::Shark), kTriangle);
+        for (int c = 1; c <= kColumns; ++c) {
+            if (c != kind::Peacock)
+                QCOMPARE(markPixels(image, 2, c), 0);
+        }
+        const QRect second = BoardWindow::cellRect(2, kind::Peacock);
+        QCOMPARE(image.pixel(second.topRight()) & 0xFFFFFF, mark);
+        // The undo takes the mark with the row; a full board scrolls it up a row.
+        recorder.model().undoLastSpin();
+        image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(markPixels(image, 3, kind::Shark), 0);
+        for (int i = 0; i < 44; ++i)
+            recorder.RecordResult(kind::Lion, SpinSource::Key);
+        QCOMPARE(recorder.road().RecordCount, kRows);
+        recorder.RecordResult(kind::Lion, SpinSource::Auto);
+        image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(markPixels(image, 1, kind::Peacock), kTriangle);
+        QCOMPARE(markPixels(image, kRows, kind::Lion), kTriangle);
+        QCOMPARE(markPixels(image, kRows - 1, kind::Lion), 0);
+    }
+
     void captionsAndFooterHaveInk()
     {
         RecorderFixture fixture;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "logic/road/road_model.h"
 #include "logic/road/statistics.h"
@@ -35,6 +36,9 @@ private slots:
     void sessionUndoRecountsTheLongestRuns();
     void longSessionKeepsEveryFigureAndTheBoardsUndos();
     void roadTextListsRowsOldestFirst();
+    void boardTextMarksWatchedRows_data();
+    void boardTextMarksWatchedRows();
+    void restoredRowsKeepTheirSource();
 };
 
 void TestStatistics::weightsAreTheGameSlots_data()
@@ -196,6 +200,88 @@ void TestStatistics::roadTextListsRowsOldestFirst()
         roadText(road), QStringLiteral("3 孔雀\n10 鲨鱼\n1 燕子\n2 鸽子\n4 老鹰\n5 狮子\n6 猴子\n7 熊猫\n8 兔子\n"));
     undoLastSpin(road);
     QVERIFY(roadText(road).endsWith(QStringLiteral("7 熊猫\n")));
+}
+
+// Steps: a source letter and a kind (p pad, k key, g global key, s simulator,
+// d diagnostics, a auto), "xN" repeats; u undo, c clear. Expected rows joined
+// by "|", "xN" repeating a row.
+void TestStatistics::boardTextMarksWatchedRows_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("hand and fed rows unmarked") << "p3 k10 g8 s1 d2"
+                                                << "3 孔雀|10 鲨鱼|8 兔子|1 燕子|2 鸽子";
+    QTest::newRow("watched rows marked among others") << "p3 a5 k10 a10"
+                                                      << "3 孔雀|5 狮子 看屏|10 鲨鱼|10 鲨鱼 看屏";
+    QTest::newRow("undo takes the mark with its row") << "a3 p5 a6 u u k7"
+                                                      << "3 孔雀 看屏|7 熊猫";
+    QTest::newRow("scroll takes the top row's mark") << "a3 p5x45 a6"
+                                                     << "5 狮子x45|6 猴子 看屏";
+    QTest::newRow("undos after a scroll") << "p3 a5x45 p6 u u"
+                                          << "5 狮子 看屏x44";
+    QTest::newRow("undo after a scroll, then a new row") << "a3 p5x45 a6 u k1"
+                                                         << "5 狮子x45|1 燕子";
+    QTest::newRow("clear forgets the marks") << "a3 a4 c p5"
+                                             << "5 狮子";
+    QTest::newRow("undo on an empty board") << "a3 u u a4"
+                                            << "4 老鹰 看屏";
+}
+
+void TestStatistics::boardTextMarksWatchedRows()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, rows);
+    const auto repeated = [](const QString& item) {
+        const qsizetype x = item.lastIndexOf(QLatin1Char('x'));
+        return x > 0 ? std::pair{item.left(x), item.mid(x + 1).toInt()} : std::pair{item, 1};
+    };
+    RecorderModel model;
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        const auto [what, times] = repeated(step);
+        for (int i = 0; i < times; ++i) {
+            const QChar c = what[0];
+            if (c == QLatin1Char('u')) {
+                model.undoLastSpin();
+                continue;
+            }
+            if (c == QLatin1Char('c')) {
+                model.clearRecord();
+                continue;
+            }
+            const SpinSource source = c == QLatin1Char('a') ? SpinSource::Auto
+                : c == QLatin1Char('k')                     ? SpinSource::Key
+                : c == QLatin1Char('g')                     ? SpinSource::GlobalKey
+                : c == QLatin1Char('s')                     ? SpinSource::Simulator
+                : c == QLatin1Char('d')                     ? SpinSource::Diagnostics
+                                                            : SpinSource::Pad;
+            model.recordSpin(what.mid(1).toInt(), source);
+        }
+    }
+    QString expected;
+    for (const QString& row : rows.split(QLatin1Char('|'))) {
+        const auto [text, times] = repeated(row);
+        for (int i = 0; i < times; ++i)
+            expected += text + QLatin1Char('\n');
+    }
+    QCOMPARE(model.boardText(), expected);
+    // Without the marks it is the plain road.
+    QCOMPARE(QString(model.boardText()).remove(QStringLiteral(" 看屏")), roadText(model.road()));
+}
+
+void TestStatistics::restoredRowsKeepTheirSource()
+{
+    const std::vector<ResultKind> spins{3, 5, 6, 7};
+    const std::vector<SpinSource> sources{SpinSource::Auto, SpinSource::Pad, SpinSource::Auto, SpinSource::Key};
+    RecorderModel model;
+    QVERIFY(model.restoreRun(spins, 3, sources)); // the oldest is off the board
+    QCOMPARE(model.boardText(), QStringLiteral("5 狮子\n6 猴子 看屏\n7 熊猫\n"));
+    RecorderModel unknown;
+    QVERIFY(unknown.restoreRun(spins, 4)); // sources not known: no marks
+    QCOMPARE(unknown.boardText(), QStringLiteral("3 孔雀\n5 狮子\n6 猴子\n7 熊猫\n"));
+    for (SpinSource s : {SpinSource::Pad, SpinSource::Key, SpinSource::GlobalKey, SpinSource::Simulator,
+             SpinSource::Diagnostics, SpinSource::Auto})
+        QCOMPARE(sourceOfName(sourceName(s)), s);
+    QCOMPARE(sourceOfName(QStringLiteral("something newer")), SpinSource::Pad);
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)

@@ -63,9 +63,8 @@ class Page(html.parser.HTMLParser):
 
 
 def window_names() -> list[str]:
-    source = read("src", "app", "recorder.cpp")
-    names = re.search(r"kWindowNames\[kWindowCount\]\s*=\s*\{([^}]*)\}", source)
-    return re.findall(r'"(\w+)"', names.group(1))
+    source = read("src", "app", "recorder.h")
+    return re.findall(r'WindowEntry\{WindowId::\w+, "(\w+)"', source)
 
 
 # Where the guide tells of each window: its own section, or the row of the

@@ -9,6 +9,8 @@
 #include "test_support.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
+#include "windows/layout.h"
+#include "windows/panels/statistics_window.h"
 #include "windows/watch/selection_overlay.h"
 #include "windows/watch/watch_controller.h"
 #include "windows/watch/watcher_window.h"
@@ -104,8 +106,10 @@ private slots:
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
+    void oneSampleIsRemovedAlone();
     void answerNamesItsEntryAndItsUndoForgets();
     void restlessPictureIsSaidOnTheStatus();
+    void statisticsNoticeRepeatsTheRestlessPicture();
     void selectionDragsARectangleAndEscCancels();
     void f2OpensTheWatcherAndTheRecorderRecordsAuto();
 };
@@ -309,6 +313,82 @@ void TestWatchController::watcherWindowShowsAndForgets()
     QVERIFY(rig.controller->session().samples().samples().empty());
 }
 
+// An animal with two samples shows both small in its cell; a right press on
+// one removes it alone (said in the log, kept on disk), a left press forgets the animal.
+void TestWatchController::oneSampleIsRemovedAlone()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("rr.watch.info=true"));
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    WatcherWindow window(*rig.controller);
+    window.Form_Load();
+    window.show();
+    rig.screen = imageOf(watchtest::picture('A'));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false);
+    for (int i = 0; i < 9; ++i) {
+        rig.show(watchtest::picture(kLetters[i]));
+        rig.model.recordSpin(kindOf(i), SpinSource::Pad);
+    }
+    const auto& samples = rig.controller->session().samples();
+    const watch::Sample plainLion = *samples.firstOf(kind::Lion);
+    const auto teachHighlightedLion = [&] {
+        rig.show(watchtest::picture('E', 0, 1, true));
+        if (!rig.controller->asking())
+            return false;
+        rig.model.recordSpin(kind::Lion, SpinSource::Pad);
+        return samples.countOf(kind::Lion) == 2;
+    };
+    QVERIFY(teachHighlightedLion());
+    const int total = int(samples.samples().size());
+
+    // The pointer finds the small pictures where the layout puts them: the
+    // lion's is the fifth cell, its second sample the top right one.
+    const QPoint cell = layout::kWatchFirstSample.topLeft() + QPoint(4 * layout::kWatchSampleStep, 0);
+    const QSize slot = layout::kWatchSampleSlot;
+    const auto hotspotAt = [&](const QPoint& p) { return qobject_cast<Hotspot*>(window.childAt(p)); };
+    Hotspot* second = hotspotAt(cell + QPoint(slot.width() + 2, 2));
+    QVERIFY(second);
+    QCOMPARE(second->index(), WatcherWindow::slotButton(4, 1));
+    QCOMPARE(WatcherWindow::slotRect(4, 1), QRect(cell + QPoint(slot.width(), 0), slot));
+    // The eagle has one sample: its cell is one control, as before.
+    const QPoint eagle = layout::kWatchFirstSample.topLeft() + QPoint(3 * layout::kWatchSampleStep + 2, 2);
+    QVERIFY(hotspotAt(eagle));
+    QCOMPARE(hotspotAt(eagle)->index(), WatcherWindow::FirstSample + 3);
+
+    // A right press on an empty corner removes nothing.
+    Hotspot* empty = hotspotAt(cell + QPoint(slot.width() + 2, slot.height() + 2));
+    QVERIFY(empty);
+    QTest::mousePress(empty, Qt::RightButton);
+    QCOMPARE(int(samples.samples().size()), total);
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^removed sample 2 of 5, 1 left of it$")));
+    QTest::mousePress(second, Qt::RightButton);
+    QCOMPARE(int(samples.samples().size()), total - 1);
+    QCOMPARE(samples.countOf(kind::Lion), 1);
+    QVERIFY(*samples.firstOf(kind::Lion) == plainLion);
+    // One sample again: the cell is one control.
+    QCOMPARE(hotspotAt(cell + QPoint(slot.width() + 2, 2))->index(), WatcherWindow::FirstSample + 4);
+    // Kept on disk.
+    {
+        WatchController reloaded(WatchEnvironment{.grab = rig.env.grab,
+            .screens = rig.env.screens,
+            .unavailable = rig.env.unavailable,
+            .clockMs = rig.env.clockMs,
+            .sampleFolder = dir.path()});
+        QVERIFY(reloaded.watchRect(QRect(10, 10, 120, 90)));
+        QCOMPARE(int(reloaded.session().samples().samples().size()), total - 1);
+        QVERIFY(*reloaded.session().samples().firstOf(kind::Lion) == plainLion);
+    }
+    // The removed picture is asked about again, not recognised.
+    QVERIFY(teachHighlightedLion());
+    // A left press on a small picture forgets the animal, as on its cell.
+    QTest::mousePress(hotspotAt(cell + QPoint(2, 2)), Qt::LeftButton);
+    QCOMPARE(samples.countOf(kind::Lion), 0);
+    QCOMPARE(int(samples.samples().size()), total - 2);
+    QLoggingCategory::setFilterRules(QString());
+}
+
 void TestWatchController::answerNamesItsEntryAndItsUndoForgets()
 {
     QTemporaryDir dir;
@@ -379,6 +459,63 @@ void TestWatchController::restlessPictureIsSaidOnTheStatus()
     QVERIFY(rig.now > 8000); // nothing taught: longer than any spin may be
     rig.show(watchtest::picture('B'), false);
     QVERIFY(!window.statusText().contains(QStringLiteral("画面一直在动")));
+}
+
+// The statistics window's notice says it too, while it lasts: shown when the
+// window opens during it, put up and taken down while the window is open.
+void TestWatchController::statisticsNoticeRepeatsTheRestlessPicture()
+{
+    QTemporaryDir dir;
+    QImage screen = imageOf(watchtest::picture('A'));
+    qint64 now = 0;
+    unsigned seed = 0;
+    ScriptedRandom random({0.5});
+    RecorderEnvironment env = test::testEnvironment(&random);
+    env.journal = false;
+    env.watch = WatchEnvironment{.grab = [&](const QRect&, QString*) { return screen; },
+        .screens = [] { return QList<QRect>{QRect(0, 0, 1024, 768)}; },
+        .unavailable = [] { return QString(); },
+        .clockMs = [&] { return now; },
+        .sampleFolder = dir.path()};
+    Recorder recorder(env);
+    QVERIFY(recorder.Form_Load());
+    recorder.watchArea(QStringLiteral("10,10,120,90"));
+    WatchController& watcher = recorder.watcher();
+    QVERIFY(watcher.watching());
+    const auto capture = [&] {
+        now += watcher.intervalMs();
+        watcher.captureNow();
+    };
+    const auto rest = [&](char letter) {
+        screen = imageOf(watchtest::picture(letter));
+        for (const qint64 end = now + 400; now < end;)
+            capture();
+    };
+    // Moves until the watcher calls it restless; false when it never does within 9 s.
+    const auto moveUntilRestless = [&] {
+        for (const qint64 end = now + 9000; now < end && !watcher.restless();) {
+            screen = imageOf(watchtest::motion(++seed));
+            capture();
+        }
+        return watcher.restless();
+    };
+    const QString restless = WatchController::restlessText();
+    rest('A');
+    QVERIFY(moveUntilRestless());
+    QVERIFY(!recorder.statisticsWindow());
+    QTest::keyClick(&recorder.Bl(), Qt::Key_F1);
+    StatisticsWindow* statistics = recorder.statisticsWindow();
+    QVERIFY(statistics && statistics->isVisible());
+    QCOMPARE(statistics->noticeText(), restless);
+    rest('B');
+    QCOMPARE(statistics->noticeText(), QString());
+    QVERIFY(moveUntilRestless());
+    QCOMPARE(statistics->noticeText(), restless);
+    // Other notes stay beside it, and stay when it goes.
+    statistics->setNotice(QStringLiteral("日志写不进"));
+    QCOMPARE(statistics->noticeText(), restless + QStringLiteral(" · 日志写不进"));
+    watcher.setWatching(false); // nothing watched: nothing restless
+    QCOMPARE(statistics->noticeText(), QStringLiteral("日志写不进"));
 }
 
 void TestWatchController::selectionDragsARectangleAndEscCancels()

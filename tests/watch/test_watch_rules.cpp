@@ -129,7 +129,8 @@ private slots:
 void TestWatchRules::rules_data()
 {
     // Events, one word each: captures in brackets (see captures()); "k3" a hand
-    // spin of kind 3; "u" an undo; "s" a simulator spin; "learn:ABC" samples
+    // spin of kind 3; "u" an undo; "s" a simulator spin; "-3" the player removes
+    // the first sample of kind 3 from the watcher's list; "learn:ABC" samples
     // taught beforehand (A kind 1 ... H 8, I the shark); "L" notes the spin
     // length the session now takes for a spin.
     // Expected, in order: b baseline; r<kind> recorded; ? asked after a spin;
@@ -203,6 +204,17 @@ void TestWatchRules::rules_data()
     QTest::newRow("recognition undone as before") << "learn:ABCDEFGHI [A*4] [~*8 b*6] u [~*8 b*6]"
                                                   << "b r2 R ?";
 
+    // One sample removed by the player.
+    QTest::newRow("the recognised spin's own sample removed, then the spin undone")
+        << "learn:ABCDEFGHI [A*4] [~*8 b*6] -2 u [~*8 b*6]"
+        << "b r2 R ?";
+    QTest::newRow("an older sample removed: the undo still takes the recognised spin's sample")
+        << "learn:ABCDEFGHI [A*4] [~*8 b*6] -1 u learn:AB [~*8 c*6]"
+        << "b r2 R r3";
+    QTest::newRow("a sample removed after an answer: its undo does not bring it back")
+        << "learn:ABCDEFGHI [A*4] [~*8 P*6] k7 -1 u [~*8 a*6]"
+        << "b ? t7 U x ?";
+
     // Parts that never rest.
     QTest::newRow("animated border: found, then results recognised")
         << "learn:ABCDEFGHI [A#*30] [~*8 B#*10] [~*8 C#*10] [~*8 C#*10]"
@@ -274,6 +286,10 @@ void TestWatchRules::rules()
                 seen << QStringLiteral("U");
             else if (undone == WatchSession::Undone::Recognition)
                 seen << QStringLiteral("R");
+        } else if (e.startsWith(QLatin1Char('-'))) {
+            const int index = session.samples().indexOf(e.mid(1).toInt(), 0);
+            QVERIFY(index >= 0);
+            session.removeSample(index);
         } else if (e == QLatin1String("s")) {
             session.otherSpin();
         } else if (e == QLatin1String("L")) {

@@ -1,5 +1,7 @@
 #include "logic/journal/journal_link.h"
 
+#include <vector>
+
 namespace rr::journal {
 
 JournalLink::JournalLink(RecorderModel& model, Journal& journal, QObject* parent) :
@@ -24,7 +26,11 @@ void JournalLink::restore(std::function<void(bool)> done)
     m_journal.previousRun([this, finish](const RunRoad& road) {
         m_asking = false;
         // The board may have been filled while the journal was read.
-        if (m_restored || road.runId == 0 || !m_model.restoreRun(road.spins, road.boardRows)) {
+        std::vector<SpinSource> sources;
+        sources.reserve(road.sources.size());
+        for (const QString& name : road.sources)
+            sources.push_back(sourceOfName(name));
+        if (m_restored || road.runId == 0 || !m_model.restoreRun(road.spins, road.boardRows, sources)) {
             finish(false);
             return;
         }

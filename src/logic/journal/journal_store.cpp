@@ -678,12 +678,14 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
         if (road.runId == 0)
             return road;
     }
-    Statement spins{prepare("SELECT code FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
+    Statement spins{prepare("SELECT code, source FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
     if (!spins.stmt)
         return road;
     sqlite3_bind_int64(spins.stmt, 1, road.runId);
-    while (sqlite3_step(spins.stmt) == SQLITE_ROW)
+    while (sqlite3_step(spins.stmt) == SQLITE_ROW) {
         road.spins.push_back(sqlite3_column_int(spins.stmt, 0));
+        road.sources.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(spins.stmt, 1))));
+    }
     road.boardRows = std::clamp(road.boardRows, 0, std::min<std::int32_t>(kBoardRows, road.spins.size()));
     return road;
 }

@@ -45,6 +45,7 @@ struct RunRoad
 {
     std::int64_t runId{0}; // 0: no run
     std::vector<ResultKind> spins;
+    std::vector<QString> sources; // of each spin, as written ("auto", ...)
     std::int32_t boardRows{0};
 };
 

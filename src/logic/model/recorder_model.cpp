@@ -1,6 +1,7 @@
 #include "logic/model/recorder_model.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rr {
 
@@ -23,13 +24,51 @@ QString sourceName(SpinSource source)
     return {};
 }
 
+SpinSource sourceOfName(const QString& name)
+{
+    for (SpinSource s :
+        {SpinSource::Key, SpinSource::GlobalKey, SpinSource::Simulator, SpinSource::Diagnostics, SpinSource::Auto}) {
+        if (sourceName(s) == name)
+            return s;
+    }
+    return SpinSource::Pad;
+}
+
 RecorderModel::RecorderModel(QObject* parent) : QObject(parent) { }
+
+void RecorderModel::keepRowSource(SpinSource source)
+{
+    // The board scrolled when it was full: its top row's source goes with it.
+    m_rowSources.push_back(source);
+    while (m_rowSources.size() > static_cast<std::size_t>(std::clamp(m_state.road.RecordCount, 0, kRows)))
+        m_rowSources.pop_front();
+}
+
+SpinSource RecorderModel::rowSource(int row) const
+{
+    Q_ASSERT(row >= 1 && row <= m_state.road.RecordCount);
+    // The sources are the newest rows': count from the newest end.
+    const auto fromEnd = static_cast<std::size_t>(m_state.road.RecordCount - row);
+    if (fromEnd >= m_rowSources.size())
+        return SpinSource::Pad;
+    return m_rowSources[m_rowSources.size() - 1 - fromEnd];
+}
+
+QString RecorderModel::boardText() const
+{
+    std::array<bool, kRows> watched{};
+    const int rows = std::clamp(m_state.road.RecordCount, 0, kRows);
+    for (int r = 1; r <= rows; ++r)
+        watched[static_cast<std::size_t>(r - 1)] = rowSource(r) == SpinSource::Auto;
+    return roadText(m_state.road, watched);
+}
 
 void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
 {
     Q_ASSERT(isOutcome(kind));
     m_session.record(kind);
     TimZj_Loop1(m_state.road, kind);
+    keepRowSource(source);
     emit spinRecorded(kind, source);
     emit roadChanged();
 }
@@ -38,8 +77,10 @@ bool RecorderModel::undoLastSpin()
 {
     // An empty board has nothing to take back, whatever scrolled off it before.
     const bool hadRow = m_state.road.RecordCount > 0;
-    if (hadRow)
+    if (hadRow) {
         m_session.undo();
+        m_rowSources.pop_back();
+    }
     rr::undoLastSpin(m_state.road);
     if (hadRow)
         emit spinUndone();
@@ -50,6 +91,7 @@ bool RecorderModel::undoLastSpin()
 void RecorderModel::clearRecord()
 {
     m_session.clear();
+    m_rowSources.clear();
     rr::clearRecord(m_state.road);
     emit recordCleared();
     emit roadChanged();
@@ -97,6 +139,11 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins)
 
 bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows)
 {
+    return restoreRun(spins, boardRows, {});
+}
+
+bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows, std::span<const SpinSource> sources)
+{
     if (m_state.road.RecordCount > 0)
         return false;
     const auto firstOnBoard = static_cast<std::ptrdiff_t>(spins.size()) - std::clamp(boardRows, 0, kRows);
@@ -108,8 +155,11 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows)
             continue;
         restored.append(k);
         m_session.record(k);
-        if (i >= firstOnBoard)
+        if (i >= firstOnBoard) {
             TimZj_Loop1(m_state.road, k);
+            keepRowSource(
+                static_cast<std::size_t>(i) < sources.size() ? sources[static_cast<std::size_t>(i)] : SpinSource::Pad);
+        }
     }
     emit runRestored(restored);
     emit roadChanged();

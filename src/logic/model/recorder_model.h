@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <span>
 
 #include "logic/model/module_state.h"
@@ -25,6 +26,8 @@ enum class SpinSource {
 
 /* "pad", "key", "global-key", "simulator", "diagnostics" or "auto". */
 QString sourceName(SpinSource source);
+/* The source of a name sourceName gives; Pad for any other. */
+SpinSource sourceOfName(const QString& name);
 
 // The state every window shares and the one place that changes it. Windows read
 // it as const and observe its signals; only the composition root calls the
@@ -42,6 +45,12 @@ public:
     bool simulating() const { return m_state.ViewFlags[view::Simulating] != 0; }
     // Every spin since start or the last clear, beside the board's 46 rows.
     const SessionLog& session() const { return m_session; }
+    /* Where the board's row came from; Pad for a row put back from an earlier
+       run without its source. 1 <= row <= RecordCount */
+    SpinSource rowSource(int row) const;
+    /* The board's rows as text, oldest first: "<code> <name>" per row, with
+       " 看屏" after the rows the watcher recorded, to check against the game. */
+    QString boardText() const;
 
     // Tests arrange states that no request reaches (a value past the board's rows).
     ModuleState& stateForTest() { return m_state; }
@@ -77,6 +86,8 @@ public:
     /* As above, but only the newest boardRows (0-46) go onto the board, as a
        run that had undos after scrolling left it; the session gets them all. */
     bool restoreRun(std::span<const ResultKind> spins, int boardRows);
+    /* sources: one per spin, where each came from (empty: none known). */
+    bool restoreRun(std::span<const ResultKind> spins, int boardRows, std::span<const SpinSource> sources);
 
 signals:
     void spinRecorded(rr::ResultKind kind, rr::SpinSource source);
@@ -90,8 +101,11 @@ signals:
     void viewChanged();
 
 private:
+    void keepRowSource(SpinSource source);
+
     ModuleState m_state;
     SessionLog m_session;
+    std::deque<SpinSource> m_rowSources; // one per board row, oldest first
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
 };

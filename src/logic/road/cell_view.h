@@ -32,6 +32,7 @@ struct CellView
     std::int32_t caption{0}; // miss count shown, 0 for an empty caption
     std::uint32_t textColour{kMissText};
     int fontSize{8};
+    std::int32_t watched{0}; // 1: the row's own animal cell of a spin the watcher recorded, marked (an int: no padding)
 
     friend bool operator==(const CellView&, const CellView&) = default;
 };

@@ -147,13 +147,16 @@ QString kindName(ResultKind k)
     return QString::fromUtf8(names[k]);
 }
 
-QString roadText(const Road& road)
+QString roadText(const Road& road, std::span<const bool> watched)
 {
     QString text;
     const int rows = std::clamp(road.RecordCount, 0, kRows);
     for (int r = 1; r <= rows; ++r) {
         const ResultKind k = road.ResultLog[static_cast<std::size_t>(r)];
-        text += QString::number(k) + QLatin1Char(' ') + kindName(k) + QLatin1Char('\n');
+        text += QString::number(k) + QLatin1Char(' ') + kindName(k);
+        if (static_cast<std::size_t>(r - 1) < watched.size() && watched[static_cast<std::size_t>(r - 1)])
+            text += QStringLiteral(" 看屏");
+        text += QLatin1Char('\n');
     }
     return text;
 }

@@ -115,7 +115,8 @@ private:
 /* Chinese name of an outcome (1-8, 10) or group column (9, 11); empty otherwise. */
 QString kindName(ResultKind k);
 
-/* The board's rows as text, oldest first: one "<code> <name>\n" line per row. */
-QString roadText(const Road& road);
+/* The board's rows as text, oldest first: one "<code> <name>\n" line per row;
+   a row r with watched[r - 1] set ends in " 看屏" (the watcher recorded it). */
+QString roadText(const Road& road, std::span<const bool> watched = {});
 
 } // namespace rr

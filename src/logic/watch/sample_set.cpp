@@ -78,4 +78,18 @@ const Sample* SampleSet::firstOf(ResultKind kind) const
     return nullptr;
 }
 
+int SampleSet::countOf(ResultKind kind) const
+{
+    return int(std::count_if(m_samples.begin(), m_samples.end(), [kind](const Sample& s) { return s.kind == kind; }));
+}
+
+int SampleSet::indexOf(ResultKind kind, int nth) const
+{
+    for (int i = 0; i < int(m_samples.size()); ++i) {
+        if (m_samples[static_cast<std::size_t>(i)].kind == kind && nth-- == 0)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace rr::watch

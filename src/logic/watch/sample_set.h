@@ -11,6 +11,7 @@ struct Sample
 {
     ResultKind kind{kind::None}; // 1-8 or 10
     Thumb thumb;
+    friend bool operator==(const Sample&, const Sample&) = default;
 };
 
 struct Match
@@ -53,6 +54,9 @@ public:
     bool taught(ResultKind kind) const;
     /* The first sample of a kind, or nullptr. */
     const Sample* firstOf(ResultKind kind) const;
+    int countOf(ResultKind kind) const;
+    /* The index of a kind's nth sample (0 the first), -1 when it has fewer. */
+    int indexOf(ResultKind kind, int nth) const;
     const Params& params() const { return m_params; }
 
 private:

@@ -196,6 +196,23 @@ void WatchSession::forget(ResultKind kind)
     m_samples.forget(kind);
 }
 
+void WatchSession::removeSample(int index)
+{
+    const Sample removed = m_samples.samples()[static_cast<std::size_t>(index)];
+    m_samples.remove(index);
+    // The newest recognition's sample moves up one or is gone.
+    if (m_lastAuto && m_lastAuto->sample == index)
+        m_lastAuto->sample = -1;
+    else if (m_lastAuto && m_lastAuto->sample > index)
+        --m_lastAuto->sample;
+    // An undone lesson puts back the samples before it: without this one.
+    if (m_lesson) {
+        auto& before = m_lesson->samplesBefore;
+        if (const auto it = std::find(before.begin(), before.end(), removed); it != before.end())
+            before.erase(it);
+    }
+}
+
 void WatchSession::forgetAll()
 {
     m_lastAuto.reset();

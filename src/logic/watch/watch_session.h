@@ -61,6 +61,9 @@ public:
     /* kind: 1-8 or 10. */
     void forget(ResultKind kind);
     void forgetAll();
+    /* One sample only; an undo after it never brings it back.
+       0 <= index < samples().samples().size() */
+    void removeSample(int index);
 
     /* Until every kind has a sample nothing is recorded by itself: an untaught
        animal might look just like a taught one. */

@@ -106,7 +106,7 @@ void BoardWindow::refresh()
     Cells now;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column)
-            now[cellIndex(row, column)] = cellView(state.road, state.ViewFlags, row, column);
+            now[cellIndex(row, column)] = shownCell(row, column);
     }
     // A record on a full board moves every row up one: scrolling the pixels
     // there is cheaper than painting 46 rows again. The rows' ground repeats
@@ -332,7 +332,7 @@ void BoardWindow::paintContent(QPainter& painter)
                 const auto bit = static_cast<std::uint16_t>(1u << (column - 1));
                 bool& done = cellDone[cellIndex(row, column)];
                 if (!done) {
-                    const CellView cell = cellView(road, state.ViewFlags, row, column);
+                    const CellView cell = shownCell(row, column);
                     if (face)
                         putOnFace(face, cellIndex(row, column), rect, {cell, false});
                     else if (picturesFit)
@@ -346,7 +346,7 @@ void BoardWindow::paintContent(QPainter& painter)
                         known |= bit;
                     }
                 } else if ((known & bit) == 0 && part.contains(rect)) {
-                    m_shownCells[cellIndex(row, column)] = cellView(road, state.ViewFlags, row, column);
+                    m_shownCells[cellIndex(row, column)] = shownCell(row, column);
                     known |= bit;
                 }
             }
@@ -398,7 +398,7 @@ std::size_t BoardWindow::CellKeyHash::operator()(const CellKey& key) const
     h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.caption)) << 8
              | static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.picture + 1) & 0xFF))
         * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(c.fontSize) << 20 ^ (key.footer ? 1ull << 27 : 0);
+    h ^= static_cast<std::uint64_t>(c.fontSize) << 20 ^ (key.footer ? 1ull << 27 : 0) ^ (c.watched ? 1ull << 28 : 0);
     return std::hash<std::uint64_t>{}(h);
 }
 
@@ -478,6 +478,17 @@ void BoardWindow::putOnFace(uchar* face, std::size_t slot, const QRect& rect, co
     on = key.cell;
 }
 
+CellView BoardWindow::shownCell(int row, int column) const
+{
+    const Road& road = m_model.road();
+    CellView cell = cellView(road, m_model.viewFlags(), row, column);
+    // The mark sits on the row's own animal (or shark), so the player can check that spin against the game.
+    const bool watched = row <= road.RecordCount && column == road.ResultLog[static_cast<std::size_t>(row)]
+        && cell.picture >= 0 && m_model.rowSource(row) == SpinSource::Auto;
+    cell.watched = watched ? 1 : 0;
+    return cell;
+}
+
 void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView& cell)
 {
     painter.fillRect(rect, rgb(cell.background));
@@ -493,6 +504,12 @@ void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView&
         const QSize shown = picture.deviceIndependentSize().toSize().boundedTo(rect.size());
         painter.drawPixmap(
             QRectF(rect.topLeft(), shown), picture, QRectF(0, 0, shown.width() * ratio, shown.height() * ratio));
+    }
+    if (cell.watched) {
+        // A triangle in the top right corner, one row of pixels shorter each line down.
+        const QColor mark = QColor::fromRgb(kWatchedColour);
+        for (int y = 0; y < kWatchedMark; ++y)
+            painter.fillRect(rect.right() - (kWatchedMark - 1 - y), rect.top() + y, kWatchedMark - y, 1, mark);
     }
 }
 

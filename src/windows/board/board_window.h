@@ -35,6 +35,9 @@ public:
     static int RowY(int row);
     static constexpr int kFooterY = layout::kBoardFooterY;
     static constexpr QSize kCellSize = layout::kBoardCellSize;
+    // The corner mark of a cell the watcher recorded: this many pixels along each edge.
+    static constexpr int kWatchedMark = 5;
+    static constexpr QRgb kWatchedColour = 0xFF0A84E0;
     static QRect cellRect(int row, int column);
     static QRect footerRect(int column);
     /* Cell under a point of the window as (row, column), or (0, 0) for none. */
@@ -75,6 +78,8 @@ protected:
 private:
     using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
     void L1_MouseMove();
+    /* cellView, with the watcher's mark. 1 <= row <= 46, 1 <= column <= 11 */
+    CellView shownCell(int row, int column) const;
     static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
     struct CellKey
     {

@@ -131,6 +131,14 @@ void StatisticsWindow::setNotice(const QString& text)
     refresh();
 }
 
+void StatisticsWindow::setWatchNotice(const QString& text)
+{
+    if (text == m_watchNotice)
+        return;
+    m_watchNotice = text;
+    refresh();
+}
+
 void StatisticsWindow::setUnavailableKeys(const QStringList& combos)
 {
     m_unavailableKeys = combos;
@@ -140,6 +148,8 @@ void StatisticsWindow::setUnavailableKeys(const QStringList& combos)
 QString StatisticsWindow::noticeText() const
 {
     QStringList parts;
+    if (!m_watchNotice.isEmpty())
+        parts << m_watchNotice;
     if (!m_unavailableKeys.isEmpty())
         parts << QStringLiteral("全局键 %1 已被其他程序占用，其余全局键可用")
                      .arg(m_unavailableKeys.join(QStringLiteral("、")));

@@ -62,6 +62,8 @@ public:
 
     // One line for notes from elsewhere in the program (empty: none).
     void setNotice(const QString& text);
+    // What the watcher says while it lasts (empty: nothing), first on the line.
+    void setWatchNotice(const QString& text);
     // The global key combinations another program holds, reported once here.
     void setUnavailableKeys(const QStringList& combos);
     /* What the notice line shows now. */
@@ -115,6 +117,7 @@ private:
     QFont m_titleFont;
     Period m_period{kDefaultPeriod};
     QString m_notice;
+    QString m_watchNotice;
     QStringList m_unavailableKeys;
     int m_chartScroll{0};
     bool m_closeOnRelease{false}; // a press on the bare window: a click closes, a drag moves

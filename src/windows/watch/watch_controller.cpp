@@ -260,6 +260,21 @@ void WatchController::forget(ResultKind kind)
     emit changed();
 }
 
+bool WatchController::removeSample(ResultKind kind, int nth)
+{
+    const int index = m_session.samples().indexOf(kind, nth);
+    if (index < 0)
+        return false;
+    m_session.removeSample(index);
+    qCInfo(lcWatch).noquote() << QStringLiteral("removed sample %1 of %2, %3 left of it")
+                                     .arg(nth + 1)
+                                     .arg(kind)
+                                     .arg(m_session.samples().countOf(kind));
+    saveSamples();
+    emit changed();
+    return true;
+}
+
 void WatchController::forgetAll()
 {
     m_session.forgetAll();

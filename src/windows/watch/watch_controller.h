@@ -68,6 +68,8 @@ public:
     /* kind: 1-8 or 10. */
     void forget(ResultKind kind);
     void forgetAll();
+    /* A kind's nth sample (0 the first) alone; false when it has no such sample. */
+    bool removeSample(ResultKind kind, int nth);
 
     const watch::WatchSession& session() const { return m_session; }
     QImage preview() const { return m_preview; }

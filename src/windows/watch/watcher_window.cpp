@@ -22,6 +22,7 @@ constexpr int kCellTop = layout::kWatchFirstSample.y();
 constexpr int kCell = layout::kWatchFirstSample.width();
 constexpr int kCellStep = layout::kWatchSampleStep;
 constexpr int kCellLeft = layout::kWatchFirstSample.x();
+constexpr QSize kSlot = layout::kWatchSampleSlot;
 constexpr int kButtonTop = layout::kWatchButtonTop;
 constexpr int kButtonW = layout::kWatchButtonSize.width();
 constexpr int kButtonH = layout::kWatchButtonSize.height();
@@ -61,7 +62,10 @@ WatcherWindow::WatcherWindow(WatchController& controller) :
 {
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(11);
-    connect(&m_controller, &WatchController::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_controller, &WatchController::changed, this, [this] {
+        showSlots();
+        update();
+    });
     connect(&m_controller, &WatchController::previewChanged, this, [this] {
         if (isVisible())
             update(kPreview);
@@ -76,6 +80,12 @@ WatcherWindow::~WatcherWindow()
 SelectionOverlay* WatcherWindow::overlay() const
 {
     return m_overlay.data();
+}
+
+QRect WatcherWindow::slotRect(int cell, int nth)
+{
+    const QRect c = cellRect(cell);
+    return {c.x() + (nth % 2) * kSlot.width(), c.y() + (nth / 2) * kSlot.height(), kSlot.width(), kSlot.height()};
 }
 
 QPoint WatcherWindow::homePosition(int boardLeft)
@@ -97,9 +107,26 @@ void WatcherWindow::Form_Load()
         addHotspot(FirstSample + i, cellRect(i))
             ->setToolTip(QStringLiteral("%1：按一下忘记这个样本").arg(QString::fromUtf8(kNames[i])));
     }
+    for (int i = 0; i < 9; ++i) {
+        for (int n = 0; n < kSlots; ++n) {
+            addHotspot(slotButton(i, n), slotRect(i, n))
+                ->setToolTip(QStringLiteral("%1：按一下全部忘记，右键删这一个样本").arg(QString::fromUtf8(kNames[i])));
+        }
+    }
+    showSlots();
 }
 
-void WatcherWindow::An_MouseDown(int index, Qt::MouseButton)
+void WatcherWindow::showSlots()
+{
+    const auto& samples = m_controller.session().samples();
+    for (auto* hotspot : findChildren<Hotspot*>()) {
+        const int slot = hotspot->index() - FirstSlot;
+        if (slot >= 0 && slot < 9 * kSlots)
+            hotspot->setVisible(samples.countOf(watch::kWatchedKinds[slot / kSlots]) > 1);
+    }
+}
+
+void WatcherWindow::An_MouseDown(int index, Qt::MouseButton button)
 {
     switch (index) {
     case Select:
@@ -116,6 +143,14 @@ void WatcherWindow::An_MouseDown(int index, Qt::MouseButton)
         return;
     default:
         break;
+    }
+    if (index >= FirstSlot && index < FirstSlot + 9 * kSlots) {
+        const ResultKind kind = watch::kWatchedKinds[(index - FirstSlot) / kSlots];
+        if (button == Qt::RightButton)
+            m_controller.removeSample(kind, (index - FirstSlot) % kSlots); // an empty slot: nothing
+        else
+            m_controller.forget(kind);
+        return;
     }
     const int i = index - FirstSample;
     if (i >= 0 && i < 9)
@@ -172,8 +207,18 @@ void WatcherWindow::paintContent(QPainter& painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const auto& samples = m_controller.session().samples();
     for (int i = 0; i < 9; ++i) {
-        if (const watch::Sample* s = samples.firstOf(watch::kWatchedKinds[i]))
-            painter.drawImage(cellRect(i), thumbImage(s->thumb));
+        const ResultKind kind = watch::kWatchedKinds[i];
+        if (samples.countOf(kind) == 1) {
+            painter.drawImage(cellRect(i), thumbImage(samples.firstOf(kind)->thumb));
+            continue;
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform); // 24 pixels down to 16
+        for (int n = 0; n < kSlots; ++n) {
+            const int index = samples.indexOf(kind, n);
+            if (index >= 0)
+                painter.drawImage(slotRect(i, n), thumbImage(samples.samples()[std::size_t(index)].thumb));
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     painter.setFont(m_font);
     if (question.isNull() && !m_controller.answer().isEmpty()) {
