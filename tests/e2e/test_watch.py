@@ -163,7 +163,7 @@ class Watching(e.E2ETestCase):
         return text.splitlines()
 
     def test_taught_once_then_results_recorded_exactly(self):
-        game = self.start_game("--teach", "--count", str(RESULTS), "--seed", "7", "--spin", "600")
+        game = self.start_game("--teach", "--count", str(RESULTS), "--seed", "7", "--spin", "800")
         _, out = self.start_recorder()
         self.focus_board()
         played = self.play(game, out, RESULTS + 9)
@@ -192,7 +192,7 @@ class Watching(e.E2ETestCase):
               f"shown-to-recorded ms: median {lat[len(lat) // 2]}, 95% {lat[int(len(lat) * 0.95)]}, max {lat[-1]}")
 
     def test_near_identical_animals_are_asked_not_guessed(self):
-        game = self.start_game("--teach", "--twins", "--count", str(RESULTS), "--seed", "11", "--spin", "600")
+        game = self.start_game("--teach", "--twins", "--count", str(RESULTS), "--seed", "11", "--spin", "800")
         _, out = self.start_recorder()
         self.focus_board()
         played = self.play(game, out, RESULTS + 9)
