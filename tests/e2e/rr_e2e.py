@@ -2,8 +2,11 @@
 read back from screenshots. Run through with_xvfb.sh, which sets DISPLAY."""
 import io
 import os
+import queue
+import re
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -126,6 +129,28 @@ def wait_for_pixels(predicate, timeout: float = 5.0):
     """Polls screenshots until predicate(image) holds; returns that image or None."""
     return wait_until(lambda: (lambda img: img if predicate(img) else None)(screenshot()), timeout)
 
+
+class Lines:
+    """A process's output, read line by line on a thread of its own."""
+
+    def __init__(self, stream):
+        self.lines: list[str] = []
+        self._queue: queue.Queue = queue.Queue()
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for raw in iter(stream.readline, b""):
+            self._queue.put(raw.decode("utf-8", "replace").rstrip("\n"))
+
+    def poll(self) -> list[str]:
+        while True:
+            try:
+                self.lines.append(self._queue.get_nowait())
+            except queue.Empty:
+                return self.lines
+
+    def matching(self, pattern: re.Pattern) -> list[re.Match]:
+        return [m for m in (pattern.search(line) for line in self.poll()) if m]
 
 class App:
     """The program as a process; stopped when the test ends."""

@@ -3,11 +3,9 @@ result itself once the nine animals are taught by key presses. The real-X paths
 only (capture, teaching by key, recording, the copy); the long evening of
 results is a seeded unit run with injected time (test_watch_logic)."""
 import os
-import queue
 import re
 import subprocess
 import tempfile
-import threading
 import time
 import unittest
 
@@ -22,29 +20,6 @@ NAMES = {1: "燕子", 2: "鸽子", 3: "孔雀", 4: "老鹰", 5: "狮子", 6: "�
 SETTLED = re.compile(r"rr\.watch: settled (\d+): (recorded (\d+)|asked) at (\d+)")
 ANSWERED = re.compile(r"rr\.watch: answered (\d+)")
 RESULTS = 21  # after the nine teaching spins
-
-
-class Lines:
-    """A process's output, read line by line on a thread of its own."""
-
-    def __init__(self, stream):
-        self.lines: list[str] = []
-        self._queue: queue.Queue = queue.Queue()
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
-
-    def _read(self, stream):
-        for raw in iter(stream.readline, b""):
-            self._queue.put(raw.decode("utf-8", "replace").rstrip("\n"))
-
-    def poll(self) -> list[str]:
-        while True:
-            try:
-                self.lines.append(self._queue.get_nowait())
-            except queue.Empty:
-                return self.lines
-
-    def matching(self, pattern: re.Pattern) -> list[re.Match]:
-        return [m for m in (pattern.search(line) for line in self.poll()) if m]
 
 
 class Watching(e.E2ETestCase):
@@ -84,7 +59,7 @@ class Watching(e.E2ETestCase):
                 out.append((int(n), int(kind), hl == "1", int(t)))
         return out
 
-    def start_recorder(self) -> tuple[subprocess.Popen, Lines]:
+    def start_recorder(self) -> tuple[subprocess.Popen, e.Lines]:
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = os.path.join(self.tmp.name, "data")
         env["QT_LOGGING_RULES"] = "rr.watch.info=true"
@@ -103,7 +78,7 @@ class Watching(e.E2ETestCase):
             proc.stdout.close()
 
         self.addCleanup(stop)
-        out = Lines(proc.stdout)
+        out = e.Lines(proc.stdout)
         self.assertTrue(e.wait_until(lambda: any("rr.watch: baseline" in l for l in out.poll()), 30),
                         "the recorder did not start watching:\n" + "\n".join(out.lines))
         return proc, out
@@ -113,7 +88,7 @@ class Watching(e.E2ETestCase):
         bx, by = e.L.window_origin("Board", w)
         e.click(bx + 120, by + 3)  # the board's top frame
 
-    def play(self, game, out: Lines, count: int) -> dict:
+    def play(self, game, out: e.Lines, count: int) -> dict:
         """Spins the game count times; answers every question with the truth's key.
         Returns what happened to each result."""
         asked, recorded, wrong = [], [], []

@@ -5,12 +5,10 @@ animated border inside the watched rectangle, short rests, the game moved by
 the game never had and the doubled ones."""
 import contextlib
 import os
-import queue
 import re
 import sqlite3
 import subprocess
 import tempfile
-import threading
 import time
 import unittest
 
@@ -23,29 +21,6 @@ GAME_SIZE = (200, 200)
 KEY_FOR = {k: str(k) for k in range(1, 9)} | {10: "0"}
 SETTLED = re.compile(r"rr\.watch: settled (\d+): (recorded (\d+)|asked)")
 ANSWERED = re.compile(r"rr\.watch: answered (\d+)")
-
-
-class Lines:
-    """A process's output, read line by line on a thread of its own."""
-
-    def __init__(self, stream):
-        self.lines: list[str] = []
-        self._queue: queue.Queue = queue.Queue()
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
-
-    def _read(self, stream):
-        for raw in iter(stream.readline, b""):
-            self._queue.put(raw.decode("utf-8", "replace").rstrip("\n"))
-
-    def poll(self) -> list[str]:
-        while True:
-            try:
-                self.lines.append(self._queue.get_nowait())
-            except queue.Empty:
-                return self.lines
-
-    def matching(self, pattern: re.Pattern) -> list[re.Match]:
-        return [m for m in (pattern.search(line) for line in self.poll()) if m]
 
 
 class HostileDesktop(e.E2ETestCase):
@@ -96,7 +71,7 @@ class HostileDesktop(e.E2ETestCase):
             proc.stdout.close()
 
         self.addCleanup(stop_recorder)
-        self.out = Lines(proc.stdout)
+        self.out = e.Lines(proc.stdout)
         self.assertTrue(e.wait_until(lambda: any("rr.watch: baseline" in l for l in self.out.poll()), 30),
                         "the recorder did not start watching:\n" + "\n".join(self.out.lines))
         self.focus_board()
