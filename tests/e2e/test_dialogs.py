@@ -91,8 +91,13 @@ class Dialogs(unittest.TestCase):
         # the focus some time after its window appears.
         self.assertTrue(e.wait_until(lambda: e.xdotool("getactivewindow").strip() == str(dialog), 15),
                         "the save dialog never took the keyboard")
+        # The pointer off every list: resting over the name field's completion
+        # list, it picks an entry there, and Return takes that name.
+        e.move(2, e.screen_size()[1] - 2)
         e.xdotool("key", "--delay", "20", "ctrl+a")
-        e.xdotool("type", "--delay", "20", taken)
+        # The dialog opens in the home folder: the bare name, so the completion
+        # list offers no folders to step into.
+        e.xdotool("type", "--delay", "20", os.path.basename(taken))
         known = set(windows_of(self.pid))
 
         def question_shown():
