@@ -18,8 +18,8 @@ app.wait_ready()
 def find(size):
     for w in e.windows_of(app.proc.pid):
         if e.window_geometry(w)[2:] == size: return w
-pad = find((374, 67))
-board = find((242, 749))
+pad = find(e.L.window_size("Pad"))
+board = find(e.L.window_size("Board"))
 log = []
 for i in range(int(sys.argv[2])):
     wid, grip = random.choice([(pad, (20, 20)), (board, (1, 300))])

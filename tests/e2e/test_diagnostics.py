@@ -28,7 +28,7 @@ class DiagnosticsPanelHidden(e.E2ETestCase):
         time.sleep(1.0)  # time for a late window to map
         geometries = visible_geometries()
         # The search sees the program's windows: the board is among them.
-        self.assertIn((242, 749), [(w, h) for _, _, w, h in geometries], geometries)
+        self.assertIn(L.window_size("Board"), [(w, h) for _, _, w, h in geometries], geometries)
         self.assertNotIn(PANEL_SIZE, [(w, h) for _, _, w, h in geometries], geometries)
         # Nothing grey where the panel's labels would be, and the pointer there changes nothing.
         e.move(*COMMAND)

@@ -9,7 +9,7 @@ import unittest
 import rr_e2e as e
 import test_board as board
 
-BOARD_SIZE = (242, 749)
+BOARD_SIZE = e.L.window_size("Board")
 
 
 def lock_path() -> str:

@@ -26,7 +26,7 @@ FOOTER_Y = L.kBoardFooterY + L.kBoardCellSize[1] // 2
 _STATS_AT = L.window_origin("Statistics", 1024)
 _NX, _NY, _NW, _NH = L.kStatisticsNotice
 STATS_NOTICE = (_STATS_AT[0] + _NX, _STATS_AT[1] + _NY, _STATS_AT[0] + _NX + _NW, _STATS_AT[1] + _NY + _NH)
-CONFIRM_SIZE = (154, 110)  # the confirmation picture's size
+CONFIRM_SIZE = L.window_size("Confirm")
 NOTICE_RED = (150, 20, 20)
 
 
@@ -62,7 +62,7 @@ def board_rows_text() -> str | None:
 def history_window(pid: int) -> str | None:
     for w in e.windows_of(pid):
         try:
-            if e.window_geometry(w)[2:] == (360, 318):
+            if e.window_geometry(w)[2:] == L.window_size("History"):
                 return w
         except subprocess.CalledProcessError:
             pass  # gone between the search and the question

@@ -226,7 +226,7 @@ class PanelsOnScreen(e.E2ETestCase):
     def test_badge_sits_at_the_moved_board(self):
         self.start_app()
         # Moved by the window manager, as a drag ends; the badge reads the place when it loads.
-        board = [w for w in e.visible_windows() if e.window_geometry(w)[2:] == (242, 749)]
+        board = [w for w in e.visible_windows() if e.window_geometry(w)[2:] == L.window_size("Board")]
         self.assertEqual(len(board), 1)
         e.xdotool("windowmove", "--sync", board[0], "442", "10")
         self.assertEqual(e.wait_position(board[0], (442, 10), timeout=DEADLINE), (442, 10))

@@ -54,7 +54,7 @@ class SingleInstance(e.E2ETestCase):
         time.sleep(0.5)
         self.assertIsNone(again.proc.poll(), "the new copy keeps running")
         sizes = {e.window_geometry(w)[2:] for w in windows_of(again.proc.pid)}
-        self.assertIn((242, 749), sizes, "the board is up")
+        self.assertIn(L.window_size("Board"), sizes, "the board is up")
 
     def hide_then_start_again(self, first: e.App) -> None:
         """Hides the running copy into its badge, starts another copy, answers
@@ -82,7 +82,7 @@ class SingleInstance(e.E2ETestCase):
         self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(cell) == (255, 255, 255), timeout=10),
                         "the board did not come back")
         back = windows_of(first.proc.pid)
-        self.assertIn((242, 749), {e.window_geometry(w)[2:] for w in back})
+        self.assertIn(L.window_size("Board"), {e.window_geometry(w)[2:] for w in back})
         self.assertFalse(set(badge_only) & set(back), "the badge is gone")
         self.assertIsNone(first.proc.poll())
 
