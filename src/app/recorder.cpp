@@ -57,26 +57,22 @@ int index(WindowId id)
     return static_cast<int>(id);
 }
 
-// The pad's undo and shark buttons; 1-8 are the animals of the same code.
-constexpr int kUndoButton = layout::PadUndo;
-constexpr int kSharkButton = layout::PadShark;
+// The commands' pad buttons are the pad's; 1-8 are the animals of the same code.
+static_assert(padButtonOf(Command::Undo) == layout::PadUndo && padButtonOf(Command::Shark) == layout::PadShark);
+static_assert(padButtonOf(Command::Swallow) == kind::Swallow && padButtonOf(Command::Rabbit) == kind::Rabbit);
 
 } // namespace
 
 Recorder::Recorder(RecorderEnvironment environment) :
     m_env(std::move(environment)),
-    m_keys(std::make_unique<KeyboardEntry>(m_model)),
+    m_keys(std::make_unique<KeyboardEntry>()),
     m_run(std::make_unique<RunTracker>(m_model)),
     m_globalKeys(std::make_unique<GlobalKeys>())
 {
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
-    connect(m_keys.get(), &KeyboardEntry::padKeyPressed, this, &Recorder::keyPressed);
-    connect(m_keys.get(), &KeyboardEntry::watcherKeyPressed, this, &Recorder::toggleWatcher);
-    connect(m_keys.get(), &KeyboardEntry::restoreKeyPressed, this, &Recorder::restorePreviousRun);
-    connect(m_keys.get(), &KeyboardEntry::exportKeyPressed, this, &Recorder::copyRunAsCsv);
-    connect(m_keys.get(), &KeyboardEntry::historyKeyPressed, this, &Recorder::toggleHistory);
-    connect(m_keys.get(), &KeyboardEntry::statisticsKeyPressed, this, &Recorder::toggleStatistics);
-    connect(m_globalKeys.get(), &GlobalKeys::buttonPressed, this, &Recorder::enterFromGlobalKey);
+    connect(m_keys.get(), &KeyboardEntry::commandPressed, this, [this](Command c) { runCommand(c, SpinSource::Key); });
+    connect(m_globalKeys.get(), &GlobalKeys::commandPressed, this,
+        [this](Command c) { runCommand(c, SpinSource::GlobalKey); });
     if (m_env.random) {
         m_random = m_env.random;
     } else {
@@ -202,18 +198,6 @@ void Recorder::finishStartup()
         m_journal->checkFile();
 }
 
-void Recorder::enterFromGlobalKey(int button)
-{
-    if (button >= 1 && button <= 8) {
-        m_model.setCurrentResult(button);
-        m_model.recordSpin(button, SpinSource::GlobalKey);
-    } else if (button == GlobalKeys::kSharkButton) {
-        m_model.recordSpin(kind::Shark, SpinSource::GlobalKey);
-    } else if (button == GlobalKeys::kUndoButton) {
-        m_model.undoLastSpin();
-    }
-}
-
 AlertStripWindow* Recorder::alertStrip() const
 {
     return loaded<AlertStripWindow>(WindowId::Alerts);
@@ -236,25 +220,58 @@ void Recorder::RecordResult(ResultKind kind, SpinSource source)
     m_model.recordSpin(kind, source);
 }
 
-void Recorder::enterSpin(ResultKind kind, SpinSource source)
+void Recorder::runCommand(Command command, SpinSource source)
 {
-    // CurrentResult is the animal last chosen; the shark leaves it.
-    if (kind != kind::Shark)
-        m_model.setCurrentResult(kind);
-    m_model.recordSpin(kind, source);
+    const int padButton = padButtonOf(command);
+    // The keys of the pad's buttons act only while the pad is loaded; the
+    // global ones reach us from the game, whatever is shown.
+    if (padButton != 0 && source == SpinSource::Key && !isLoaded(WindowId::Sr))
+        return;
+    switch (command) {
+    case Command::Swallow:
+    case Command::Pigeon:
+    case Command::Peacock:
+    case Command::Eagle:
+    case Command::Lion:
+    case Command::Monkey:
+    case Command::Panda:
+    case Command::Rabbit:
+        m_model.enterSpin(padButton, source);
+        break;
+    case Command::Shark:
+        m_model.enterSpin(kind::Shark, source);
+        break;
+    case Command::Undo:
+        m_model.undoLastSpin();
+        break;
+    case Command::CopyBoard:
+        copyBoard();
+        break;
+    case Command::CopyRunAsCsv:
+        copyRunAsCsv();
+        break;
+    case Command::RestoreRun:
+        restorePreviousRun();
+        break;
+    case Command::History:
+        toggleHistory();
+        break;
+    case Command::Statistics:
+        toggleStatistics(); // as the board's footer does
+        break;
+    case Command::Watcher:
+        toggleWatcher();
+        break;
+    case Command::Count:
+        break;
+    }
 }
 
-void Recorder::keyPressed(int padButton)
+void Recorder::copyBoard()
 {
-    // Keys stand for the pad's buttons, so they act only while the pad is loaded.
-    if (!isLoaded(WindowId::Sr))
-        return;
-    if (padButton == kUndoButton)
-        m_model.undoLastSpin();
-    else if (padButton == kSharkButton)
-        enterSpin(kind::Shark, SpinSource::Key);
-    else if (padButton >= kind::Swallow && padButton <= kind::Rabbit)
-        enterSpin(padButton, SpinSource::Key);
+    const QString text = m_model.boardText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
 }
 
 void Recorder::refreshToolbarHighlights(int hovered)
@@ -406,7 +423,7 @@ EntryPadWindow& Recorder::Sr()
     if (auto* w = loaded<EntryPadWindow>(WindowId::Sr))
         return *w;
     auto* w = create<EntryPadWindow>(WindowId::Sr, std::as_const(m_model));
-    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { enterSpin(k, SpinSource::Pad); });
+    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { m_model.enterSpin(k, SpinSource::Pad); });
     connect(w, &EntryPadWindow::undoRequested, this, [this] { m_model.undoLastSpin(); });
     // The pad's timer keeps the toolbar's state plates in step with the flags.
     connect(w, &EntryPadWindow::ticked, this, [this] {

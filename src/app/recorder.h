@@ -13,6 +13,7 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "logic/road/statistics.h"
+#include "ui/commands.h"
 #include "windows/watch/watch_controller.h"
 
 namespace rr {
@@ -195,10 +196,10 @@ private:
     void attachKeys(PictureWindow& window);
 
     // Answers to the windows' requests.
-    void enterSpin(ResultKind kind, SpinSource source);
-    void keyPressed(int padButton);
-    /* button: the pad's 1-8, 9 undo, 10 shark. */
-    void enterFromGlobalKey(int button);
+    /* A command of kCommands, by a key in one of our windows or a global one. */
+    void runCommand(Command command, SpinSource source);
+    /* The board's rows to the clipboard; an empty board leaves it alone. */
+    void copyBoard();
     void refreshToolbarHighlights(int hovered);
     void hideRecorder();
     void restoreRecorder();

@@ -15,15 +15,6 @@
 namespace rr {
 namespace {
 
-// Pad button and the key's character, in pad order.
-struct Combo
-{
-    int button;
-    char key;
-};
-constexpr Combo kCombos[] = {{1, '1'}, {2, '2'}, {3, '3'}, {4, '4'}, {5, '5'}, {6, '6'}, {7, '7'}, {8, '8'},
-    {GlobalKeys::kSharkButton, '0'}, {GlobalKeys::kUndoButton, 'Z'}};
-
 #if defined(RR_HAVE_XCB)
 xcb_connection_t* x11Connection()
 {
@@ -78,15 +69,6 @@ GlobalKeys::~GlobalKeys()
     stop();
 }
 
-QString GlobalKeys::comboName(int button)
-{
-    for (const Combo& combo : kCombos) {
-        if (combo.button == button)
-            return QStringLiteral("Ctrl+Alt+") + QLatin1Char(combo.key);
-    }
-    return {};
-}
-
 bool GlobalKeys::start()
 {
     if (m_active)
@@ -96,11 +78,14 @@ bool GlobalKeys::start()
     if (!c)
         return false;
     const xcb_window_t root = rootWindow(c);
-    for (const Combo& combo : kCombos) {
-        const uint32_t keysym = combo.key == 'Z' ? 'z' : static_cast<uint32_t>(combo.key);
+    for (const CommandSpec& combo : kCommands) {
+        if (combo.global == 0)
+            continue;
+        // Letters by their lower-case keysym; digits are their ASCII codes.
+        const auto keysym = static_cast<uint32_t>(QChar::toLower(static_cast<char32_t>(combo.global)));
         const xcb_keycode_t code = keycodeFor(c, keysym);
         if (code == 0) {
-            m_unavailable << comboName(combo.button);
+            m_unavailable << globalKeyText(combo.id);
             continue;
         }
         bool held = false;
@@ -117,9 +102,9 @@ bool GlobalKeys::start()
             // Part of it belongs to someone else: leave all of it to them.
             for (uint16_t extra : kIgnoredMods)
                 xcb_ungrab_key(c, code, root, kMods | extra);
-            m_unavailable << comboName(combo.button);
+            m_unavailable << globalKeyText(combo.id);
         } else {
-            m_grabs.push_back({combo.button, code});
+            m_grabs.push_back({combo.id, code});
         }
     }
     xcb_flush(c);
@@ -127,12 +112,14 @@ bool GlobalKeys::start()
     m_active = true;
     return true;
 #elif defined(Q_OS_WIN)
-    for (const Combo& combo : kCombos) {
-        // MOD_NOREPEAT: a held key sends one WM_HOTKEY.
-        if (RegisterHotKey(nullptr, combo.button, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, combo.key))
-            m_grabs.push_back({combo.button, static_cast<unsigned>(combo.key)});
+    for (const CommandSpec& combo : kCommands) {
+        if (combo.global == 0)
+            continue;
+        // MOD_NOREPEAT: a held key sends one WM_HOTKEY; the id is the command.
+        if (RegisterHotKey(nullptr, static_cast<int>(combo.id) + 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, combo.global))
+            m_grabs.push_back({combo.id, static_cast<unsigned>(combo.global)});
         else
-            m_unavailable << comboName(combo.button);
+            m_unavailable << globalKeyText(combo.id);
     }
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_active = true;
@@ -158,7 +145,7 @@ void GlobalKeys::stop()
     }
 #elif defined(Q_OS_WIN)
     for (const Grab& grab : m_grabs)
-        UnregisterHotKey(nullptr, grab.button);
+        UnregisterHotKey(nullptr, static_cast<int>(grab.command) + 1);
 #endif
     m_grabs.clear();
     m_unavailable.clear();
@@ -190,7 +177,7 @@ bool GlobalKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     if ((key->state & kCheckedMods) != kMods)
         return false;
     if (m_repeat.press(grab->keycode, key->time, false))
-        emit buttonPressed(grab->button);
+        emit commandPressed(grab->command);
     return true;
 #elif defined(Q_OS_WIN)
     if (eventType != "windows_generic_MSG")
@@ -198,7 +185,7 @@ bool GlobalKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     const auto* msg = static_cast<const MSG*>(message);
     if (msg->message != WM_HOTKEY)
         return false;
-    emit buttonPressed(static_cast<int>(msg->wParam));
+    emit commandPressed(static_cast<Command>(static_cast<int>(msg->wParam) - 1));
     return true;
 #else
     Q_UNUSED(eventType);

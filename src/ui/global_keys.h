@@ -6,12 +6,14 @@
 
 #include <vector>
 
+#include "ui/commands.h"
 #include "ui/key_repeat.h"
 
 namespace rr {
 
-// Keys that reach the recorder while another program has the focus:
-// Ctrl+Alt+1 to 8 the pad's animals, Ctrl+Alt+0 the shark, Ctrl+Alt+Z the undo.
+// Keys that reach the recorder while another program has the focus: the
+// commands of kCommands that have a global key (Ctrl+Alt+1 to 8 the pad's
+// animals, Ctrl+Alt+0 the shark, Ctrl+Alt+Z the undo).
 // X11 grabs them on the root window (with and without Num Lock and Caps Lock);
 // Windows registers them as hot keys. A combination another program holds is
 // left to it and listed; the others still work. A held key gives one press.
@@ -20,10 +22,6 @@ class GlobalKeys : public QObject, public QAbstractNativeEventFilter
     Q_OBJECT
 
 public:
-    // The pad's button numbers: 1-8 the animals, 9 the undo, 10 the shark.
-    static constexpr int kUndoButton = 9;
-    static constexpr int kSharkButton = 10;
-
     explicit GlobalKeys(QObject* parent = nullptr);
     ~GlobalKeys() override;
 
@@ -39,18 +37,15 @@ public:
     /* Presses dropped as the key's own repeat, since start. */
     int ignoredRepeats() const { return m_repeat.repeats(); }
 
-    /* "Ctrl+Alt+3" for a pad button (1-10). */
-    static QString comboName(int button);
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    void buttonPressed(int button);
+    void commandPressed(rr::Command command);
 
 private:
     struct Grab
     {
-        int button{0};
+        Command command{};
         unsigned keycode{0};
     };
     bool m_active{false};

@@ -194,8 +194,8 @@ void TestGlobalKeys::repeatsAsTheServerSendsThem()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     QVERIFY(x11);
     QStringList entered;
-    connect(&recorder.globalKeys(), &GlobalKeys::buttonPressed, this,
-        [&](int button) { entered << QString::number(button); });
+    connect(&recorder.globalKeys(), &GlobalKeys::commandPressed, this,
+        [&](Command command) { entered << QString::number(padButtonOf(command)); });
     for (const QString& word : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = word.mid(1).split(QLatin1Char('@'));
         xcb_key_press_event_t key{};

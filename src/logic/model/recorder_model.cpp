@@ -73,6 +73,14 @@ void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
     emit roadChanged();
 }
 
+void RecorderModel::enterSpin(ResultKind kind, SpinSource source)
+{
+    // CurrentResult is the animal last chosen; the shark leaves it.
+    if (kind != kind::Shark)
+        setCurrentResult(kind);
+    recordSpin(kind, source);
+}
+
 bool RecorderModel::undoLastSpin()
 {
     // An empty board has nothing to take back, whatever scrolled off it before.

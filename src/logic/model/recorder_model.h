@@ -68,6 +68,9 @@ public:
     void setCurrentResult(ResultKind kind) { m_state.CurrentResult = kind; }
     /* kind: 1-8 or 10. Records onto the board and the session. */
     void recordSpin(ResultKind kind, SpinSource source);
+    /* A spin the player entered (pad, key, global key): the animal becomes the
+       current result, then it is recorded. */
+    void enterSpin(ResultKind kind, SpinSource source);
     /* Takes back the newest row; false when the board had none. */
     bool undoLastSpin();
     // The confirmed clear: empty board and session.

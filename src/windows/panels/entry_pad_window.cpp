@@ -7,6 +7,7 @@
 
 #include "logic/model/recorder_model.h"
 #include "logic/road/statistics.h"
+#include "ui/commands.h"
 #include "ui/platform.h"
 #include "windows/layout.h"
 
@@ -16,14 +17,15 @@ namespace {
 constexpr int kUndo = layout::PadUndo;
 constexpr int kSharkButton = layout::PadShark;
 
-// Each button names its key and its global key.
+// Each button names its keys and its global key.
 QString padTooltip(int index)
 {
-    if (index == kUndo)
-        return QStringLiteral("悔一步 · 键 Backspace 或 Ctrl+Z · 全局 Ctrl+Alt+Z");
-    const int digit = index == kSharkButton ? 0 : index;
-    const QString name = kindName(index == kSharkButton ? kind::Shark : index);
-    return QStringLiteral("%1 · 键 %2 · 全局 Ctrl+Alt+%2").arg(name).arg(digit);
+    const std::optional<Command> command = commandOfPadButton(index);
+    if (!command)
+        return {};
+    const char* text = commandSpec(*command).text;
+    const QString name = *text ? QString::fromUtf8(text) : kindName(index == kSharkButton ? kind::Shark : index);
+    return QStringLiteral("%1 · 键 %2 · 全局 %3").arg(name, keyText(*command), globalKeyText(*command));
 }
 
 } // namespace

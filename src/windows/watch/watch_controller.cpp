@@ -4,6 +4,7 @@
 
 #include "logic/road/statistics.h"
 #include "logic/watch/watch_rect.h"
+#include "ui/commands.h"
 #include "ui/screen_capture.h"
 
 namespace rr {
@@ -21,14 +22,14 @@ qint64 nowMs()
 // Where a hand spin came from, as the player would name it.
 QString entryName(ResultKind kind, SpinSource source)
 {
-    const QString key = kind == kind::Shark ? QStringLiteral("0") : QString::number(kind);
+    const std::optional<Command> command = commandOfPadButton(kind == kind::Shark ? padButtonOf(Command::Shark) : kind);
     switch (source) {
     case SpinSource::Pad:
         return QStringLiteral("录入板");
     case SpinSource::Key:
-        return QStringLiteral("按键 %1").arg(key);
+        return QStringLiteral("按键 %1").arg(command ? keyText(*command) : QString());
     case SpinSource::GlobalKey:
-        return QStringLiteral("Ctrl+Alt+%1").arg(key);
+        return command ? globalKeyText(*command) : QString();
     default:
         return QStringLiteral("录入");
     }
