@@ -18,6 +18,13 @@ RunTracker::RunTracker(const RecorderModel& model, QObject* parent) : QObject(pa
         m_log.clear();
         update();
     });
+    // A correction rewrites the run: its spins are read again.
+    connect(&model, &RecorderModel::spinCorrected, this, [this] {
+        m_log.clear();
+        for (const RunSpin& s : m_model.runSpins())
+            m_log.record(s.kind, s.source == SpinSource::Simulator);
+        update();
+    });
     // The whole restored run counts, not only the rows the board shows.
     connect(&model, &RecorderModel::runRestored, this, [this](const QList<ResultKind>& spins) {
         for (ResultKind k : spins)
