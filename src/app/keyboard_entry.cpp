@@ -94,6 +94,13 @@ bool KeyboardEntry::eventFilter(QObject* watched, QEvent* event)
             emit watcherKeyPressed();
         return true;
     }
+    // Ctrl+Z takes back the newest correction; with none left it is the undo.
+    if (key->key() == Qt::Key_Z && (key->modifiers() & kCommandModifiers) == Qt::ControlModifier
+        && m_model.canUndoCorrection()) {
+        if (!key->isAutoRepeat())
+            emit correctionUndoKeyPressed();
+        return true;
+    }
     const int button = padButtonForKey(key->key(), key->modifiers());
     if (button == 0)
         return QObject::eventFilter(watched, event);

@@ -11,9 +11,9 @@ class RecorderModel;
 // Keys for the recorder's windows, installed on each window as it loads, so
 // they act only while one of them has the keyboard focus: 1-8 the animals in
 // pad order, 0 the shark, Backspace or Ctrl+Z the undo (each reported as the
-// pad button it stands for), Ctrl+C the board's rows to the clipboard, F2 the
-// watcher; Ctrl+R the previous run back onto an empty board, Ctrl+Shift+C the
-// whole run as CSV, Ctrl+H the list of runs; F1 the statistics.
+// pad button it stands for; Ctrl+Z takes back the newest correction first), Ctrl+C the board's rows to the clipboard,
+// F2 the watcher; Ctrl+R the previous run back onto an empty board, Ctrl+Shift+C the whole run as CSV, Ctrl+H the list
+// of runs; F1 the statistics.
 class KeyboardEntry : public QObject
 {
     Q_OBJECT
@@ -35,6 +35,8 @@ signals:
     void exportKeyPressed();
     // F2: show or hide the watcher.
     void watcherKeyPressed();
+    // Ctrl+Z while a correction can be taken back.
+    void correctionUndoKeyPressed();
     /* button: the pad button the key stands for, 1-10 (see padButtonForKey). */
     void padKeyPressed(int button);
 

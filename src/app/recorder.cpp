@@ -71,6 +71,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
 {
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
     connect(m_keys.get(), &KeyboardEntry::padKeyPressed, this, &Recorder::keyPressed);
+    connect(m_keys.get(), &KeyboardEntry::correctionUndoKeyPressed, &m_model, &RecorderModel::undoCorrection);
     connect(m_keys.get(), &KeyboardEntry::watcherKeyPressed, this, &Recorder::toggleWatcher);
     connect(m_keys.get(), &KeyboardEntry::restoreKeyPressed, this, &Recorder::restorePreviousRun);
     connect(m_keys.get(), &KeyboardEntry::exportKeyPressed, this, &Recorder::copyRunAsCsv);
@@ -205,10 +206,9 @@ void Recorder::finishStartup()
 void Recorder::enterFromGlobalKey(int button)
 {
     if (button >= 1 && button <= 8) {
-        m_model.setCurrentResult(button);
-        m_model.recordSpin(button, SpinSource::GlobalKey);
+        enterSpin(button, SpinSource::GlobalKey);
     } else if (button == GlobalKeys::kSharkButton) {
-        m_model.recordSpin(kind::Shark, SpinSource::GlobalKey);
+        enterSpin(kind::Shark, SpinSource::GlobalKey);
     } else if (button == GlobalKeys::kUndoButton) {
         m_model.undoLastSpin();
     }
@@ -241,6 +241,15 @@ void Recorder::enterSpin(ResultKind kind, SpinSource source)
     // CurrentResult is the animal last chosen; the shark leaves it.
     if (kind != kind::Shark)
         m_model.setCurrentResult(kind);
+    // With a row picked on the board, the player's entry corrects it.
+    if (auto* board = loaded<BoardWindow>(WindowId::Bl); board && board->pickedSpin() >= 0) {
+        const bool insert = board->pickMode() == BoardWindow::PickMode::InsertBefore;
+        const Correction correction{
+            insert ? CorrectionKind::Insert : CorrectionKind::Change, board->pickedSpin(), kind, source};
+        board->leavePick();
+        m_model.correctSpin(correction);
+        return;
+    }
     m_model.recordSpin(kind, source);
 }
 
@@ -382,6 +391,9 @@ BoardWindow& Recorder::Bl()
     auto* w = create<BoardWindow>(WindowId::Bl, std::as_const(m_model));
     connect(w, &BoardWindow::footerPressed, this, &Recorder::toggleStatistics);
     connect(w, &BoardWindow::pointerOverCells, this, [this] { refreshToolbarHighlights(0); });
+    connect(w, &BoardWindow::removeRequested, this, [this](std::int64_t spin) {
+        m_model.correctSpin(Correction{CorrectionKind::Remove, spin, 0, SpinSource::Key});
+    });
     return *w;
 }
 
