@@ -1,6 +1,6 @@
 """Correcting a spin on a real display: a double-click picks a board row, the
 next pad press replaces its animal, and the board read back through Ctrl+C
-shows the corrected run."""
+(and the run through Ctrl+Shift+C) shows the corrected run."""
 import shutil
 import subprocess
 import tempfile
@@ -67,3 +67,14 @@ class CorrectionsOnScreen(e.E2ETestCase):
         run.append(1)
         self.assertTrue(e.wait_until(lambda: self.board_is(run[-46:]), 15, 0.2))
 
+        # The whole run as CSV: the corrected spin in place, marked so.
+        previous = clipboard()
+        e.key("ctrl+shift+c")
+        text = e.wait_until(lambda: (lambda t: t if t and t != previous else None)(clipboard()), 15)
+        self.assertTrue(text, "Ctrl+Shift+C put nothing on the clipboard")
+        lines = text.strip().split("\n")
+        self.assertEqual(lines[0], "seq,time,code,animal,source,mark")
+        self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], run)
+        marks = [line.split(",")[5] for line in lines[1:]]
+        self.assertEqual(marks[15], "corrected")
+        self.assertEqual([i for i, m in enumerate(marks) if m], [15])

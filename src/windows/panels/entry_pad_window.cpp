@@ -20,7 +20,7 @@ constexpr int kSharkButton = layout::PadShark;
 QString padTooltip(int index)
 {
     if (index == kUndo)
-        return QStringLiteral("悔一步 · 键 Backspace 或 Ctrl+Z · 全局 Ctrl+Alt+Z");
+        return QStringLiteral("悔一步 · 键 Backspace（Ctrl+Z 先撤回改正） · 全局 Ctrl+Alt+Z");
     const int digit = index == kSharkButton ? 0 : index;
     const QString name = kindName(index == kSharkButton ? kind::Shark : index);
     return QStringLiteral("%1 · 键 %2 · 全局 Ctrl+Alt+%2").arg(name).arg(digit);
