@@ -91,8 +91,16 @@ Recorder::Recorder(RecorderEnvironment environment) :
         if (auto* statistics = statisticsWindow())
             statistics->setWatchNotice(watchNotice());
     });
-    connect(m_watch.get(), &WatchController::recognised, this,
-        [this](ResultKind kind) { RecordResult(kind, SpinSource::Auto); });
+    connect(m_watch.get(), &WatchController::recognised, this, [this](ResultKind kind) {
+        RecordResult(kind, SpinSource::Auto);
+        m_watch->recognitionRecorded(m_model.runSpin(m_model.runSize() - 1).serial);
+    });
+    // A recognition corrected by the player teaches the watcher.
+    connect(&m_model, &RecorderModel::spinCorrected, m_watch.get(),
+        [this](const Correction& correction, const RunSpin& before, bool takenBack) {
+            if (!takenBack && correction.what == CorrectionKind::Change && before.source == SpinSource::Auto)
+                m_watch->recognitionCorrected(before.serial, correction.kind);
+        });
     connect(&m_model, &RecorderModel::spinRecorded, m_watch.get(), &WatchController::onSpinRecorded);
     connect(&m_model, &RecorderModel::spinUndone, m_watch.get(), &WatchController::onSpinUndone);
     connect(&m_model, &RecorderModel::recordCleared, m_watch.get(), &WatchController::onRecordCleared);

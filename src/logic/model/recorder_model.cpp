@@ -71,6 +71,7 @@ void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
     keepRowSource(source);
     m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
     m_ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::int8_t>(kind), source, SpinMark::Entered});
+    m_serials.push_back(++m_nextSerial);
     emit spinRecorded(kind, source);
     emit roadChanged();
 }
@@ -86,6 +87,7 @@ bool RecorderModel::undoLastSpin()
     }
     // Kept even on an empty board: it leaves the row count below 0.
     m_ops.push_back(RunOp{RunOp::Type::Undo, 0, SpinSource::Pad, SpinMark::Entered});
+    m_serials.push_back(0);
     rr::undoLastSpin(m_state.road);
     if (hadRow)
         emit spinUndone();
@@ -102,6 +104,7 @@ void RecorderModel::clearRecord()
     m_ops.clear();
     m_survivors.clear();
     m_edits.clear();
+    m_serials.clear();
     emit recordCleared();
     emit roadChanged();
 }
@@ -163,6 +166,7 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows,
         if (op.type == RunOp::Type::Entry)
             m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
         m_ops.push_back(op);
+        m_serials.push_back(op.type == RunOp::Type::Entry ? ++m_nextSerial : 0);
     }
     const auto firstOnBoard = static_cast<std::ptrdiff_t>(spins.size()) - std::clamp(boardRows, 0, kRows);
     QList<ResultKind> restored;
@@ -184,11 +188,16 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows,
     return true;
 }
 
+RunSpin RecorderModel::spinOfStep(std::size_t op) const
+{
+    const RunOp& step = m_ops[op];
+    return RunSpin{step.kind, step.source, step.mark, m_serials[op]};
+}
+
 RunSpin RecorderModel::runSpin(std::int64_t index) const
 {
     Q_ASSERT(index >= 0 && index < runSize());
-    const RunOp& op = m_ops[m_survivors[static_cast<std::size_t>(index)]];
-    return RunSpin{op.kind, op.source, op.mark};
+    return spinOfStep(m_survivors[static_cast<std::size_t>(index)]);
 }
 
 std::vector<RunSpin> RecorderModel::runSpins() const
@@ -196,8 +205,20 @@ std::vector<RunSpin> RecorderModel::runSpins() const
     std::vector<RunSpin> spins;
     spins.reserve(m_survivors.size());
     for (std::uint32_t i : m_survivors)
-        spins.push_back(RunSpin{m_ops[i].kind, m_ops[i].source, m_ops[i].mark});
+        spins.push_back(spinOfStep(i));
     return spins;
+}
+
+void RecorderModel::editSerials(const RunEdit& edit, bool forward)
+{
+    const auto at = m_serials.begin() + static_cast<std::ptrdiff_t>(edit.op);
+    const bool adds = (edit.what == CorrectionKind::Insert) == forward;
+    if (edit.what == CorrectionKind::Change)
+        return; // the same spin, another kind
+    if (adds)
+        m_serials.insert(at, edit.serial);
+    else
+        m_serials.erase(at);
 }
 
 std::int64_t RecorderModel::spinOfRow(int row) const
@@ -233,7 +254,9 @@ bool RecorderModel::correctSpin(const Correction& correction)
     if (!editFor(correction, m_ops, m_survivors, edit))
         return false;
     const RunSpin before = correction.what == CorrectionKind::Insert ? RunSpin{} : runSpin(correction.spin);
+    edit.serial = correction.what == CorrectionKind::Insert ? ++m_nextSerial : before.serial;
     applyEdit(m_ops, edit);
+    editSerials(edit, true);
     m_edits.push_back(edit);
     replayRun();
     emit spinCorrected(correction, before, false);
@@ -252,11 +275,11 @@ bool RecorderModel::undoCorrection()
         switch (edit.what) {
         case CorrectionKind::Change:
             back = {CorrectionKind::Change, spinOfOp(edit.op), edit.before.kind, edit.before.source};
-            before = {edit.after.kind, edit.after.source, edit.after.mark};
+            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
             break;
         case CorrectionKind::Insert:
             back = {CorrectionKind::Remove, spinOfOp(edit.op), 0, edit.after.source};
-            before = {edit.after.kind, edit.after.source, edit.after.mark};
+            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
             break;
         case CorrectionKind::Remove:
             back = {CorrectionKind::Insert, 0, edit.before.kind, edit.before.source};
@@ -266,11 +289,13 @@ bool RecorderModel::undoCorrection()
         if (edit.what != CorrectionKind::Remove && back.spin < 0)
             continue;
         revertEdit(m_ops, edit);
+        editSerials(edit, false);
         replayRun();
         if (edit.what == CorrectionKind::Remove) {
             back.spin = spinOfOp(edit.op);
             if (back.spin < 0) {
                 applyEdit(m_ops, edit);
+                editSerials(edit, true);
                 replayRun();
                 continue;
             }

@@ -113,6 +113,9 @@ private:
     void replayRun();
     /* The run's index of the step's spin; -1 when an undo took it back. */
     std::int64_t spinOfOp(std::size_t op) const;
+    RunSpin spinOfStep(std::size_t op) const;
+    // The serials follow the steps through an edit and its taking back.
+    void editSerials(const RunEdit& edit, bool forward);
 
     ModuleState m_state;
     SessionLog m_session;
@@ -121,6 +124,8 @@ private:
     std::vector<RunOp> m_ops; // the run's steps
     std::vector<std::uint32_t> m_survivors; // the steps of the run's spins, oldest first
     std::vector<RunEdit> m_edits; // corrections that can be taken back, newest last
+    std::vector<std::uint32_t> m_serials; // one per step: its spin's serial, 0 for an undo or trim
+    std::uint32_t m_nextSerial{0};
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
 };

@@ -41,6 +41,7 @@ struct RunSpin
     ResultKind kind{0};
     SpinSource source{SpinSource::Pad};
     SpinMark mark{SpinMark::Entered};
+    std::uint32_t serial{0}; // the same spin's as long as the program runs, whatever is corrected around it
 
     friend bool operator==(const RunSpin&, const RunSpin&) = default;
 };
@@ -67,6 +68,7 @@ struct RunEdit
     std::size_t op{0}; // index of the step changed, removed or inserted
     RunOp before; // Change, Remove: the step as it was
     RunOp after; // Change, Insert: the step as it is now
+    std::uint32_t serial{0}; // the spin's serial (Remove: kept for the taking back)
 };
 
 // What taking the steps from the run's start leaves.
