@@ -610,6 +610,24 @@ private slots:
         QCOMPARE(again.model.road().RecordCount, kRows - 1); // the undo after three more spins
     }
 
+    // Missed spins put in one by one before the same spin: the journal keeps
+    // their order however often the same gap is split.
+    void manyInsertsBeforeOneSpin()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        Start start(m_folder);
+        start.play(QStringLiteral("r5"));
+        for (int i = 0; i < 120; ++i)
+            QVERIFY(start.model.correctSpin(Correction{CorrectionKind::Insert, 2 + i, kindAt(i + 3), SpinSource::Key}));
+        QVERIFY(start.model.correctSpin(Correction{CorrectionKind::Insert, 0, kind::Shark, SpinSource::Key}));
+        start.play(QStringLiteral("r2 u"));
+        const std::vector<SpinRow> rows = start.currentRun();
+        const std::vector<RunSpin> want = start.model.runSpins();
+        QCOMPARE(rows.size(), want.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].code, want[i].kind);
+    }
+
     // Every older layout takes the steps after it in turn; a file of layout 3
     // keeps its runs in order and can be corrected at once.
     void migrationFromVersion3()

@@ -858,8 +858,17 @@ WriteStatus JournalStore::correct(std::int64_t run, const CorrectionRecord& c)
         LiveSpin before;
         if (c.spin > 0 && (status = liveAt(c.spin - 1, before)) != WriteStatus::Ok)
             return status;
-        const double previous = before.id != 0 ? before.key : target.key - 1;
+        double previous = before.id != 0 ? before.key : target.key - 1;
         made.key = (previous + target.key) / 2;
+        // Halving the same gap again and again runs out of digits: the run's
+        // rows are then numbered 1, 2, 3, ... in their order, which leaves room.
+        if (target.id != 0 && !(previous < made.key && made.key < target.key)) {
+            if ((status = renumber(run)) != WriteStatus::Ok || (status = liveAt(c.spin, target)) != WriteStatus::Ok
+                || (c.spin > 0 && (status = liveAt(c.spin - 1, before)) != WriteStatus::Ok))
+                return status;
+            previous = before.id != 0 ? before.key : target.key - 1;
+            made.key = (previous + target.key) / 2;
+        }
         if ((status = insert(made, target.id != 0, newId)) != WriteStatus::Ok)
             return status;
     }
@@ -884,6 +893,19 @@ WriteStatus JournalStore::correct(std::int64_t run, const CorrectionRecord& c)
     if ((status = stepWrite(record.stmt)) != WriteStatus::Ok)
         return status;
     return touchRun(run, c.time, c.boardRows);
+}
+
+WriteStatus JournalStore::renumber(std::int64_t run)
+{
+    // Every row of the run, removed and taken back too, keeps its place among the others;
+    // a later spin's id is still past every number given here.
+    Statement update{prepare("UPDATE spins SET pos = ranked.r FROM (SELECT id, row_number() OVER "
+                             "(ORDER BY COALESCE(pos, id), id) AS r FROM spins WHERE run = ?1) AS ranked "
+                             "WHERE spins.id = ranked.id")};
+    if (!update.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    sqlite3_bind_int64(update.stmt, 1, run);
+    return stepWrite(update.stmt);
 }
 
 WriteStatus JournalStore::takeBackCorrection(std::int64_t run, std::int64_t time, std::int32_t boardRows)

@@ -151,6 +151,8 @@ private:
     OpenStatus prepareLayout();
     OpenStatus unwritable(OpenError why, const QString& detail);
     bool openClaims();
+    /* Numbers the run's rows 1, 2, 3, ... in their order (pos). */
+    WriteStatus renumber(std::int64_t run);
 
     QString m_path;
     sqlite3* m_db{nullptr};
