@@ -313,6 +313,23 @@ private slots:
         QCOMPARE(tracker.alerts().misses, wantTracker.alerts().misses);
     }
 
+    // A restored run's simulated spins stay simulated, before and after a correction.
+    void runTrackerReadsARestoredRunWithItsSources()
+    {
+        RecorderModel model;
+        RunTracker tracker(model);
+        const std::vector<ResultKind> spins = kinds(cycle(60));
+        std::vector<SpinSource> sources(spins.size(), SpinSource::Pad);
+        sources[10] = sources[59] = SpinSource::Simulator;
+        QVERIFY(model.restoreRun(spins, 46, sources));
+        tracker.setWithSimulated(false);
+        QCOMPARE(tracker.run().size(), 58u);
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Remove, 0, 0, SpinSource::Pad}));
+        QCOMPARE(tracker.run().size(), 57u);
+        tracker.setWithSimulated(true);
+        QCOMPARE(tracker.run().size(), 59u);
+    }
+
     // A clear starts a new run: nothing of the old one can be corrected or taken back.
     void clearEndsTheRun()
     {
