@@ -86,8 +86,16 @@ Recorder::Recorder(RecorderEnvironment environment) :
         if (auto* statistics = statisticsWindow())
             statistics->setWatchNotice(watchNotice());
     });
-    connect(m_watch.get(), &WatchController::recognised, this,
-        [this](ResultKind kind) { RecordResult(kind, SpinSource::Auto); });
+    connect(m_watch.get(), &WatchController::recognised, this, [this](ResultKind kind) {
+        RecordResult(kind, SpinSource::Auto);
+        m_watch->recognitionRecorded(m_model.runSpin(m_model.runSize() - 1).serial);
+    });
+    // A recognition corrected by the player teaches the watcher.
+    connect(&m_model, &RecorderModel::spinCorrected, m_watch.get(),
+        [this](const Correction& correction, const RunSpin& before, bool takenBack) {
+            if (!takenBack && correction.what == CorrectionKind::Change && before.source == SpinSource::Auto)
+                m_watch->recognitionCorrected(before.serial, correction.kind);
+        });
     connect(&m_model, &RecorderModel::spinRecorded, m_watch.get(), &WatchController::onSpinRecorded);
     connect(&m_model, &RecorderModel::spinUndone, m_watch.get(), &WatchController::onSpinUndone);
     connect(&m_model, &RecorderModel::recordCleared, m_watch.get(), &WatchController::onRecordCleared);
@@ -220,6 +228,20 @@ void Recorder::RecordResult(ResultKind kind, SpinSource source)
     m_model.recordSpin(kind, source);
 }
 
+void Recorder::enterSpin(ResultKind kind, SpinSource source)
+{
+    // With a row picked on the board, the player's entry corrects it.
+    if (auto* board = loaded<BoardWindow>(WindowId::Bl); board && board->pickedSpin() >= 0) {
+        const bool insert = board->pickMode() == BoardWindow::PickMode::InsertBefore;
+        const Correction correction{
+            insert ? CorrectionKind::Insert : CorrectionKind::Change, board->pickedSpin(), kind, source};
+        board->leavePick();
+        m_model.enterCorrection(correction);
+        return;
+    }
+    m_model.enterSpin(kind, source);
+}
+
 void Recorder::runCommand(Command command, SpinSource source)
 {
     const int padButton = padButtonOf(command);
@@ -236,13 +258,21 @@ void Recorder::runCommand(Command command, SpinSource source)
     case Command::Monkey:
     case Command::Panda:
     case Command::Rabbit:
-        m_model.enterSpin(padButton, source);
+        enterSpin(padButton, source);
         break;
     case Command::Shark:
-        m_model.enterSpin(kind::Shark, source);
+        enterSpin(kind::Shark, source);
         break;
     case Command::Undo:
         m_model.undoLastSpin();
+        break;
+    case Command::TakeBack:
+        // The newest correction first; with none left it is the undo, as the
+        // pad's key (only while the pad is loaded).
+        if (m_model.canUndoCorrection())
+            m_model.undoCorrection();
+        else if (source != SpinSource::Key || isLoaded(WindowId::Sr))
+            m_model.undoLastSpin();
         break;
     case Command::CopyBoard:
         copyBoard();
@@ -399,6 +429,9 @@ BoardWindow& Recorder::Bl()
     auto* w = create<BoardWindow>(WindowId::Bl, std::as_const(m_model));
     connect(w, &BoardWindow::footerPressed, this, &Recorder::toggleStatistics);
     connect(w, &BoardWindow::pointerOverCells, this, [this] { refreshToolbarHighlights(0); });
+    connect(w, &BoardWindow::removeRequested, this, [this](std::int64_t spin) {
+        m_model.correctSpin(Correction{CorrectionKind::Remove, spin, 0, SpinSource::Key});
+    });
     return *w;
 }
 
@@ -423,7 +456,7 @@ EntryPadWindow& Recorder::Sr()
     if (auto* w = loaded<EntryPadWindow>(WindowId::Sr))
         return *w;
     auto* w = create<EntryPadWindow>(WindowId::Sr, std::as_const(m_model));
-    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { m_model.enterSpin(k, SpinSource::Pad); });
+    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { enterSpin(k, SpinSource::Pad); });
     connect(w, &EntryPadWindow::undoRequested, this, [this] { m_model.undoLastSpin(); });
     // The pad's timer keeps the toolbar's state plates in step with the flags.
     connect(w, &EntryPadWindow::ticked, this, [this] {

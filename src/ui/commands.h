@@ -22,6 +22,8 @@ enum class Command {
     Rabbit,
     Shark,
     Undo,
+    // Ctrl+Z: the newest correction back, else the undo.
+    TakeBack,
     CopyBoard,
     CopyRunAsCsv,
     RestoreRun,
@@ -59,7 +61,8 @@ inline constexpr std::array<CommandSpec, static_cast<std::size_t>(Command::Count
     {Command::Panda, "", Qt::Key_7, {}, true, '7'},
     {Command::Rabbit, "", Qt::Key_8, {}, true, '8'},
     {Command::Shark, "", Qt::Key_0, {}, true, '0'},
-    {Command::Undo, "悔一步", Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Z, true, 'Z'},
+    {Command::Undo, "悔一步", Qt::Key_Backspace, {}, true, 'Z'},
+    {Command::TakeBack, "先撤回改正", Qt::ControlModifier | Qt::Key_Z, {}, true},
     {Command::CopyBoard, "", Qt::ControlModifier | Qt::Key_C},
     {Command::CopyRunAsCsv, "", kCtrlShift | Qt::Key_C},
     {Command::RestoreRun, "", Qt::ControlModifier | Qt::Key_R},

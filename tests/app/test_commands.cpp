@@ -38,8 +38,9 @@ void TestCommands::keyPresses_data()
     row("Ctrl+Alt+1: the global key, not a local one", Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, -1);
     row("Meta+2", Qt::Key_2, Qt::MetaModifier, -1);
     row("Backspace: undo", Qt::Key_Backspace, none, int(Command::Undo));
-    row("Ctrl+Z: undo", Qt::Key_Z, Qt::ControlModifier, int(Command::Undo));
-    row("Ctrl+Shift+Z: undo", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, int(Command::Undo));
+    row("Shift+Backspace: undo", Qt::Key_Backspace, Qt::ShiftModifier, int(Command::Undo));
+    row("Ctrl+Z: the correction back", Qt::Key_Z, Qt::ControlModifier, int(Command::TakeBack));
+    row("Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, int(Command::TakeBack));
     row("Z alone", Qt::Key_Z, none, -1);
     row("Ctrl+C: the board", Qt::Key_C, Qt::ControlModifier, int(Command::CopyBoard));
     row("Ctrl+Shift+C: the run", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, int(Command::CopyRunAsCsv));
@@ -65,7 +66,8 @@ void TestCommands::keyPresses()
 
 void TestCommands::keyNames()
 {
-    QCOMPARE(keyText(Command::Undo), QStringLiteral("Backspace 或 Ctrl+Z"));
+    QCOMPARE(keyText(Command::Undo), QStringLiteral("Backspace"));
+    QCOMPARE(keyText(Command::TakeBack), QStringLiteral("Ctrl+Z"));
     QCOMPARE(keyText(Command::Shark), QStringLiteral("0"));
     QCOMPARE(keyText(Command::CopyRunAsCsv), QStringLiteral("Ctrl+Shift+C"));
     QCOMPARE(keyText(Command::Statistics), QStringLiteral("F1"));

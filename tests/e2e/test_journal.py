@@ -185,10 +185,11 @@ class JournalOnScreen(e.E2ETestCase):
         self.wait_board(road.board(), "entered")
         lines = self.export()
         self.assertEqual(len(lines), 61)
-        self.assertEqual(lines[0], "seq,time,code,animal,source")
+        self.assertEqual(lines[0], "seq,time,code,animal,source,mark")
         self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], road.live)
         for i, line in enumerate(lines[1:], 1):
-            seq, stamp, code, animal, source = line.split(",")
+            seq, stamp, code, animal, source, mark = line.split(",")
+            self.assertEqual(mark, "")
             self.assertEqual(int(seq), i)
             self.assertRegex(stamp, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
             self.assertEqual(animal, NAMES[int(code)])

@@ -70,9 +70,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], QStringLiteral("seq,time,code,animal,source"));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",10,鲨鱼,simulator")));
-        QVERIFY(lines[2].endsWith(QStringLiteral(",6,猴子,simulator")));
+        QCOMPARE(lines[0], QStringLiteral("seq,time,code,animal,source,mark"));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",10,鲨鱼,simulator,")));
+        QVERIFY(lines[2].endsWith(QStringLiteral(",6,猴子,simulator,")));
         QCOMPARE(window.status(), QStringLiteral("已保存 2 局"));
 
         // A file that cannot be written says so, and why.

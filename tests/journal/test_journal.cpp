@@ -345,12 +345,24 @@ private slots:
             {QDateTime(QDate(2026, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, -(5 * 3600 + 1800)).toMSecsSinceEpoch(),
                 -(5 * 3600 + 1800), 1, QStringLiteral("key")},
         };
+        rows.push_back(rows.back());
+        rows.back().source = QStringLiteral("auto");
+        rows.push_back(rows.back());
+        rows.back().code = 3;
+        rows.back().mark = QStringLiteral("corrected");
+        rows.push_back(rows.back());
+        rows.back().code = 4;
+        rows.back().source = QStringLiteral("key");
+        rows.back().mark = QStringLiteral("inserted");
         QCOMPARE(csvOf(rows),
-            QStringLiteral("seq,time,code,animal,source\n"
-                           "1,2026-12-13T09:05:07+08:00,7,熊猫,pad\n"
-                           "2,2026-01-02T23:59:59+00:00,10,鲨鱼,simulator\n"
-                           "3,2026-06-01T00:00:00-05:30,1,燕子,key\n"));
-        QCOMPARE(csvOf({}), QStringLiteral("seq,time,code,animal,source\n"));
+            QStringLiteral("seq,time,code,animal,source,mark\n"
+                           "1,2026-12-13T09:05:07+08:00,7,熊猫,pad,\n"
+                           "2,2026-01-02T23:59:59+00:00,10,鲨鱼,simulator,\n"
+                           "3,2026-06-01T00:00:00-05:30,1,燕子,key,\n"
+                           "4,2026-06-01T00:00:00-05:30,1,燕子,auto,watched\n"
+                           "5,2026-06-01T00:00:00-05:30,3,孔雀,auto,corrected\n"
+                           "6,2026-06-01T00:00:00-05:30,4,老鹰,key,inserted\n"));
+        QCOMPARE(csvOf({}), QStringLiteral("seq,time,code,animal,source,mark\n"));
     }
 
     // The next start puts the run back as the board showed it: the rows, and
@@ -538,6 +550,127 @@ private slots:
         QVERIFY(runs[1].ended > 6000);
         QCOMPARE(runs[0].ended, 1100);
         QCOMPARE(runs[0].boardRows, 12);
+    }
+
+    // Corrections are records of their own: the spins they replace stay in
+    // the file, marked removed; the run read back, restored or taken back
+    // follows the model's corrected run.
+    void correctionsAreKeptBesideTheSpins()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        std::vector<ResultKind> want;
+        {
+            Start start(m_folder);
+            start.play(QStringLiteral("r60 a1 r2"));
+            const auto correct = [&](CorrectionKind what, std::int64_t spin, ResultKind kind) {
+                QVERIFY(start.model.correctSpin(Correction{what, spin, kind, SpinSource::Key}));
+            };
+            correct(CorrectionKind::Change, 60, 10); // the watcher's spin
+            correct(CorrectionKind::Remove, 3, 0);
+            correct(CorrectionKind::Insert, 0, 8);
+            correct(CorrectionKind::Insert, 1, 7); // between the first two
+            correct(CorrectionKind::Change, 0, 5); // an inserted spin stays "inserted"
+            correct(CorrectionKind::Insert, 50, 2);
+            QVERIFY(start.model.undoCorrection()); // the last insert goes again
+            start.play(QStringLiteral("r3 u"));
+            for (const RunSpin& s : start.model.runSpins())
+                want.push_back(s.kind);
+
+            const std::vector<SpinRow> rows = start.currentRun();
+            QCOMPARE(rows.size(), want.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                QCOMPARE(rows[i].code, want[i]);
+            QCOMPARE(rows[0].mark, QStringLiteral("inserted"));
+            QCOMPARE(rows[0].code, 5);
+            QCOMPARE(rows[1].mark, QStringLiteral("inserted"));
+            QCOMPARE(rows[61].mark, QStringLiteral("corrected")); // 60 moved up by the remove and two inserts
+            QCOMPARE(rows[61].code, 10);
+            QCOMPARE(rows[2].mark, QString());
+            start.journal.flush();
+        }
+        // Every spin ever entered is still there, and each correction with what it replaced.
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins WHERE removed = 0 AND taken_back = 0"),
+            static_cast<int>(want.size()));
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins WHERE mark = ''"), 60 + 1 + 2 + 3);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM corrections"), 6);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM corrections WHERE taken_back = 1"), 1);
+        QCOMPARE(countRows(m_file,
+                     "SELECT count(*) FROM corrections WHERE what = 'change' AND spin = 60 AND before_code = "
+                     "(SELECT code FROM spins WHERE id = 61) AND before_source = 'auto'"),
+            1);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM corrections WHERE what = 'remove' AND old_spin = 4"), 1);
+
+        // The next start puts back the corrected run.
+        Start again(m_folder);
+        QVERIFY(again.restore());
+        std::vector<ResultKind> restored;
+        for (const RunSpin& s : again.model.runSpins())
+            restored.push_back(s.kind);
+        QCOMPARE(restored, want);
+        QCOMPARE(again.model.road().RecordCount, kRows - 1); // the undo after three more spins
+    }
+
+    // Missed spins put in one by one before the same spin: the journal keeps
+    // their order however often the same gap is split.
+    void manyInsertsBeforeOneSpin()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        Start start(m_folder);
+        start.play(QStringLiteral("r5"));
+        for (int i = 0; i < 120; ++i)
+            QVERIFY(start.model.correctSpin(Correction{CorrectionKind::Insert, 2 + i, kindAt(i + 3), SpinSource::Key}));
+        QVERIFY(start.model.correctSpin(Correction{CorrectionKind::Insert, 0, kind::Shark, SpinSource::Key}));
+        start.play(QStringLiteral("r2 u"));
+        const std::vector<SpinRow> rows = start.currentRun();
+        const std::vector<RunSpin> want = start.model.runSpins();
+        QCOMPARE(rows.size(), want.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].code, want[i].kind);
+    }
+
+    // Every older layout takes the steps after it in turn; a file of layout 3
+    // keeps its runs in order and can be corrected at once.
+    void migrationFromVersion3()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QString fill = QStringLiteral(
+            "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,"
+            "  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0,"
+            "  as_of_spin INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id),"
+            "  time INTEGER NOT NULL, code INTEGER NOT NULL, source TEXT NOT NULL,"
+            "  taken_back INTEGER NOT NULL DEFAULT 0, utc_offset INTEGER NOT NULL DEFAULT 0,"
+            "  board_rows INTEGER NOT NULL DEFAULT 0);"
+            "CREATE INDEX spins_run ON spins(run, taken_back, id);"
+            "PRAGMA user_version = 3;"
+            "BEGIN; INSERT INTO runs VALUES(1, 5000, 0, 0, 0, 0);");
+        for (int i = 0; i < 20; ++i)
+            fill += QStringLiteral(
+                "INSERT INTO spins(run, time, code, source, taken_back, board_rows) VALUES(1, %1, %2, 'key', %3, %4);")
+                        .arg(5000 + i)
+                        .arg(kindAt(i))
+                        .arg(i == 19 ? 1 : 0)
+                        .arg(i == 19 ? 19 : i + 1);
+        fill += QStringLiteral("UPDATE runs SET ended = 5019, board_rows = 19, as_of_spin = 20; COMMIT;");
+        QVERIFY(execSql(m_file, fill.toUtf8().constData()));
+        {
+            JournalStore store(m_file);
+            QCOMPARE(store.open(false), OpenStatus::Ok);
+            QCOMPARE(store.userVersion(), kSchemaVersion);
+            const std::vector<SpinRow> rows = store.liveSpins(1);
+            QCOMPARE(rows.size(), 19u);
+            for (int i = 0; i < 19; ++i)
+                QCOMPARE(rows[static_cast<std::size_t>(i)].code, kindAt(i));
+        }
+        Start start(m_folder);
+        QVERIFY(start.restore());
+        QCOMPARE(start.model.road().RecordCount, 19);
+        QVERIFY(start.model.correctSpin(Correction{CorrectionKind::Remove, 0, 0, SpinSource::Pad}));
+        const std::vector<SpinRow> rows = start.currentRun();
+        QCOMPARE(rows.size(), 18u);
+        QCOMPARE(rows[0].code, kindAt(1));
+        start.journal.flush();
+        QCOMPARE(countRows(m_file, "SELECT board_rows FROM runs WHERE id = 1"), 18);
     }
 
     // A file that cannot be read is kept under another name and a new journal
@@ -1041,7 +1174,7 @@ private slots:
         const auto [under, underSpins] = ask(200'000);
         QCOMPARE(underSpins, 100'002);
         QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
-        QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source\n1,2026-12-13T14:00:00+08:00,1,")));
+        QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source,mark\n1,2026-12-13T14:00:00+08:00,1,")));
     }
     // A folder its own group may write is the user's where that group is the
     // user's own (a umask of 002): used without a word.

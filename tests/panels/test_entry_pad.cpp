@@ -269,7 +269,7 @@ void EntryPadTest::hoverLightsOnlyItsPlate()
         QStringLiteral("老鹰 · 键 4 · 全局 Ctrl+Alt+4"), QStringLiteral("狮子 · 键 5 · 全局 Ctrl+Alt+5"),
         QStringLiteral("猴子 · 键 6 · 全局 Ctrl+Alt+6"), QStringLiteral("熊猫 · 键 7 · 全局 Ctrl+Alt+7"),
         QStringLiteral("兔子 · 键 8 · 全局 Ctrl+Alt+8"),
-        QStringLiteral("悔一步 · 键 Backspace 或 Ctrl+Z · 全局 Ctrl+Alt+Z"),
+        QStringLiteral("悔一步 · 键 Backspace（Ctrl+Z 先撤回改正） · 全局 Ctrl+Alt+Z"),
         QStringLiteral("鲨鱼 · 键 0 · 全局 Ctrl+Alt+0")};
     QCOMPARE(buttons.An(to)->toolTip(), tips[to]);
     QCOMPARE(buttons.An(from)->toolTip(), tips[from]);

@@ -172,6 +172,98 @@ private slots:
         QCOMPARE(markPixels(image, kRows - 1, kind::Lion), 0);
     }
 
+    // A row picked on the board is corrected by the next entry, removed by
+    // Delete, gets a spin before it after Insert; Esc or a press elsewhere
+    // leaves it; Ctrl+Z takes back the newest correction.
+    void picksAndCorrectsRows()
+    {
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start();
+        QVERIFY(fixture.started);
+        BoardWindow& board = recorder.Bl();
+        const QString run = repeat(QStringLiteral("1 2 3 4 5 6 7 8 10 3 6 2 5"), 50);
+        for (ResultKind k : kinds(run))
+            recorder.RecordResult(k, SpinSource::Pad);
+        const QRgb pick = BoardWindow::kPickColour & 0xFFFFFF;
+        const auto pickPixels = [&](int row) {
+            const QImage image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int n = 0;
+            for (int c = 1; c <= kColumns; ++c) {
+                const QRect rect = BoardWindow::cellRect(row, c);
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        n += (image.pixel(x, y) & 0xFFFFFF) == pick ? 1 : 0;
+            }
+            return n;
+        };
+        const auto boardAfter = [](const QString& history) {
+            RecorderModel model;
+            for (ResultKind k : kinds(history))
+                model.recordSpin(k, SpinSource::Pad);
+            return model.boardText();
+        };
+        const auto spinAt = [&](int row) { return recorder.model().runSpin(recorder.model().spinOfRow(row)).kind; };
+
+        // Row 10 shows spin 13 of the run (0 = oldest); a double-click picks and marks it.
+        QTest::mouseDClick(&board, Qt::LeftButton, {}, BoardWindow::cellRect(10, 3).center());
+        QCOMPARE(board.pickedRow(), 10);
+        QVERIFY(pickPixels(10) > 0);
+        QCOMPARE(pickPixels(9), 0);
+        const ResultKind was = spinAt(10);
+        const ResultKind now = was == kind::Lion ? kind::Rabbit : kind::Lion;
+        QTest::keyClick(&board, Qt::Key(Qt::Key_0 + now));
+        QCOMPARE(board.pickedRow(), 0);
+        QCOMPARE(pickPixels(10), 0);
+        QCOMPARE(recorder.model().runSize(), 50);
+        std::vector<ResultKind> want = kinds(run);
+        want[13] = now;
+        QCOMPARE(recorder.model().boardText(), boardAfter(text(want)));
+
+        // The keys: Up picks the newest row, then the one above; Delete removes it.
+        QTest::keyClick(&board, Qt::Key_Up);
+        QCOMPARE(board.pickedRow(), kRows);
+        QTest::keyClick(&board, Qt::Key_Up);
+        QCOMPARE(board.pickedRow(), kRows - 1);
+        QTest::keyClick(&board, Qt::Key_Delete);
+        QCOMPARE(board.pickedRow(), 0);
+        want.erase(want.begin() + 48);
+        QCOMPARE(recorder.model().boardText(), boardAfter(text(want)));
+
+        // Insert: the next entry goes in before the picked row; its mark is a bar over the row.
+        QTest::keyClick(&board, Qt::Key_Up);
+        QTest::keyClick(&board, Qt::Key_Insert);
+        QCOMPARE(board.pickMode(), BoardWindow::PickMode::InsertBefore);
+        const int barPixels = pickPixels(kRows);
+        QVERIFY(barPixels > 0);
+        QTest::keyClick(&board, Qt::Key_Insert);
+        QVERIFY(pickPixels(kRows) > barPixels); // back to a frame
+        QTest::keyClick(&board, Qt::Key_Insert);
+        QTest::keyClick(&board, Qt::Key_0);
+        want.insert(want.end() - 1, kind::Shark);
+        QCOMPARE(recorder.model().boardText(), boardAfter(text(want)));
+        QCOMPARE(recorder.model().runSize(), 50);
+
+        // Esc, and a press on another row, leave the pick: the next key is a new spin.
+        QTest::mouseDClick(&board, Qt::LeftButton, {}, BoardWindow::cellRect(3, 1).center());
+        QCOMPARE(board.pickedRow(), 3);
+        QTest::keyClick(&board, Qt::Key_Escape);
+        QCOMPARE(board.pickedRow(), 0);
+        QTest::mouseDClick(&board, Qt::LeftButton, {}, BoardWindow::cellRect(3, 1).center());
+        QTest::mouseClick(&board, Qt::LeftButton, {}, BoardWindow::cellRect(5, 1).center());
+        QCOMPARE(board.pickedRow(), 0);
+        QCOMPARE(pickPixels(3), 0);
+        QTest::keyClick(&board, Qt::Key_2);
+        want.push_back(kind::Pigeon);
+        QCOMPARE(recorder.model().boardText(), boardAfter(text(want)));
+
+        // Ctrl+Z takes back the insert, the newest correction; Backspace still the newest spin.
+        QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+        want.erase(want.end() - 3);
+        QCOMPARE(recorder.model().boardText(), boardAfter(text(want)));
+        QTest::keyClick(&board, Qt::Key_Backspace);
+        QCOMPARE(recorder.model().runSize(), static_cast<qint64>(want.size()) - 1);
+    }
+
     void captionsAndFooterHaveInk()
     {
         RecorderFixture fixture;

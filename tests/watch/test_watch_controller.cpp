@@ -45,8 +45,15 @@ struct Rig
         };
         env.clockMs = [this] { return now; };
         controller = std::make_unique<WatchController>(env);
-        QObject::connect(controller.get(), &WatchController::recognised, &model,
-            [this](ResultKind k) { model.recordSpin(k, SpinSource::Auto); });
+        QObject::connect(controller.get(), &WatchController::recognised, &model, [this](ResultKind k) {
+            model.recordSpin(k, SpinSource::Auto);
+            controller->recognitionRecorded(model.runSpin(model.runSize() - 1).serial);
+        });
+        QObject::connect(&model, &RecorderModel::spinCorrected, controller.get(),
+            [this](const Correction& c, const RunSpin& before, bool takenBack) {
+                if (!takenBack && c.what == CorrectionKind::Change && before.source == SpinSource::Auto)
+                    controller->recognitionCorrected(before.serial, c.kind);
+            });
         QObject::connect(&model, &RecorderModel::spinRecorded, controller.get(), &WatchController::onSpinRecorded);
         QObject::connect(&model, &RecorderModel::spinUndone, controller.get(), &WatchController::onSpinUndone);
     }
@@ -103,6 +110,7 @@ private slots:
     void refusals();
     void teachRecogniseUndoAndKeep();
     void capturesOftenUntilAChangeIsDecided();
+    void aCorrectedRecognitionTeaches();
     void aFailedGrabStopsWatching();
     void damagedSamplesFileIsSetAside();
     void watcherWindowShowsAndForgets();
@@ -202,6 +210,44 @@ void TestWatchController::teachRecogniseUndoAndKeep()
     QVERIFY(third.controller->session().samples().taught(kind::Eagle));
     QVERIFY(third.controller->watchRect(QRect(10, 10, 121, 90)));
     QVERIFY(third.controller->session().samples().samples().empty());
+}
+
+// A watcher taught wrong (C and D answered the other way round) records the
+// eagle for C and the peacock for D; the player corrects both spins, though a
+// newer one came since, and the next C and D are recorded right.
+void TestWatchController::aCorrectedRecognitionTeaches()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.screen = imageOf(watchtest::motion(99));
+    QVERIFY(rig.controller->watchRect(QRect(10, 10, 120, 90)));
+    rig.show(watchtest::picture('A'), false);
+    for (int i = 0; i < 9; ++i) {
+        rig.show(watchtest::picture(kLetters[i], 12, unsigned(i)));
+        QVERIFY2(rig.controller->asking(), kLetters + i);
+        const int answer = i == 2 ? 3 : i == 3 ? 2 : i; // C and D swapped
+        rig.model.recordSpin(kindOf(answer), SpinSource::Pad);
+    }
+    rig.show(watchtest::picture('C', 12, 50));
+    rig.show(watchtest::picture('D', 12, 51));
+    rig.show(watchtest::picture('A', 12, 52));
+    QVERIFY2(rig.road().endsWith(QStringLiteral("4 老鹰 3 孔雀 1 燕子")), qPrintable(rig.road()));
+    const qint64 c = rig.model.runSize() - 3;
+    QCOMPARE(rig.model.runSpin(c).source, SpinSource::Auto);
+    QVERIFY(rig.model.correctSpin(Correction{CorrectionKind::Change, c, kind::Peacock, SpinSource::Pad}));
+    QVERIFY(rig.model.correctSpin(Correction{CorrectionKind::Change, c + 1, kind::Eagle, SpinSource::Key}));
+    QVERIFY(rig.road().endsWith(QStringLiteral("3 孔雀 4 老鹰 1 燕子")));
+    rig.show(watchtest::picture('C', 12, 53));
+    rig.show(watchtest::picture('D', 12, 54));
+    QVERIFY(!rig.controller->asking());
+    QVERIFY2(rig.road().endsWith(QStringLiteral("3 孔雀 4 老鹰 1 燕子 3 孔雀 4 老鹰")), qPrintable(rig.road()));
+    // Learned for good: a new start knows C as the peacock.
+    Rig again(dir.path());
+    again.screen = rig.screen;
+    QVERIFY(again.controller->watchRect(QRect(10, 10, 120, 90)));
+    again.show(watchtest::picture('A'), false);
+    again.show(watchtest::picture('C', 12, 55));
+    QCOMPARE(again.road(), QStringLiteral("3 孔雀"));
 }
 
 void TestWatchController::capturesOftenUntilAChangeIsDecided()

@@ -56,7 +56,7 @@ QString isoTime(std::int64_t msecs, std::int32_t utcOffset)
 
 QString csvHeader()
 {
-    return QStringLiteral("seq,time,code,animal,source\n");
+    return QStringLiteral("seq,time,code,animal,source,mark\n");
 }
 
 QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end)
@@ -70,7 +70,9 @@ QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_
         const SpinRow& spin = spins[i];
         text += QString::number(static_cast<qulonglong>(i) + 1) + QLatin1Char(',') + isoTime(spin.time, spin.utcOffset)
             + QLatin1Char(',') + QString::number(spin.code) + QLatin1Char(',') + kindName(spin.code) + QLatin1Char(',')
-            + csvField(spin.source) + QLatin1Char('\n');
+            + csvField(spin.source) + QLatin1Char(',')
+            + (spin.mark.isEmpty() && spin.source == QLatin1String("auto") ? QStringLiteral("watched") : spin.mark)
+            + QLatin1Char('\n');
     }
     return text;
 }
@@ -153,6 +155,26 @@ void Journal::recordSpin(ResultKind kind, SpinSource source)
 void Journal::takeBack()
 {
     queue({.kind = Change::Kind::TakeBack, .time = m_clock().toMSecsSinceEpoch()});
+}
+
+void Journal::correct(const Correction& correction, std::int32_t boardRows, bool takenBack)
+{
+    const QDateTime now = m_clock();
+    if (takenBack) {
+        queue({.kind = Change::Kind::TakeBackCorrection, .time = now.toMSecsSinceEpoch(), .boardRows = boardRows});
+        return;
+    }
+    const char* what = correction.what == CorrectionKind::Change ? "change"
+        : correction.what == CorrectionKind::Remove              ? "remove"
+                                                                 : "insert";
+    queue({.kind = Change::Kind::Correct,
+        .time = now.toMSecsSinceEpoch(),
+        .utcOffset = now.offsetFromUtc(),
+        .code = correction.kind,
+        .source = sourceName(correction.source),
+        .boardRows = boardRows,
+        .what = QString::fromLatin1(what),
+        .spin = correction.spin});
 }
 
 void Journal::endRun()
@@ -388,6 +410,20 @@ WriteStatus Journal::apply(
         boardRows = 0;
         return status;
     }
+    case Change::Kind::Correct:
+        boardRows = change.boardRows;
+        return run != 0 ? m_store->correct(run,
+                   {.what = change.what,
+                       .spin = change.spin,
+                       .code = change.code,
+                       .source = change.source,
+                       .time = change.time,
+                       .utcOffset = change.utcOffset,
+                       .boardRows = change.boardRows})
+                        : WriteStatus::Ok;
+    case Change::Kind::TakeBackCorrection:
+        boardRows = change.boardRows;
+        return run != 0 ? m_store->takeBackCorrection(run, change.time, change.boardRows) : WriteStatus::Ok;
     case Change::Kind::Continue:
         run = change.run;
         boardRows = change.boardRows;

@@ -19,7 +19,8 @@
 
 namespace rr::journal {
 
-/* The run as CSV: "seq,time,code,animal,source" and one line per spin. */
+/* The run as CSV: "seq,time,code,animal,source,mark" and one line per spin;
+   mark: "corrected", "inserted", "watched" (recorded by the watcher) or empty. */
 QString csvOf(const std::vector<SpinRow>& spins);
 /* The CSV's first line, and its lines for spins[first, end) (seq counts from first + 1). */
 QString csvHeader();
@@ -58,6 +59,9 @@ public:
 
     void recordSpin(ResultKind kind, SpinSource source);
     void takeBack();
+    /* A correction of the run's spins (takenBack: the newest correction taken
+       back); boardRows: the rows on the board after it. */
+    void correct(const Correction& correction, std::int32_t boardRows, bool takenBack);
     // The confirmed clear: the run ends; the next spin starts a new one.
     void endRun();
     /* Spins join runId from now on; boardRows: the rows it put back on the board. */
@@ -92,13 +96,15 @@ private:
     // A change not yet written: applied in order, in one transaction.
     struct Change
     {
-        enum class Kind { Spin, TakeBack, End, Continue } kind;
+        enum class Kind { Spin, TakeBack, End, Continue, Correct, TakeBackCorrection } kind;
         std::int64_t time{0};
         std::int32_t utcOffset{0};
         ResultKind code{0};
         QString source;
         std::int64_t run{0}; // Continue
-        std::int32_t boardRows{0}; // Continue
+        std::int32_t boardRows{0}; // Continue, Correct, TakeBackCorrection
+        QString what; // Correct: "change", "remove" or "insert"
+        std::int64_t spin{0}; // Correct
     };
     // Why changes wait; None while everything is written.
     enum class Cause { None, Busy, Full, Denied, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Other };

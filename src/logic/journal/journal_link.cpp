@@ -1,5 +1,6 @@
 #include "logic/journal/journal_link.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace rr::journal {
@@ -10,6 +11,10 @@ JournalLink::JournalLink(RecorderModel& model, Journal& journal, QObject* parent
     connect(&m_model, &RecorderModel::spinRecorded, &m_journal, &Journal::recordSpin);
     connect(&m_model, &RecorderModel::spinUndone, &m_journal, &Journal::takeBack);
     connect(&m_model, &RecorderModel::recordCleared, &m_journal, &Journal::endRun);
+    connect(&m_model, &RecorderModel::spinCorrected, &m_journal,
+        [this](const Correction& correction, const RunSpin&, bool takenBack) {
+            m_journal.correct(correction, std::clamp(m_model.road().RecordCount, 0, kRows), takenBack);
+        });
 }
 
 void JournalLink::restore(std::function<void(bool)> done)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -31,16 +32,25 @@ PRAGMA user_version = 1;
 namespace {
 
 // A spin is one INSERT: the board rows after it ride on its own row, and the
-// run's row (its end, its board rows) is written only by an undo, a clear or a
-// restore, and holds as of the newest spin at that moment (as_of_spin).
-constexpr const char* kSchemaV3 = R"(
+// run's row (its end, its board rows) is written only by an undo, a clear, a
+// restore or a correction, and holds as of the newest spin at that moment
+// (as_of_spin). A correction keeps the rows it replaces (removed = 1) and its
+// own record; a run's spins are its live rows in the order of COALESCE(pos, id).
+constexpr const char* kSchemaV4 = R"(
 CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,
   cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0, as_of_spin INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
   code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0,
-  utc_offset INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0);
+  utc_offset INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0,
+  pos REAL, removed INTEGER NOT NULL DEFAULT 0, mark TEXT NOT NULL DEFAULT '');
 CREATE INDEX spins_run ON spins(run, taken_back, id);
-PRAGMA user_version = 3;
+CREATE INDEX spins_order ON spins(run, taken_back, removed, COALESCE(pos, id));
+CREATE TABLE corrections(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
+  utc_offset INTEGER NOT NULL DEFAULT 0, what TEXT NOT NULL, spin INTEGER NOT NULL,
+  old_spin INTEGER REFERENCES spins(id), new_spin INTEGER REFERENCES spins(id),
+  before_code INTEGER, before_source TEXT, taken_back INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX corrections_run ON corrections(run, taken_back, id);
+PRAGMA user_version = 4;
 )";
 
 // Version 1 kept no board rows: the newest 46 live spins are the best guess,
@@ -62,6 +72,30 @@ ALTER TABLE spins ADD COLUMN board_rows INTEGER NOT NULL DEFAULT 0;
 UPDATE runs SET as_of_spin = COALESCE((SELECT max(id) FROM spins), 0);
 PRAGMA user_version = 3;
 )";
+
+// Corrections: spins keep their order by id until one is put in between.
+constexpr const char* kMigrate3to4 = R"(
+ALTER TABLE spins ADD COLUMN pos REAL;
+ALTER TABLE spins ADD COLUMN removed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE spins ADD COLUMN mark TEXT NOT NULL DEFAULT '';
+CREATE INDEX spins_order ON spins(run, taken_back, removed, COALESCE(pos, id));
+CREATE TABLE corrections(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
+  utc_offset INTEGER NOT NULL DEFAULT 0, what TEXT NOT NULL, spin INTEGER NOT NULL,
+  old_spin INTEGER REFERENCES spins(id), new_spin INTEGER REFERENCES spins(id),
+  before_code INTEGER, before_source TEXT, taken_back INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX corrections_run ON corrections(run, taken_back, id);
+PRAGMA user_version = 4;
+)";
+
+// Each layout's step from the one before, in order; a file of layout v takes
+// every step past v.
+struct Migration
+{
+    int to;
+    const char* sql;
+};
+constexpr Migration kMigrations[] = {{2, kMigrate1to2}, {3, kMigrate2to3}, {4, kMigrate3to4}};
+static_assert(std::size(kMigrations) == kSchemaVersion - 1, "one step per layout");
 
 // Each run's end and board rows: its newest spin's where that spin came after
 // the run's row was last written, the row's otherwise. The newest spin is two
@@ -444,8 +478,15 @@ OpenStatus JournalStore::prepareLayout()
     if (version < kSchemaVersion) {
         if (!exec("BEGIN IMMEDIATE"))
             return classify(sqlite3_errcode(m_db));
-        const bool migrated
-            = version == 0 ? exec(kSchemaV3) : (version > 1 || exec(kMigrate1to2)) && exec(kMigrate2to3);
+        bool migrated = true;
+        if (version == 0) {
+            migrated = exec(kSchemaV4);
+        } else {
+            for (const Migration& step : kMigrations) {
+                if (step.to > version && !(migrated = exec(step.sql)))
+                    break;
+            }
+        }
         if (!migrated) {
             const int rc = sqlite3_errcode(m_db);
             rollback();
@@ -474,7 +515,8 @@ OpenStatus JournalStore::prepareLayout()
         = prepare("UPDATE runs SET ended = ?2, board_rows = ?3, as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) "
                   "WHERE id = ?1");
     m_takeBack = prepare("UPDATE spins SET taken_back = 1 WHERE id = "
-                         "(SELECT max(id) FROM spins WHERE run = ?1 AND taken_back = 0)");
+                         "(SELECT id FROM spins WHERE run = ?1 AND taken_back = 0 AND removed = 0 "
+                         "ORDER BY COALESCE(pos, id) DESC LIMIT 1)");
     if (!m_begin || !m_commit || !m_insertSpin || !m_touchRun || !m_takeBack)
         return classify(sqlite3_errcode(m_db));
     return OpenStatus::Ok;
@@ -638,7 +680,7 @@ std::vector<RunInfo> JournalStore::runs()
     std::vector<RunInfo> result;
     const QByteArray sql = QByteArray(kRunState)
         + "SELECT r.id, r.started, r.ended, r.cleared, r.board_rows, "
-          "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
+          "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0 AND s.removed = 0) "
           "FROM state r ORDER BY r.id";
     Statement query{prepare(sql.constData())};
     while (query.stmt && sqlite3_step(query.stmt) == SQLITE_ROW) {
@@ -660,7 +702,7 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
     {
         const QByteArray sql = QByteArray(kRunState)
             + "SELECT id, board_rows FROM state r WHERE id != ?1 AND EXISTS"
-              "(SELECT 1 FROM spins s WHERE s.run = r.id AND s.taken_back = 0) "
+              "(SELECT 1 FROM spins s WHERE s.run = r.id AND s.taken_back = 0 AND s.removed = 0) "
               "ORDER BY ended DESC, id DESC";
         Statement query{prepare(sql.constData())};
         if (!query.stmt)
@@ -678,7 +720,8 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
         if (road.runId == 0)
             return road;
     }
-    Statement spins{prepare("SELECT code, source FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
+    Statement spins{prepare("SELECT code, source FROM spins WHERE run = ?1 AND taken_back = 0 AND removed = 0 "
+                            "ORDER BY COALESCE(pos, id)")};
     if (!spins.stmt)
         return road;
     sqlite3_bind_int64(spins.stmt, 1, road.runId);
@@ -692,7 +735,7 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
 
 qsizetype JournalStore::liveCount(std::int64_t run)
 {
-    Statement query{prepare("SELECT count(*) FROM spins WHERE run = ?1 AND taken_back = 0")};
+    Statement query{prepare("SELECT count(*) FROM spins WHERE run = ?1 AND taken_back = 0 AND removed = 0")};
     if (!query.stmt)
         return 0;
     sqlite3_bind_int64(query.stmt, 1, run);
@@ -702,8 +745,8 @@ qsizetype JournalStore::liveCount(std::int64_t run)
 std::vector<SpinRow> JournalStore::liveSpins(std::int64_t run)
 {
     std::vector<SpinRow> result;
-    Statement query{
-        prepare("SELECT time, utc_offset, code, source FROM spins WHERE run = ?1 AND taken_back = 0 ORDER BY id")};
+    Statement query{prepare("SELECT time, utc_offset, code, source, mark FROM spins WHERE run = ?1 AND taken_back = 0 "
+                            "AND removed = 0 ORDER BY COALESCE(pos, id)")};
     if (!query.stmt)
         return result;
     sqlite3_bind_int64(query.stmt, 1, run);
@@ -713,9 +756,190 @@ std::vector<SpinRow> JournalStore::liveSpins(std::int64_t run)
         row.utcOffset = sqlite3_column_int(query.stmt, 1);
         row.code = sqlite3_column_int(query.stmt, 2);
         row.source = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 3)));
+        row.mark = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 4)));
         result.push_back(row);
     }
     return result;
+}
+
+namespace {
+
+// The live spin at a place of the run: its id, code, source, time, offset, order key and mark.
+struct LiveSpin
+{
+    std::int64_t id{0};
+    ResultKind code{0};
+    QString source;
+    std::int64_t time{0};
+    std::int32_t utcOffset{0};
+    double key{0};
+    QString mark;
+};
+
+} // namespace
+
+WriteStatus JournalStore::correct(std::int64_t run, const CorrectionRecord& c)
+{
+    const auto liveAt = [this, run](std::int64_t index, LiveSpin& spin) {
+        Statement query{prepare("SELECT id, code, source, time, utc_offset, COALESCE(pos, id), mark FROM spins "
+                                "WHERE run = ?1 AND taken_back = 0 AND removed = 0 ORDER BY COALESCE(pos, id) "
+                                "LIMIT 1 OFFSET ?2")};
+        if (!query.stmt)
+            return statusOf(sqlite3_extended_errcode(m_db));
+        sqlite3_bind_int64(query.stmt, 1, run);
+        sqlite3_bind_int64(query.stmt, 2, index);
+        const int rc = sqlite3_step(query.stmt);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_DONE ? WriteStatus::Ok : statusOf(sqlite3_extended_errcode(m_db));
+        spin.id = sqlite3_column_int64(query.stmt, 0);
+        spin.code = sqlite3_column_int(query.stmt, 1);
+        spin.source = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 2)));
+        spin.time = sqlite3_column_int64(query.stmt, 3);
+        spin.utcOffset = sqlite3_column_int(query.stmt, 4);
+        spin.key = sqlite3_column_double(query.stmt, 5);
+        spin.mark = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 6)));
+        return WriteStatus::Ok;
+    };
+    const auto remove = [this](std::int64_t id, int removed) {
+        Statement update{prepare("UPDATE spins SET removed = ?2 WHERE id = ?1")};
+        if (!update.stmt)
+            return statusOf(sqlite3_extended_errcode(m_db));
+        sqlite3_bind_int64(update.stmt, 1, id);
+        sqlite3_bind_int(update.stmt, 2, removed);
+        return stepWrite(update.stmt);
+    };
+    const auto insert = [this, run, &c](const LiveSpin& spin, bool hasKey, std::int64_t& id) {
+        Statement add{prepare("INSERT INTO spins(run, time, utc_offset, code, source, board_rows, pos, mark) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")};
+        if (!add.stmt)
+            return statusOf(sqlite3_extended_errcode(m_db));
+        const QByteArray source = spin.source.toUtf8();
+        const QByteArray mark = spin.mark.toUtf8();
+        sqlite3_bind_int64(add.stmt, 1, run);
+        sqlite3_bind_int64(add.stmt, 2, spin.time);
+        sqlite3_bind_int(add.stmt, 3, spin.utcOffset);
+        sqlite3_bind_int(add.stmt, 4, spin.code);
+        sqlite3_bind_text(add.stmt, 5, source.constData(), int(source.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(add.stmt, 6, c.boardRows);
+        if (hasKey)
+            sqlite3_bind_double(add.stmt, 7, spin.key);
+        else
+            sqlite3_bind_null(add.stmt, 7);
+        sqlite3_bind_text(add.stmt, 8, mark.constData(), int(mark.size()), SQLITE_TRANSIENT);
+        const WriteStatus status = stepWrite(add.stmt);
+        id = sqlite3_last_insert_rowid(m_db);
+        return status;
+    };
+
+    LiveSpin target;
+    WriteStatus status = liveAt(c.spin, target);
+    if (status != WriteStatus::Ok)
+        return status;
+    std::int64_t newId = 0;
+    LiveSpin made{0, c.code, c.source, c.time, c.utcOffset, target.key, QString()};
+    if (c.what == QLatin1String("change")) {
+        if (target.id == 0)
+            return WriteStatus::Ok; // nothing there: the model refused it too
+        // The spin keeps its place and its time; what it was stays in the old row.
+        made.time = target.time;
+        made.utcOffset = target.utcOffset;
+        made.mark = target.mark == QLatin1String("inserted") ? target.mark : QStringLiteral("corrected");
+        if ((status = remove(target.id, 1)) != WriteStatus::Ok
+            || (status = insert(made, true, newId)) != WriteStatus::Ok)
+            return status;
+    } else if (c.what == QLatin1String("remove")) {
+        if (target.id == 0)
+            return WriteStatus::Ok;
+        if ((status = remove(target.id, 1)) != WriteStatus::Ok)
+            return status;
+    } else {
+        // Between the spin before and the one it goes before; at the end, after all.
+        made.mark = QStringLiteral("inserted");
+        LiveSpin before;
+        if (c.spin > 0 && (status = liveAt(c.spin - 1, before)) != WriteStatus::Ok)
+            return status;
+        double previous = before.id != 0 ? before.key : target.key - 1;
+        made.key = (previous + target.key) / 2;
+        // Halving the same gap again and again runs out of digits: the run's
+        // rows are then numbered 1, 2, 3, ... in their order, which leaves room.
+        if (target.id != 0 && !(previous < made.key && made.key < target.key)) {
+            if ((status = renumber(run)) != WriteStatus::Ok || (status = liveAt(c.spin, target)) != WriteStatus::Ok
+                || (c.spin > 0 && (status = liveAt(c.spin - 1, before)) != WriteStatus::Ok))
+                return status;
+            previous = before.id != 0 ? before.key : target.key - 1;
+            made.key = (previous + target.key) / 2;
+        }
+        if ((status = insert(made, target.id != 0, newId)) != WriteStatus::Ok)
+            return status;
+    }
+    Statement record{prepare("INSERT INTO corrections(run, time, utc_offset, what, spin, old_spin, new_spin, "
+                             "before_code, before_source) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")};
+    if (!record.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    const QByteArray what = c.what.toUtf8();
+    const QByteArray beforeSource = target.source.toUtf8();
+    sqlite3_bind_int64(record.stmt, 1, run);
+    sqlite3_bind_int64(record.stmt, 2, c.time);
+    sqlite3_bind_int(record.stmt, 3, c.utcOffset);
+    sqlite3_bind_text(record.stmt, 4, what.constData(), int(what.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(record.stmt, 5, c.spin);
+    if (c.what != QLatin1String("insert")) {
+        sqlite3_bind_int64(record.stmt, 6, target.id);
+        sqlite3_bind_int(record.stmt, 8, target.code);
+        sqlite3_bind_text(record.stmt, 9, beforeSource.constData(), int(beforeSource.size()), SQLITE_TRANSIENT);
+    }
+    if (newId != 0)
+        sqlite3_bind_int64(record.stmt, 7, newId);
+    if ((status = stepWrite(record.stmt)) != WriteStatus::Ok)
+        return status;
+    return touchRun(run, c.time, c.boardRows);
+}
+
+WriteStatus JournalStore::renumber(std::int64_t run)
+{
+    // Every row of the run, removed and taken back too, keeps its place among the others;
+    // a later spin's id is still past every number given here.
+    Statement update{prepare("UPDATE spins SET pos = ranked.r FROM (SELECT id, row_number() OVER "
+                             "(ORDER BY COALESCE(pos, id), id) AS r FROM spins WHERE run = ?1) AS ranked "
+                             "WHERE spins.id = ranked.id")};
+    if (!update.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    sqlite3_bind_int64(update.stmt, 1, run);
+    return stepWrite(update.stmt);
+}
+
+WriteStatus JournalStore::takeBackCorrection(std::int64_t run, std::int64_t time, std::int32_t boardRows)
+{
+    // The newest correction not taken back whose spin an undo has not taken back since.
+    Statement query{prepare("SELECT c.id, c.old_spin, c.new_spin FROM corrections c WHERE c.run = ?1 "
+                            "AND c.taken_back = 0 AND (c.new_spin IS NULL OR "
+                            "(SELECT taken_back FROM spins WHERE id = c.new_spin) = 0) ORDER BY c.id DESC LIMIT 1")};
+    if (!query.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    sqlite3_bind_int64(query.stmt, 1, run);
+    const int rc = sqlite3_step(query.stmt);
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? WriteStatus::Ok : statusOf(sqlite3_extended_errcode(m_db));
+    const std::int64_t id = sqlite3_column_int64(query.stmt, 0);
+    const bool hasOld = sqlite3_column_type(query.stmt, 1) != SQLITE_NULL;
+    const bool hasNew = sqlite3_column_type(query.stmt, 2) != SQLITE_NULL;
+    const std::int64_t oldSpin = sqlite3_column_int64(query.stmt, 1);
+    const std::int64_t newSpin = sqlite3_column_int64(query.stmt, 2);
+    const auto set = [this](const char* sql, std::int64_t rowId) {
+        Statement update{prepare(sql)};
+        if (!update.stmt)
+            return statusOf(sqlite3_extended_errcode(m_db));
+        sqlite3_bind_int64(update.stmt, 1, rowId);
+        return stepWrite(update.stmt);
+    };
+    WriteStatus status = WriteStatus::Ok;
+    if (hasOld && (status = set("UPDATE spins SET removed = 0 WHERE id = ?1", oldSpin)) != WriteStatus::Ok)
+        return status;
+    if (hasNew && (status = set("UPDATE spins SET removed = 1 WHERE id = ?1", newSpin)) != WriteStatus::Ok)
+        return status;
+    if ((status = set("UPDATE corrections SET taken_back = 1 WHERE id = ?1", id)) != WriteStatus::Ok)
+        return status;
+    return touchRun(run, time, boardRows);
 }
 
 } // namespace rr::journal

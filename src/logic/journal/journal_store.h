@@ -15,8 +15,8 @@ namespace rr::journal {
 // Layout versions of the file (PRAGMA user_version). 1: runs and spins only;
 // 2: the run's end, its clear and its board rows, the spin's UTC offset;
 // 3: the board rows after each spin on the spin's row, so that a spin writes
-// nothing else.
-inline constexpr int kSchemaVersion = 3;
+// nothing else; 4: corrections, kept beside the spins they replace.
+inline constexpr int kSchemaVersion = 4;
 
 /* The layout of version 1, as the first journals were written. */
 extern const char* const kSchemaV1;
@@ -37,6 +37,19 @@ struct SpinRow
     std::int32_t utcOffset{0}; // seconds east of UTC where it was entered
     ResultKind code{0};
     QString source;
+    QString mark; // "corrected", "inserted" or empty
+};
+
+// A correction of a run's spin, as written.
+struct CorrectionRecord
+{
+    QString what; // "change", "remove" or "insert"
+    std::int64_t spin{0}; // the run's index, 0 = oldest live spin
+    ResultKind code{0}; // change, insert
+    QString source;
+    std::int64_t time{0};
+    std::int32_t utcOffset{0};
+    std::int32_t boardRows{0}; // after the correction
 };
 
 // A run as the board showed it when it ended: every live spin (the session)
@@ -59,7 +72,7 @@ enum class WriteStatus { Ok, Busy, Full, Denied, Failed };
 enum class OpenError { None, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Denied, Busy, Full, Other };
 
 // The journal file, used from one thread. Nothing is ever deleted: an undo marks
-// its spin taken back and a clear ends its run.
+// its spin taken back, a correction the spin it replaces, and a clear ends its run.
 class JournalStore
 {
 public:
@@ -111,6 +124,11 @@ public:
     WriteStatus takeBack(std::int64_t run, std::int64_t time, std::int32_t boardRows);
     /* The run's last activity and its board rows (a restore continues it). */
     WriteStatus touchRun(std::int64_t run, std::int64_t time, std::int32_t boardRows);
+    /* Replaces, removes or puts in a spin; the replaced row stays, marked
+       removed, and the correction is kept with what the spin was. */
+    WriteStatus correct(std::int64_t run, const CorrectionRecord& correction);
+    /* Takes back the run's newest correction (the Ctrl+Z of the board). */
+    WriteStatus takeBackCorrection(std::int64_t run, std::int64_t time, std::int32_t boardRows);
     /* boardRows: the rows the board showed before the clear. */
     WriteStatus endRun(std::int64_t run, std::int64_t time, std::int32_t boardRows);
 
@@ -133,6 +151,8 @@ private:
     OpenStatus prepareLayout();
     OpenStatus unwritable(OpenError why, const QString& detail);
     bool openClaims();
+    /* Numbers the run's rows 1, 2, 3, ... in their order (pos). */
+    WriteStatus renumber(std::int64_t run);
 
     QString m_path;
     sqlite3* m_db{nullptr};

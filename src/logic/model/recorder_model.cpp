@@ -69,6 +69,9 @@ void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
     m_session.record(kind);
     TimZj_Loop1(m_state.road, kind);
     keepRowSource(source);
+    m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
+    m_ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::int8_t>(kind), source, SpinMark::Entered});
+    m_serials.push_back(++m_nextSerial);
     emit spinRecorded(kind, source);
     emit roadChanged();
 }
@@ -81,6 +84,13 @@ void RecorderModel::enterSpin(ResultKind kind, SpinSource source)
     recordSpin(kind, source);
 }
 
+bool RecorderModel::enterCorrection(const Correction& correction)
+{
+    if (correction.what != CorrectionKind::Remove && correction.kind != kind::Shark && isOutcome(correction.kind))
+        setCurrentResult(correction.kind);
+    return correctSpin(correction);
+}
+
 bool RecorderModel::undoLastSpin()
 {
     // An empty board has nothing to take back, whatever scrolled off it before.
@@ -88,7 +98,11 @@ bool RecorderModel::undoLastSpin()
     if (hadRow) {
         m_session.undo();
         m_rowSources.pop_back();
+        m_survivors.pop_back();
     }
+    // Kept even on an empty board: it leaves the row count below 0.
+    m_ops.push_back(RunOp{RunOp::Type::Undo, 0, SpinSource::Pad, SpinMark::Entered});
+    m_serials.push_back(0);
     rr::undoLastSpin(m_state.road);
     if (hadRow)
         emit spinUndone();
@@ -101,6 +115,11 @@ void RecorderModel::clearRecord()
     m_session.clear();
     m_rowSources.clear();
     rr::clearRecord(m_state.road);
+    m_runStart = m_state.road;
+    m_ops.clear();
+    m_survivors.clear();
+    m_edits.clear();
+    m_serials.clear();
     emit recordCleared();
     emit roadChanged();
 }
@@ -154,6 +173,16 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows,
 {
     if (m_state.road.RecordCount > 0)
         return false;
+    // The restored steps begin the run, unless spins were entered and taken
+    // back before; their board is then followed from the road the run started on.
+    if (m_ops.empty())
+        m_runStart = m_state.road;
+    for (const RunOp& op : restoredSteps(spins, boardRows, sources)) {
+        if (op.type == RunOp::Type::Entry)
+            m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
+        m_ops.push_back(op);
+        m_serials.push_back(op.type == RunOp::Type::Entry ? ++m_nextSerial : 0);
+    }
     const auto firstOnBoard = static_cast<std::ptrdiff_t>(spins.size()) - std::clamp(boardRows, 0, kRows);
     QList<ResultKind> restored;
     restored.reserve(static_cast<qsizetype>(spins.size()));
@@ -172,6 +201,125 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows,
     emit runRestored(restored);
     emit roadChanged();
     return true;
+}
+
+RunSpin RecorderModel::spinOfStep(std::size_t op) const
+{
+    const RunOp& step = m_ops[op];
+    return RunSpin{step.kind, step.source, step.mark, m_serials[op]};
+}
+
+RunSpin RecorderModel::runSpin(std::int64_t index) const
+{
+    Q_ASSERT(index >= 0 && index < runSize());
+    return spinOfStep(m_survivors[static_cast<std::size_t>(index)]);
+}
+
+std::vector<RunSpin> RecorderModel::runSpins() const
+{
+    std::vector<RunSpin> spins;
+    spins.reserve(m_survivors.size());
+    for (std::uint32_t i : m_survivors)
+        spins.push_back(spinOfStep(i));
+    return spins;
+}
+
+void RecorderModel::editSerials(const RunEdit& edit, bool forward)
+{
+    const auto at = m_serials.begin() + static_cast<std::ptrdiff_t>(edit.op);
+    const bool adds = (edit.what == CorrectionKind::Insert) == forward;
+    if (edit.what == CorrectionKind::Change)
+        return; // the same spin, another kind
+    if (adds)
+        m_serials.insert(at, edit.serial);
+    else
+        m_serials.erase(at);
+}
+
+std::int64_t RecorderModel::spinOfRow(int row) const
+{
+    Q_ASSERT(row >= 1 && row <= m_state.road.RecordCount);
+    // The board shows the run's newest RecordCount spins.
+    return runSize() - m_state.road.RecordCount + row - 1;
+}
+
+std::int64_t RecorderModel::spinOfOp(std::size_t op) const
+{
+    const auto it = std::lower_bound(m_survivors.begin(), m_survivors.end(), op);
+    if (it == m_survivors.end() || *it != op)
+        return -1;
+    return it - m_survivors.begin();
+}
+
+void RecorderModel::replayRun()
+{
+    ReplayedRun run = rr::replayRun(m_runStart, m_ops);
+    m_state.road = run.road;
+    m_session = std::move(run.session);
+    m_survivors = std::move(run.survivors);
+    m_rowSources.clear();
+    const auto rows = static_cast<std::size_t>(std::clamp(m_state.road.RecordCount, 0, kRows));
+    for (std::size_t i = m_survivors.size() - std::min(rows, m_survivors.size()); i < m_survivors.size(); ++i)
+        m_rowSources.push_back(m_ops[m_survivors[i]].source);
+}
+
+bool RecorderModel::correctSpin(const Correction& correction)
+{
+    RunEdit edit;
+    if (!editFor(correction, m_ops, m_survivors, edit))
+        return false;
+    const RunSpin before = correction.what == CorrectionKind::Insert ? RunSpin{} : runSpin(correction.spin);
+    edit.serial = correction.what == CorrectionKind::Insert ? ++m_nextSerial : before.serial;
+    applyEdit(m_ops, edit);
+    editSerials(edit, true);
+    m_edits.push_back(edit);
+    replayRun();
+    emit spinCorrected(correction, before, false);
+    emit roadChanged();
+    return true;
+}
+
+bool RecorderModel::undoCorrection()
+{
+    while (!m_edits.empty()) {
+        const RunEdit edit = m_edits.back();
+        m_edits.pop_back();
+        // The correction the taking back amounts to, on the run as it is now.
+        Correction back;
+        RunSpin before;
+        switch (edit.what) {
+        case CorrectionKind::Change:
+            back = {CorrectionKind::Change, spinOfOp(edit.op), edit.before.kind, edit.before.source};
+            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
+            break;
+        case CorrectionKind::Insert:
+            back = {CorrectionKind::Remove, spinOfOp(edit.op), 0, edit.after.source};
+            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
+            break;
+        case CorrectionKind::Remove:
+            back = {CorrectionKind::Insert, 0, edit.before.kind, edit.before.source};
+            break;
+        }
+        // A spin that an undo took back since has no correction left to take back.
+        if (edit.what != CorrectionKind::Remove && back.spin < 0)
+            continue;
+        revertEdit(m_ops, edit);
+        editSerials(edit, false);
+        replayRun();
+        if (edit.what == CorrectionKind::Remove) {
+            back.spin = spinOfOp(edit.op);
+            if (back.spin < 0) {
+                applyEdit(m_ops, edit);
+                editSerials(edit, true);
+                replayRun();
+                continue;
+            }
+        }
+        emit spinCorrected(back, before, true);
+        emit roadChanged();
+        return true;
+    }
+    return false;
 }
 
 } // namespace rr

@@ -6,28 +6,16 @@
 
 #include <deque>
 #include <span>
+#include <vector>
 
 #include "logic/model/module_state.h"
+#include "logic/model/run_ops.h"
+#include "logic/model/spin_source.h"
 #include "logic/road/result_kind.h"
 #include "logic/road/statistics.h"
 #include "logic/sim/sim_counters.h"
 
 namespace rr {
-
-// Where a spin came from; kept with the spin wherever it is stored.
-enum class SpinSource {
-    Pad, // the entry pad
-    Key, // a key while a recorder window has the focus
-    GlobalKey, // a key grabbed while another program has the focus
-    Simulator,
-    Diagnostics, // the diagnostics panel's feed
-    Auto, // recognised on the screen
-};
-
-/* "pad", "key", "global-key", "simulator", "diagnostics" or "auto". */
-QString sourceName(SpinSource source);
-/* The source of a name sourceName gives; Pad for any other. */
-SpinSource sourceOfName(const QString& name);
 
 // The state every window shares and the one place that changes it. Windows read
 // it as const and observe its signals; only the composition root calls the
@@ -71,6 +59,9 @@ public:
     /* A spin the player entered (pad, key, global key): the animal becomes the
        current result, then it is recorded. */
     void enterSpin(ResultKind kind, SpinSource source);
+    /* The same entry into a picked row: the animal becomes the current result,
+       then it changes the row's spin or goes in before it. */
+    bool enterCorrection(const Correction& correction);
     /* Takes back the newest row; false when the board had none. */
     bool undoLastSpin();
     // The confirmed clear: empty board and session.
@@ -92,7 +83,26 @@ public:
     /* sources: one per spin, where each came from (empty: none known). */
     bool restoreRun(std::span<const ResultKind> spins, int boardRows, std::span<const SpinSource> sources);
 
+    // The run: every spin since start, the last clear or the restored run's
+    // start, with where it came from and whether it was corrected.
+    std::int64_t runSize() const { return static_cast<std::int64_t>(m_survivors.size()); }
+    /* 0 <= index < runSize(), oldest first */
+    RunSpin runSpin(std::int64_t index) const;
+    std::vector<RunSpin> runSpins() const;
+    /* The run's index of the spin a board row shows. 1 <= row <= RecordCount */
+    std::int64_t spinOfRow(int row) const;
+    /* Changes, removes or inserts a spin anywhere in the run; the board, the
+       session and the figures become what entering the corrected run would have
+       left. False, and nothing changes, when the spin or kind is out of range. */
+    bool correctSpin(const Correction& correction);
+    /* Takes back the newest correction whose spin is still in the run; false when none. */
+    bool undoCorrection();
+    bool canUndoCorrection() const { return !m_edits.empty(); }
+
 signals:
+    // A spin of the run was corrected (takenBack: by undoCorrection); `before` is
+    // the spin as it was (nothing for an insert). The run is already rewritten.
+    void spinCorrected(const rr::Correction& correction, const rr::RunSpin& before, bool takenBack);
     void spinRecorded(rr::ResultKind kind, rr::SpinSource source);
     void spinUndone();
     void recordCleared();
@@ -105,10 +115,23 @@ signals:
 
 private:
     void keepRowSource(SpinSource source);
+    // Takes the run's steps again from its start.
+    void replayRun();
+    /* The run's index of the step's spin; -1 when an undo took it back. */
+    std::int64_t spinOfOp(std::size_t op) const;
+    RunSpin spinOfStep(std::size_t op) const;
+    // The serials follow the steps through an edit and its taking back.
+    void editSerials(const RunEdit& edit, bool forward);
 
     ModuleState m_state;
     SessionLog m_session;
     std::deque<SpinSource> m_rowSources; // one per board row, oldest first
+    Road m_runStart; // the road the run's steps start from
+    std::vector<RunOp> m_ops; // the run's steps
+    std::vector<std::uint32_t> m_survivors; // the steps of the run's spins, oldest first
+    std::vector<RunEdit> m_edits; // corrections that can be taken back, newest last
+    std::vector<std::uint32_t> m_serials; // one per step: its spin's serial, 0 for an undo or trim
+    std::uint32_t m_nextSerial{0};
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
 };

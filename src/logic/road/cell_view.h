@@ -33,6 +33,7 @@ struct CellView
     std::uint32_t textColour{kMissText};
     int fontSize{8};
     std::int32_t watched{0}; // 1: the row's own animal cell of a spin the watcher recorded, marked (an int: no padding)
+    std::int32_t picked{0}; // the row picked for a correction: 1 to change or remove, 2 to insert before
 
     friend bool operator==(const CellView&, const CellView&) = default;
 };

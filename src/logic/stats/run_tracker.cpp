@@ -18,12 +18,18 @@ RunTracker::RunTracker(const RecorderModel& model, QObject* parent) : QObject(pa
         m_log.clear();
         update();
     });
-    // The whole restored run counts, not only the rows the board shows.
-    connect(&model, &RecorderModel::runRestored, this, [this](const QList<ResultKind>& spins) {
-        for (ResultKind k : spins)
-            m_log.record(k, false);
-        update();
-    });
+    // A correction rewrites the run, and a restore puts a whole run back with
+    // its sources: the model's run is read again.
+    connect(&model, &RecorderModel::spinCorrected, this, &RunTracker::reread);
+    connect(&model, &RecorderModel::runRestored, this, &RunTracker::reread);
+}
+
+void RunTracker::reread()
+{
+    m_log.clear();
+    for (const RunSpin& s : m_model.runSpins())
+        m_log.record(s.kind, s.source == SpinSource::Simulator);
+    update();
 }
 
 void RunTracker::setWithSimulated(bool on)

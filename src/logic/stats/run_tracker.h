@@ -10,8 +10,6 @@ namespace rr {
 
 // Keeps every spin of the run with its source, beside the model's session (which
 // forgets sources), so the figures and alerts can leave simulated spins out.
-// A restored run comes back only as far as the board shows it: older restored
-// spins are not in the model to read.
 class RunTracker : public QObject
 {
     Q_OBJECT
@@ -36,6 +34,7 @@ signals:
 
 private:
     void update();
+    void reread();
 
     const RecorderModel& m_model;
     SpinLog m_log;

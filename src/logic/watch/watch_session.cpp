@@ -183,6 +183,27 @@ WatchSession::Undone WatchSession::spinUndone()
     return Undone::Recognition;
 }
 
+bool WatchSession::recognitionCorrected(const Thumb& thumb, ResultKind kind)
+{
+    bool changed = false;
+    const Match match = m_samples.match(thumb, ignored());
+    if (match.sample >= 0 && m_samples.samples()[static_cast<std::size_t>(match.sample)].kind != kind) {
+        m_samples.remove(match.sample);
+        changed = true;
+        // The newest spin's sample, if it was ours, keeps its index for the undo.
+        if (m_lastAuto && m_lastAuto->sample == match.sample)
+            m_lastAuto->sample = -1;
+        else if (m_lastAuto && m_lastAuto->sample > match.sample)
+            --m_lastAuto->sample;
+    }
+    if (m_samples.teach(kind, thumb)) {
+        changed = true;
+        if (m_lastAuto)
+            m_lastAuto->sample = -1; // the set moved under it
+    }
+    return changed;
+}
+
 void WatchSession::recordCleared()
 {
     m_lastAuto.reset();

@@ -58,6 +58,10 @@ public:
     /* The newest spin was taken back. */
     Undone spinUndone();
     void recordCleared();
+    /* A spin recognised from `thumb` was corrected to kind (1-8, 10): the
+       sample that made the mistake goes and the picture is taught as kind.
+       True when the samples changed. */
+    bool recognitionCorrected(const Thumb& thumb, ResultKind kind);
     /* kind: 1-8 or 10. */
     void forget(ResultKind kind);
     void forgetAll();

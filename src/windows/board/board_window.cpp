@@ -1,5 +1,6 @@
 #include "windows/board/board_window.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,7 +33,14 @@ BoardWindow::BoardWindow(const RecorderModel& model) :
     m_model(model)
 {
     // Every change of the road, view switches included, repaints what changed.
-    connect(&m_model, &RecorderModel::roadChanged, this, &BoardWindow::refresh);
+    connect(&m_model, &RecorderModel::roadChanged, this, [this] {
+        // A pick whose spin left the board goes with it.
+        if (m_pickedSpin >= 0 && pickedRow() == 0)
+            m_pickedSpin = -1;
+        refresh();
+    });
+    // A correction moves the run's spins: the pick is done with.
+    connect(&m_model, &RecorderModel::spinCorrected, this, [this] { m_pickedSpin = -1; });
     m_cellFont.setPointSize(8);
     m_lastRowFont.setPointSize(9);
     m_footerFont.setPointSize(9);
@@ -398,7 +406,8 @@ std::size_t BoardWindow::CellKeyHash::operator()(const CellKey& key) const
     h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.caption)) << 8
              | static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.picture + 1) & 0xFF))
         * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(c.fontSize) << 20 ^ (key.footer ? 1ull << 27 : 0) ^ (c.watched ? 1ull << 28 : 0);
+    h ^= static_cast<std::uint64_t>(c.fontSize) << 20 ^ (key.footer ? 1ull << 27 : 0) ^ (c.watched ? 1ull << 28 : 0)
+        ^ static_cast<std::uint64_t>(c.picked) << 29;
     return std::hash<std::uint64_t>{}(h);
 }
 
@@ -486,6 +495,8 @@ CellView BoardWindow::shownCell(int row, int column) const
     const bool watched = row <= road.RecordCount && column == road.ResultLog[static_cast<std::size_t>(row)]
         && cell.picture >= 0 && m_model.rowSource(row) == SpinSource::Auto;
     cell.watched = watched ? 1 : 0;
+    if (m_pickedSpin >= 0 && row == pickedRow())
+        cell.picked = m_pickMode == PickMode::InsertBefore ? 2 : 1;
     return cell;
 }
 
@@ -510,6 +521,16 @@ void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView&
         const QColor mark = QColor::fromRgb(kWatchedColour);
         for (int y = 0; y < kWatchedMark; ++y)
             painter.fillRect(rect.right() - (kWatchedMark - 1 - y), rect.top() + y, kWatchedMark - y, 1, mark);
+    }
+    if (cell.picked != 0) {
+        // A frame round each cell of the row to change; a bar over the row a spin goes before.
+        const QColor mark = QColor::fromRgb(kPickColour);
+        painter.fillRect(rect.left(), rect.top(), rect.width(), 2, mark);
+        if (cell.picked == 1) {
+            painter.fillRect(rect.left(), rect.bottom() - 1, rect.width(), 2, mark);
+            painter.fillRect(rect.left(), rect.top(), 1, rect.height(), mark);
+            painter.fillRect(rect.right(), rect.top(), 1, rect.height(), mark);
+        }
     }
 }
 
@@ -595,11 +616,89 @@ void BoardWindow::mousePressEvent(QMouseEvent* event)
         emit footerPressed(event->button());
         return;
     }
-    if (!cellAt(pos).isNull()) {
+    const QPoint cell = cellAt(pos);
+    // A press anywhere but on the picked row leaves it.
+    if (m_pickedSpin >= 0 && (cell.isNull() || cell.x() != pickedRow()))
+        leavePick();
+    if (!cell.isNull()) {
         event->accept();
         return;
     }
     PictureWindow::mousePressEvent(event);
+}
+
+void BoardWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (cell.isNull()) {
+        PictureWindow::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    pickRow(cell.x());
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int rows = m_model.road().RecordCount;
+    const int row = pickedRow();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        pickRow(row == 0 ? rows : std::max(1, row - 1), m_pickMode);
+        break;
+    case Qt::Key_Down:
+        if (row != 0)
+            pickRow(std::min(rows, row + 1), m_pickMode);
+        break;
+    case Qt::Key_Escape:
+        leavePick();
+        break;
+    case Qt::Key_Insert:
+        if (row != 0)
+            pickRow(row, m_pickMode == PickMode::InsertBefore ? PickMode::Change : PickMode::InsertBefore);
+        break;
+    case Qt::Key_Delete:
+        if (row != 0) {
+            const std::int64_t spin = m_pickedSpin;
+            leavePick();
+            emit removeRequested(spin);
+        }
+        break;
+    default:
+        PictureWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+int BoardWindow::pickedRow() const
+{
+    const Road& road = m_model.road();
+    if (m_pickedSpin < 0 || road.RecordCount <= 0)
+        return 0;
+    const std::int64_t row = m_pickedSpin - (m_model.runSize() - road.RecordCount) + 1;
+    return row >= 1 && row <= road.RecordCount ? static_cast<int>(row) : 0;
+}
+
+void BoardWindow::pickRow(int row, PickMode mode)
+{
+    const Road& road = m_model.road();
+    if (row < 1 || row > road.RecordCount) {
+        leavePick();
+        return;
+    }
+    m_pickedSpin = m_model.spinOfRow(row);
+    m_pickMode = mode;
+    refresh();
+}
+
+void BoardWindow::leavePick()
+{
+    if (m_pickedSpin < 0)
+        return;
+    m_pickedSpin = -1;
+    m_pickMode = PickMode::Change;
+    refresh();
 }
 
 void BoardWindow::Form_MouseMove(QMouseEvent*) { }

@@ -63,7 +63,24 @@ public:
        are repainted. update() repaints all. */
     void refresh();
 
+    // A row picked for a correction: the next entry replaces its spin (or,
+    // after Insert, goes in before it); Delete removes it; Esc or a press
+    // elsewhere leaves it. The pick follows its spin while the board moves.
+    enum class PickMode { Change, InsertBefore };
+    /* The run's index of the picked spin, -1 for none. */
+    std::int64_t pickedSpin() const { return m_pickedSpin; }
+    PickMode pickMode() const { return m_pickMode; }
+    /* The board row of the picked spin, 0 for none. */
+    int pickedRow() const;
+    /* 1 <= row <= RecordCount; any other row leaves the pick. */
+    void pickRow(int row, PickMode mode = PickMode::Change);
+    void leavePick();
+    // Picked rows are marked in this colour.
+    static constexpr QRgb kPickColour = 0xFFE04000;
+
 signals:
+    // Delete on a picked row.
+    void removeRequested(std::int64_t spin);
     void footerPressed(Qt::MouseButton button);
     // The pointer moved onto the cells: hover lights elsewhere go out.
     void pointerOverCells();
@@ -74,6 +91,8 @@ protected:
     void Form_MouseMove(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
@@ -112,6 +131,8 @@ private:
     }
 
     const RecorderModel& m_model;
+    std::int64_t m_pickedSpin{-1};
+    PickMode m_pickMode{PickMode::Change};
     mutable std::array<QPixmap, 12> m_store;
     QFont m_cellFont;
     QFont m_lastRowFont;

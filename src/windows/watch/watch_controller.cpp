@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include "logic/road/statistics.h"
 #include "logic/watch/watch_rect.h"
 #include "ui/commands.h"
@@ -180,7 +182,9 @@ void WatchController::captureNow()
                                          .arg(nowMs())
                                          .arg(step.match.best, 0, 'f', 1)
                                          .arg(step.match.otherBest, 0, 'f', 1);
+        m_recognised = m_session.latest();
         emit recognised(step.kind);
+        m_recognised.reset();
         emit changed();
         return;
     case watch::WatchSession::Decision::Ask:
@@ -226,6 +230,32 @@ void WatchController::onSpinRecorded(ResultKind kind, SpinSource source)
     qCInfo(lcWatch).noquote()
         << QStringLiteral("answered %1 by %2%3").arg(kind).arg(entryName(kind, source)).arg(taught ? " (taught)" : "");
     if (taught)
+        saveSamples();
+    emit changed();
+}
+
+void WatchController::recognitionRecorded(std::uint32_t serial)
+{
+    if (!m_recognised)
+        return;
+    // Kept for the corrections of the spins the board and the history show.
+    constexpr std::size_t kKept = 500;
+    m_recorded.emplace_back(serial, *m_recognised);
+    if (m_recorded.size() > kKept)
+        m_recorded.pop_front();
+}
+
+void WatchController::recognitionCorrected(std::uint32_t serial, ResultKind kind)
+{
+    const auto it = std::find_if(
+        m_recorded.begin(), m_recorded.end(), [serial](const auto& entry) { return entry.first == serial; });
+    if (it == m_recorded.end())
+        return;
+    const watch::Thumb thumb = it->second;
+    m_recorded.erase(it);
+    const bool learned = m_session.recognitionCorrected(thumb, kind);
+    qCInfo(lcWatch).noquote() << QStringLiteral("corrected to %1%2").arg(kind).arg(learned ? " (taught)" : "");
+    if (learned)
         saveSamples();
     emit changed();
 }

@@ -8,7 +8,10 @@
 #include <QRect>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "logic/model/recorder_model.h"
 #include "logic/watch/sample_store.h"
@@ -64,6 +67,10 @@ public:
     void onSpinRecorded(rr::ResultKind kind, rr::SpinSource source);
     void onSpinUndone();
     void onRecordCleared();
+    /* The run's serial of the spin recorded for the latest recognition. */
+    void recognitionRecorded(std::uint32_t serial);
+    /* A recorded recognition was corrected to kind: the watcher learns from it. */
+    void recognitionCorrected(std::uint32_t serial, ResultKind kind);
 
     /* kind: 1-8 or 10. */
     void forget(ResultKind kind);
@@ -103,6 +110,8 @@ private:
     QImage m_question;
     QImage m_answeredPicture; // the latest answered question, asked again when its answer is undone
     QString m_answer;
+    std::optional<watch::Thumb> m_recognised; // the latest recognition's picture, until it is recorded
+    std::deque<std::pair<std::uint32_t, watch::Thumb>> m_recorded; // the newest recognitions, by serial
     int m_captures{0};
     int m_settles{0};
 };
