@@ -701,8 +701,14 @@ void Recorder::rememberPlaces()
     Settings changed = m_settings;
     for (const WindowEntry& entry : kWindows) {
         const PictureWindow* w = window(entry.id);
-        if (w && w->chrome().drag != DragTrigger::None)
-            changed.places.insert(QString::fromLatin1(entry.objectName), w->pos());
+        if (!w || w->chrome().drag == DragTrigger::None)
+            continue;
+        // A window at home is not kept: it follows the screen, as the others do.
+        const QString name = QString::fromLatin1(entry.objectName);
+        if (w->pos() == homeOf(entry.id))
+            changed.places.remove(name);
+        else
+            changed.places.insert(name, w->pos());
     }
     if (changed == m_settings)
         return;
@@ -721,19 +727,32 @@ void Recorder::changeSettings(const Settings& settings)
     saveSettings();
 }
 
-void Recorder::putWindowsHome()
+std::optional<QPoint> Recorder::homeOf(WindowId id) const
 {
     const int left = m_model.state().BoardLeft;
     const auto clampedLeft = [left](QPoint fromLeft) { return QPoint(std::max(0, left + fromLeft.x()), fromLeft.y()); };
-    const std::array<std::pair<WindowId, QPoint>, 7> homes{{
-        {WindowId::Bl, QPoint(left, 0) + layout::kBoardFromLeft},
-        {WindowId::Sr, QPoint(left, 0) + layout::kPadFromLeft},
-        {WindowId::zMn, QPoint(left, 0) + layout::kSimulatorFromLeft},
-        {WindowId::Stats, StatisticsWindow::homePosition(left)},
-        {WindowId::History, clampedLeft(layout::kHistoryFromLeft)},
-        {WindowId::Watch, WatcherWindow::homePosition(left)},
-        {WindowId::Prefs, clampedLeft(layout::kSettingsFromLeft)},
-    }};
+    switch (id) {
+    case WindowId::Bl:
+        return QPoint(left, 0) + layout::kBoardFromLeft;
+    case WindowId::Sr:
+        return QPoint(left, 0) + layout::kPadFromLeft;
+    case WindowId::zMn:
+        return QPoint(left, 0) + layout::kSimulatorFromLeft;
+    case WindowId::Stats:
+        return StatisticsWindow::homePosition(left);
+    case WindowId::History:
+        return clampedLeft(layout::kHistoryFromLeft);
+    case WindowId::Watch:
+        return WatcherWindow::homePosition(left);
+    case WindowId::Prefs:
+        return clampedLeft(layout::kSettingsFromLeft);
+    default:
+        return std::nullopt; // never dragged, or placed by another window
+    }
+}
+
+void Recorder::putWindowsHome()
+{
     const QList<QRect> screens = platform::screenGeometries();
     const auto place = [&screens](PictureWindow* w, QPoint at) {
         if (!w)
@@ -741,8 +760,10 @@ void Recorder::putWindowsHome()
         // As a show places it: the home where it fits, else just far enough in.
         w->move(w->isVisible() ? placeOnScreen(QRect(at, w->size()), screens).topLeft() : at);
     };
-    for (const auto& [id, at] : homes)
-        place(window(id), at);
+    for (const WindowEntry& entry : kWindows) {
+        if (const auto home = homeOf(entry.id))
+            place(window(entry.id), *home);
+    }
     // The toolbar and the badge hang on the board.
     if (auto* board = window(WindowId::Bl)) {
         place(window(WindowId::Anfm0), QPoint(board->x(), 0) + layout::kToolbarFromBoard);

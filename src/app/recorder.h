@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "logic/model/module_state.h"
 #include "logic/model/recorder_model.h"
@@ -213,6 +214,8 @@ private:
     /* The start-up's second half, once the first frame is on screen. */
     void finishStartup();
     void attachKeys(PictureWindow& window);
+    /* Where a window the player can drag starts on this screen; none for the others. */
+    std::optional<QPoint> homeOf(WindowId id) const;
     /* Moves the window to its kept place when that still fits a screen. */
     void restorePlace(WindowId id, PictureWindow& window);
     void saveSettings();

@@ -76,9 +76,12 @@ void TestRememberedSettings::viewsPeriodAndPlacesComeBack()
     QCOMPARE(r.window(WindowId::Anfm0)->pos(), QPoint(boardAt.x(), 0) + layout::kToolbarFromBoard);
     QCOMPARE(r.Stats().period(), Period::WholeRun);
     QCOMPARE(r.Stats().pos(), QPoint(5, 5));
+    // Only what was moved away from home is kept: the rest follows the screen.
+    QCOMPARE(r.settings().places.keys(), (QStringList{"Bl", "Sr", "Stats"}));
 
     // The standard button turns the others off, and that is kept too.
     r.model().toggleView(view::Standard);
+    r.Sr().move(QPoint(r.state().BoardLeft, 0) + layout::kPadFromLeft); // dragged back home
     test::press(r.Anfm0().buttons().An(layout::Close)); // a quit from the toolbar
     test::flushUnloads();
     second.recorder.reset();
@@ -87,6 +90,8 @@ void TestRememberedSettings::viewsPeriodAndPlacesComeBack()
     QCOMPARE(again.model().viewFlags()[view::Standard], 1);
     QCOMPARE(again.model().viewFlags()[view::Colour], 0);
     QCOMPARE(again.model().viewFlags()[view::Omission], 0);
+    QVERIFY(!again.settings().places.contains(QStringLiteral("Sr")));
+    QCOMPARE(again.Bl().pos(), boardAt);
 }
 
 void TestRememberedSettings::aPlaceOnNoScreenGoesHome()
