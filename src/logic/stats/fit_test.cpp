@@ -122,14 +122,20 @@ double longestMissChance(int column, std::int64_t longest, std::int64_t spins)
     const double runOfMisses = std::pow(q, static_cast<double>(longest));
     // none[n]: the chance that n spins hold no miss of `longest` or more. The
     // first such miss ends at spin n when spins n-L+1..n miss, spin n-L hits
-    // (or is before the first), and nothing before it held one.
+    // (or is before the first), and nothing before it held one. Only the last
+    // L + 1 values are needed: a ring, where the slot of none[n] still holds
+    // none[n-L-1] until it is written.
     const auto L = static_cast<std::size_t>(longest);
-    std::vector<double> none(static_cast<std::size_t>(spins) + 1, 1.0);
-    for (std::size_t n = L; n < none.size(); ++n) {
-        const double firstEndsHere = n == L ? runOfMisses : hit * runOfMisses * none[n - L - 1];
-        none[n] = none[n - 1] - firstEndsHere;
+    std::vector<double> ring(L + 1, 1.0); // none[k] = 1 for k < L
+    double previous = 1.0; // none[n-1]
+    std::size_t slot = L;
+    for (std::int64_t n = longest; n <= spins; ++n) {
+        const double firstEndsHere = n == longest ? runOfMisses : hit * runOfMisses * ring[slot];
+        previous -= firstEndsHere;
+        ring[slot] = previous;
+        slot = slot == L ? 0 : slot + 1;
     }
-    return std::clamp(1.0 - none.back(), 0.0, 1.0);
+    return std::clamp(1.0 - previous, 0.0, 1.0);
 }
 
 double longestMissChanceOfAnyColumn(int column, std::int64_t longest, std::int64_t spins)
