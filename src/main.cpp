@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/dialog_language.h"
@@ -95,7 +96,9 @@ int main(int argc, char* argv[])
     // user's language; uiLanguages() reads LANGUAGE and LC_MESSAGES as well.
     rr::installQtTranslations(rr::dialogLocale(QLocale(QLocale::system().uiLanguages().value(0, QStringLiteral("C")))));
 
-    rr::Recorder recorder;
+    rr::RecorderEnvironment environment;
+    environment.rememberSettings = true; // in the platform's own place
+    rr::Recorder recorder(std::move(environment));
     QObject::connect(&recorder, &rr::Recorder::lastWindowUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);
     if (!recorder.Form_Load())
         return 0;

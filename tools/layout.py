@@ -22,7 +22,8 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 # A window's size is its background picture's (1x).
 _PICTURE_FOLDER = {"Board": "board", "Pad": "pad", "Toolbar": "toolbar", "Confirm": "confirm",
                    "Simulator": "sim", "Pick": "pick", "Badge": "badge", "Help": "help",
-                   "Statistics": "stats", "History": "history", "Watch": "watch", "Alerts": "alerts"}
+                   "Statistics": "stats", "History": "history", "Watch": "watch", "Alerts": "alerts",
+                   "Settings": "settings"}
 
 _BRACED = re.compile(r"constexpr\s+(QPoint|QRect|QSize|std::array<int,\s*\d+>)\s+(k\w+)\{([^}]*)\};")
 _SCALAR = re.compile(r"constexpr\s+int\s+(k\w+)\s*=\s*(-?\d+);")
@@ -58,7 +59,7 @@ def load(path: str = HEADER) -> types.SimpleNamespace:
         if window == "Toolbar":
             bx, by = window_origin("Board", screen_width)
             return bx + ns.kToolbarFromBoard[0], by + ns.kToolbarFromBoard[1]
-        if window in ("Statistics", "History", "Watch"):
+        if window in ("Statistics", "History", "Watch", "Settings"):
             dx, y = values[f"k{window}FromLeft"]
             return max(0, left + dx), y  # never past the screen's left edge
         dx, dy = values[f"k{window}FromLeft"]

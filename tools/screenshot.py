@@ -58,6 +58,13 @@ def main() -> int:
         e.move(board_left - 200, 700)
         time.sleep(0.3)
         e.screenshot().save(os.path.join(out_dir, "statistics.png"))
+        # The settings from the plate in the statistics window's title strip.
+        stats = L.window_origin("Statistics", w)
+        e.click(*e.middle(L.kStatisticsSettingsPlate, stats))
+        time.sleep(0.5)
+        e.move(board_left - 200, 700)
+        time.sleep(0.3)
+        e.screenshot().save(os.path.join(out_dir, "settings.png"))
     finally:
         app.stop()
     standin = sys.argv[3] if len(sys.argv) > 3 else os.path.join(

@@ -16,8 +16,10 @@
 #include "logic/journal/journal.h"
 #include "logic/journal/journal_link.h"
 #include "logic/stats/run_tracker.h"
+#include "ui/alert_sound.h"
 #include "ui/global_keys.h"
 #include "ui/platform.h"
+#include "ui/window_drag.h"
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
 #include "windows/layout.h"
@@ -28,6 +30,7 @@
 #include "windows/panels/help_window.h"
 #include "windows/panels/history_window.h"
 #include "windows/panels/pages.h"
+#include "windows/panels/settings_window.h"
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
 #include "windows/sim/random_pick_window.h"
@@ -99,10 +102,32 @@ Recorder::Recorder(RecorderEnvironment environment) :
     connect(&m_model, &RecorderModel::spinRecorded, m_watch.get(), &WatchController::onSpinRecorded);
     connect(&m_model, &RecorderModel::spinUndone, m_watch.get(), &WatchController::onSpinUndone);
     connect(&m_model, &RecorderModel::recordCleared, m_watch.get(), &WatchController::onRecordCleared);
+    // A short sound when a spin takes a column to an alert level, if asked for.
+    connect(m_run.get(), &RunTracker::alertReached, this, [this](MissAlert level) {
+        if (!m_settings.sound)
+            return;
+        if (m_env.alertSound)
+            m_env.alertSound(level);
+        else
+            platform::playAlertSound(level == MissAlert::Rare);
+    });
+    // The views are kept as the player leaves them.
+    connect(&m_model, &RecorderModel::viewChanged, this, [this] {
+        if (!m_viewsApplied)
+            return; // the start-up's own empty board, not the player's choice
+        std::array<bool, 4> views{};
+        for (int flag = view::Standard; flag <= view::Omission; ++flag)
+            views[static_cast<std::size_t>(flag - view::Standard)] = m_model.viewFlags()[flag] != 0;
+        if (views == m_settings.views)
+            return;
+        m_settings.views = views;
+        saveSettings();
+    });
 }
 
 Recorder::~Recorder()
 {
+    rememberPlaces(); // a quit by a signal ends here without unloading
     // Here, while the journal that the history reads is still there.
     for (auto& w : m_windows)
         delete w.data();
@@ -147,12 +172,22 @@ bool Recorder::Form_Load()
     }
     if (m_env.journal)
         startJournal(); // only a copy that holds the lock writes to it
+    if (m_env.rememberSettings) {
+        m_settingsStore = std::make_unique<SettingsStore>(m_env.settingsFile);
+        m_settings = m_settingsStore->read();
+        m_run->setAlertLevels(m_settings.alerts);
+    }
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
     board.move(QPoint(m_model.state().BoardLeft, 0) + layout::kBoardFromLeft);
-    Anfm0().show();
+    restorePlace(WindowId::Bl, board);
+    Anfm0().show(); // beside the board, wherever that is now
     Sr().show();
     m_model.replayRoad(0); // Qing0: an empty board, views off
+    // Then the views the player left on (all off the first time).
+    for (int flag = view::Standard; flag <= view::Omission; ++flag)
+        m_model.setViewFlag(flag, m_settings.views[static_cast<std::size_t>(flag - view::Standard)] ? 1 : 0);
+    m_viewsApplied = true;
     board.show();
     board.update();
     // The rest waits for the first frame, queued after its paint: whatever
@@ -204,6 +239,8 @@ void Recorder::finishStartup()
     m_globalKeys->start();
     if (m_journal)
         m_journal->checkFile();
+    if (m_settings.start == StartMode::RestoreLastRun)
+        restorePreviousRun(); // as Ctrl+R: only onto an empty board
 }
 
 AlertStripWindow* Recorder::alertStrip() const
@@ -318,6 +355,8 @@ void Recorder::hideRecorder()
     ZHlp().hide();
     if (auto* stats = statisticsWindow())
         stats->hide();
+    if (auto* prefs = loaded<SettingsWindow>(WindowId::Prefs))
+        prefs->hide();
     if (auto* strip = alertStrip())
         strip->setAllowed(false);
     zMn().hide();
@@ -419,6 +458,7 @@ template <class W, class... Args> W* Recorder::create(WindowId id, Args&&... arg
     auto* w = make<W>(id, std::forward<Args>(args)...);
     w->Form_Load();
     attachKeys(*w);
+    restorePlace(id, *w);
     return w;
 }
 
@@ -514,6 +554,7 @@ HelpWindow& Recorder::ZHlp()
         return *w;
     auto* w = create<HelpWindow>(WindowId::ZHlp, std::as_const(m_model));
     connect(w, &HelpWindow::pageRequested, this, &Recorder::openPage);
+    connect(w, &HelpWindow::settingsRequested, this, [this] { Prefs().show(); });
     return *w;
 }
 
@@ -536,9 +577,15 @@ StatisticsWindow& Recorder::Stats()
     statistics->setNotice(m_journalNotice);
     statistics->setWatchNotice(watchNotice());
     statistics->setUnavailableKeys(m_globalKeys->unavailable());
+    statistics->setPeriod(m_settings.period);
+    connect(statistics, &StatisticsWindow::periodChosen, this, [this](Period period) {
+        m_settings.period = period;
+        saveSettings();
+    });
     connect(statistics, &StatisticsWindow::withSimulatedRequested, m_run.get(), &RunTracker::setWithSimulated);
     connect(statistics, &StatisticsWindow::historyRequested, this, &Recorder::toggleHistory);
     connect(statistics, &StatisticsWindow::watcherRequested, this, &Recorder::toggleWatcher);
+    connect(statistics, &StatisticsWindow::settingsRequested, this, &Recorder::toggleSettings);
     return *statistics;
 }
 
@@ -565,6 +612,7 @@ HistoryWindow& Recorder::History()
     const QPoint home = QPoint(m_model.state().BoardLeft, 0) + layout::kHistoryFromLeft;
     w->Form_Load(QPoint(std::max(0, home.x()), home.y()));
     attachKeys(*w);
+    restorePlace(WindowId::History, *w);
     return *w;
 }
 
@@ -574,7 +622,30 @@ WatcherWindow& Recorder::Watch()
         return *w;
     auto* w = create<WatcherWindow>(WindowId::Watch, *m_watch);
     w->move(WatcherWindow::homePosition(m_model.state().BoardLeft));
+    restorePlace(WindowId::Watch, *w);
     return *w;
+}
+
+SettingsWindow& Recorder::Prefs()
+{
+    if (auto* w = loaded<SettingsWindow>(WindowId::Prefs))
+        return *w;
+    // No keys: the table's name takes digits as text, not as spins.
+    auto* w = make<SettingsWindow>(WindowId::Prefs);
+    const QPoint home = QPoint(m_model.state().BoardLeft, 0) + layout::kSettingsFromLeft;
+    w->Form_Load(QPoint(std::max(0, home.x()), home.y()));
+    w->setFocusPolicy(Qt::ClickFocus);
+    restorePlace(WindowId::Prefs, *w);
+    w->setSettings(m_settings);
+    connect(w, &SettingsWindow::settingsChanged, this, &Recorder::changeSettings);
+    connect(w, &SettingsWindow::homeRequested, this, &Recorder::putWindowsHome);
+    return *w;
+}
+
+void Recorder::toggleSettings()
+{
+    SettingsWindow& prefs = Prefs();
+    prefs.setVisible(prefs.isHidden());
 }
 
 void Recorder::attachKeys(PictureWindow& w)
@@ -636,6 +707,7 @@ void Recorder::unload(WindowId id)
 
 void Recorder::unloadAll()
 {
+    rememberPlaces();
     m_ending = true;
     m_globalKeys->stop();
     // The companions first, so the program ends with the last of the nine.
@@ -655,6 +727,106 @@ void Recorder::endNow()
             w->hide();
     }
     emit lastWindowUnloaded();
+}
+
+// --- What is kept from one start to the next ---------------------------
+
+void Recorder::restorePlace(WindowId id, PictureWindow& w)
+{
+    if (w.chrome().drag == DragTrigger::None)
+        return; // placed by the others (the toolbar by the board) or fixed
+    const auto at
+        = m_settings.places.constFind(QString::fromLatin1(kWindows[static_cast<std::size_t>(index(id))].objectName));
+    if (at == m_settings.places.cend())
+        return;
+    // A screen unplugged or made smaller since: the window stays at home.
+    if (placeFits(QRect(*at, w.size()), platform::screenGeometries(), kReachableMargin))
+        w.move(*at);
+}
+
+void Recorder::rememberPlaces()
+{
+    if (!m_settingsStore)
+        return;
+    Settings changed = m_settings;
+    for (const WindowEntry& entry : kWindows) {
+        const PictureWindow* w = window(entry.id);
+        if (!w || w->chrome().drag == DragTrigger::None)
+            continue;
+        // A window at home is not kept: it follows the screen, as the others do.
+        const QString name = QString::fromLatin1(entry.objectName);
+        if (w->pos() == homeOf(entry.id))
+            changed.places.remove(name);
+        else
+            changed.places.insert(name, w->pos());
+    }
+    if (changed == m_settings)
+        return;
+    m_settings = changed;
+    saveSettings();
+}
+
+void Recorder::changeSettings(const Settings& settings)
+{
+    m_settings = settings;
+    m_run->setAlertLevels(m_settings.alerts);
+    if (auto* prefs = loaded<SettingsWindow>(WindowId::Prefs))
+        prefs->setSettings(m_settings);
+    if (auto* statistics = statisticsWindow())
+        statistics->update(); // its legend names the levels
+    saveSettings();
+}
+
+std::optional<QPoint> Recorder::homeOf(WindowId id) const
+{
+    const int left = m_model.state().BoardLeft;
+    const auto clampedLeft = [left](QPoint fromLeft) { return QPoint(std::max(0, left + fromLeft.x()), fromLeft.y()); };
+    switch (id) {
+    case WindowId::Bl:
+        return QPoint(left, 0) + layout::kBoardFromLeft;
+    case WindowId::Sr:
+        return QPoint(left, 0) + layout::kPadFromLeft;
+    case WindowId::zMn:
+        return QPoint(left, 0) + layout::kSimulatorFromLeft;
+    case WindowId::Stats:
+        return StatisticsWindow::homePosition(left);
+    case WindowId::History:
+        return clampedLeft(layout::kHistoryFromLeft);
+    case WindowId::Watch:
+        return WatcherWindow::homePosition(left);
+    case WindowId::Prefs:
+        return clampedLeft(layout::kSettingsFromLeft);
+    default:
+        return std::nullopt; // never dragged, or placed by another window
+    }
+}
+
+void Recorder::putWindowsHome()
+{
+    const QList<QRect> screens = platform::screenGeometries();
+    const auto place = [&screens](PictureWindow* w, QPoint at) {
+        if (!w)
+            return;
+        // As a show places it: the home where it fits, else just far enough in.
+        w->move(w->isVisible() ? placeOnScreen(QRect(at, w->size()), screens).topLeft() : at);
+    };
+    for (const WindowEntry& entry : kWindows) {
+        if (const auto home = homeOf(entry.id))
+            place(window(entry.id), *home);
+    }
+    // The toolbar and the badge hang on the board.
+    if (auto* board = window(WindowId::Bl)) {
+        place(window(WindowId::Anfm0), QPoint(board->x(), 0) + layout::kToolbarFromBoard);
+        place(window(WindowId::Max), board->pos());
+    }
+    m_settings.places.clear();
+    saveSettings();
+}
+
+void Recorder::saveSettings()
+{
+    if (m_settingsStore)
+        m_settingsStore->write(m_settings);
 }
 
 // --- The journal ---------------------------------------------------------

@@ -8,11 +8,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "logic/model/module_state.h"
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "logic/road/statistics.h"
+#include "logic/settings/settings.h"
 #include "ui/commands.h"
 #include "windows/watch/watch_controller.h"
 
@@ -33,6 +35,7 @@ class SingleInstance;
 class KeyboardEntry;
 class WatcherWindow;
 class HistoryWindow;
+class SettingsWindow;
 namespace journal {
 class Journal;
 class JournalLink;
@@ -43,8 +46,8 @@ class GlobalKeys;
 
 /* Stats: the statistics window beside the board, opened from the board's footer;
    Alerts: the strip of unusual misses; History: the journal's runs; Watch: the
-   watcher. Count: the number of windows, not a window. */
-enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Count };
+   watcher; Prefs: the settings. Count: the number of windows, not a window. */
+enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Prefs, Count };
 
 // One row per window. A new window is a row here, its accessor and its class;
 // the checks below fail the build when a row is missing or out of place.
@@ -68,6 +71,7 @@ inline constexpr std::array kWindows{
     WindowEntry{WindowId::Alerts, "Alerts", true},
     WindowEntry{WindowId::History, "History", true},
     WindowEntry{WindowId::Watch, "Watch", true},
+    WindowEntry{WindowId::Prefs, "Prefs", true},
 };
 inline constexpr int kWindowCount = static_cast<int>(WindowId::Count);
 static_assert(kWindows.size() == static_cast<std::size_t>(kWindowCount), "kWindows: a row for every WindowId");
@@ -99,6 +103,11 @@ struct RecorderEnvironment
     QString journalFolder; // empty: <data>/road-recorder
     bool journal{true}; // false: nothing kept on disk (benchmarks of the board alone)
     WatchEnvironment watch; // the watcher's screen, clock and sample folder; empty: the real ones
+    // Whether the views, places and levels are read and kept; the program turns it
+    // on, tests only where they ask for it (a test must not leave them to the next).
+    bool rememberSettings{false};
+    std::function<void(MissAlert)> alertSound; // empty: the desktop's sound (see ui/alert_sound.h)
+    QString settingsFile; // an INI file; empty: the platform's own place
 };
 
 // The composition root: owns the model and the windows, loads each window on
@@ -143,6 +152,7 @@ public:
     AlertStripWindow& Alerts();
     HistoryWindow& History(); // only while the journal is on
     WatcherWindow& Watch();
+    SettingsWindow& Prefs();
 
     bool isLoaded(WindowId id) const { return window(id) != nullptr; }
     PictureWindow* window(WindowId id) const;
@@ -176,6 +186,17 @@ public:
     /* Why the journal is off or was reset; empty while all is well. */
     QString journalNotice() const { return m_journalNotice; }
 
+    // What is kept from one start to the next (views, period, places, levels).
+    const Settings& settings() const { return m_settings; }
+    /* Keeps the changed settings and applies the levels, the sound and the start. */
+    void changeSettings(const Settings& settings);
+    /* The places of the windows the player can drag, kept now. */
+    void rememberPlaces();
+    /* Every loaded window back at its home, and no place kept. */
+    void putWindowsHome();
+    /* Opens the settings window, or closes it when shown. */
+    void toggleSettings();
+
 signals:
     // After every change of the road, once the board has been asked to repaint.
     void roadChanged();
@@ -194,6 +215,11 @@ private:
     /* The start-up's second half, once the first frame is on screen. */
     void finishStartup();
     void attachKeys(PictureWindow& window);
+    /* Where a window the player can drag starts on this screen; none for the others. */
+    std::optional<QPoint> homeOf(WindowId id) const;
+    /* Moves the window to its kept place when that still fits a screen. */
+    void restorePlace(WindowId id, PictureWindow& window);
+    void saveSettings();
 
     // Answers to the windows' requests.
     /* A spin the player entered; with a row picked on the board it corrects that row. */
@@ -235,6 +261,9 @@ private:
     QString m_journalNotice;
     std::unique_ptr<RunTracker> m_run;
     std::unique_ptr<GlobalKeys> m_globalKeys;
+    std::unique_ptr<SettingsStore> m_settingsStore; // null: nothing remembered
+    Settings m_settings;
+    bool m_viewsApplied{false}; // the kept views are on the board; changes from now on are the player's
     // The windows of the first frame that have not painted yet.
     QList<QPointer<QWidget>> m_awaitingPaint;
     bool m_startupFinished{false};

@@ -30,6 +30,7 @@ inline constexpr QPoint kToolbarFromBoard{242, 60};
 inline constexpr QPoint kStatisticsFromLeft{-724, 4};
 inline constexpr QPoint kHistoryFromLeft{-380, 60};
 inline constexpr QPoint kWatchFromLeft{-350, 40};
+inline constexpr QPoint kSettingsFromLeft{-320, 140};
 
 // Board: 46 rows of 11 cells and a footer of totals.
 inline constexpr std::array<int, 12> kBoardColumnX{0, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216};
@@ -74,6 +75,8 @@ inline constexpr QRect kConfirmNo{40, 33, 28, 21};
 // Help window: the two links.
 inline constexpr QRect kHelpGuide{51, 595, 141, 22};
 inline constexpr QRect kHelpAbout{51, 618, 141, 22};
+// The drawn settings button, right of the drawn close button.
+inline constexpr QRect kHelpSettings{134, 658, 64, 28};
 
 // Badge: the lamp.
 inline constexpr QRect kBadgeLamp{1, 26, 30, 40};
@@ -103,6 +106,18 @@ inline constexpr QRect kHistorySave{10, 284, 120, 24};
 inline constexpr QRect kHistoryClose{270, 284, 80, 24};
 inline constexpr QRect kHistoryStatus{134, 284, 132, 24};
 
+// Settings window: a row per choice, its label at the left and its plates one
+// step apart (the first plate's top is the row's), then the table's name, the
+// button that puts every window back home, and close.
+inline constexpr std::array<int, 4> kSettingsRowTop{38, 64, 90, 116};
+inline constexpr int kSettingsLabelLeft = 12;
+inline constexpr QSize kSettingsPlateSize{64, 20};
+inline constexpr int kSettingsFirstPlateLeft = 86;
+inline constexpr int kSettingsPlateStep = 70;
+inline constexpr QRect kSettingsName{86, 144, 204, 22};
+inline constexpr QRect kSettingsHome{12, 180, 170, 24};
+inline constexpr QRect kSettingsClose{210, 180, 80, 24};
+
 // Watcher window: the live preview, the question, the status line, the nine
 // taught samples one step apart, the four buttons (选区, 看屏, 全忘, 关闭).
 inline constexpr QRect kWatchPreview{10, 34, 150, 104};
@@ -125,6 +140,7 @@ inline constexpr int kStatisticsPeriods = 4;
 inline constexpr QRect kStatisticsSimulatedToggle{380, 32, 140, 20};
 inline constexpr QRect kStatisticsHistoryPlate{236, 32, 60, 20};
 inline constexpr QRect kStatisticsWatcherPlate{304, 32, 60, 20};
+inline constexpr QRect kStatisticsSettingsPlate{466, 7, 52, 20}; // in the title strip
 // Two tables (the period's, the run's), each a scope bar, a header and a row
 // per column of the road; their columns: name, eight statistics, the odds.
 inline constexpr std::array<int, 2> kStatisticsTableTop{58, 280};

@@ -6,6 +6,7 @@ import queue
 import re
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -158,6 +159,12 @@ class App:
     def __init__(self, env: dict | None = None):
         full_env = dict(os.environ)
         full_env.update(env or {})
+        # Settings kept by one test must not reach the next: each start gets a
+        # folder of its own unless the test passes the one it keeps.
+        self._config = None
+        if "XDG_CONFIG_HOME" not in (env or {}):
+            self._config = tempfile.TemporaryDirectory(prefix="rr-config-")
+            full_env["XDG_CONFIG_HOME"] = self._config.name
         self.proc = subprocess.Popen([BINARY], env=full_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def wait_ready(self, timeout: float = 10.0) -> None:
@@ -182,6 +189,8 @@ class App:
                 self.proc.wait()
         if self.proc.stdout:
             self.proc.stdout.close()
+        if self._config:
+            self._config.cleanup()
 
 
 class E2ETestCase(unittest.TestCase):

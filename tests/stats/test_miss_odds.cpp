@@ -68,6 +68,8 @@ private slots:
     void alertThresholds_data();
     void alertThresholds();
     void alertLevelAroundTheThresholds();
+    void alertThresholdsAtChosenLevels_data();
+    void alertThresholdsAtChosenLevels();
     void periods_data();
     void periods();
     void streakColumns_data();
@@ -196,6 +198,52 @@ void TestMissOdds::alertThresholds()
     QVERIFY(chanceFromSlots(column, unusual - 1) > 0.05L);
     QVERIFY(chanceFromSlots(column, rare) <= 0.001L);
     QVERIFY(chanceFromSlots(column, rare - 1) > 0.001L);
+}
+
+void TestMissOdds::alertThresholdsAtChosenLevels_data()
+{
+    QTest::addColumn<double>("unusual");
+    QTest::addColumn<double>("rare");
+    QTest::addColumn<QString>("unusualText");
+    QTest::addColumn<QString>("rareText");
+    QTest::newRow("1 in 20 / 1 in 1,000 (default)") << 0.05 << 0.001 << "95%"
+                                                    << "99.9%";
+    QTest::newRow("1 in 50 / 1 in 10,000") << 0.02 << 0.0001 << "98%"
+                                           << "99.99%";
+    QTest::newRow("1 in 100 / 1 in 100,000") << 0.01 << 0.00001 << "99%"
+                                             << "99.999%";
+    QTest::newRow("1 in 10 / 1 in 200") << 0.1 << 0.005 << "90%"
+                                        << "99.5%";
+}
+
+void TestMissOdds::alertThresholdsAtChosenLevels()
+{
+    QFETCH(double, unusual);
+    QFETCH(double, rare);
+    QFETCH(QString, unusualText);
+    QFETCH(QString, rareText);
+    const AlertLevels levels{unusual, rare};
+    QVERIFY(levels.valid());
+    QCOMPARE(levelPercentText(unusual), unusualText);
+    QCOMPARE(levelPercentText(rare), rareText);
+    for (int c = 1; c <= kColumns; ++c) {
+        const int u = alertThreshold(c, MissAlert::Unusual, levels);
+        const int r = alertThreshold(c, MissAlert::Rare, levels);
+        // The first miss past each level, straight from the slots.
+        QVERIFY(chanceFromSlots(c, u) <= static_cast<long double>(unusual));
+        QVERIFY(chanceFromSlots(c, u - 1) > static_cast<long double>(unusual));
+        QVERIFY(chanceFromSlots(c, r) <= static_cast<long double>(rare));
+        QVERIFY(chanceFromSlots(c, r - 1) > static_cast<long double>(rare));
+        QCOMPARE(missAlert(c, u - 1, levels), MissAlert::None);
+        QCOMPARE(missAlert(c, u, levels), MissAlert::Unusual);
+        QCOMPARE(missAlert(c, r, levels), MissAlert::Rare);
+        std::array<std::int64_t, kColumns + 1> misses{};
+        misses[static_cast<std::size_t>(c)] = u;
+        QCOMPARE(alertsFor(misses, levels).columns[static_cast<std::size_t>(c)], MissAlert::Unusual);
+    }
+    QVERIFY(!(AlertLevels{0.001, 0.05}.valid()));
+    QVERIFY(!(AlertLevels{1.0, 0.05}.valid()));
+    QVERIFY(!(AlertLevels{0.05, 0.0}.valid()));
 }
 
 void TestMissOdds::alertLevelAroundTheThresholds()

@@ -16,6 +16,7 @@ private slots:
     void followsTheModelWithSources();
     void alertsCrossOnceAndClearOnAHit();
     void restoredRunComesBackWhole();
+    void aSpinThatReachesALevelSoundsItOnce();
 };
 
 void TestRunTracker::followsTheModelWithSources()
@@ -69,6 +70,51 @@ void TestRunTracker::alertsCrossOnceAndClearOnAHit()
     QCOMPARE(tracker.alerts().level, MissAlert::None);
     QVERIFY(model.undoLastSpin());
     QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Unusual);
+}
+
+// What the alert sound hears: a level each time a spin first takes a column to it.
+void TestRunTracker::aSpinThatReachesALevelSoundsItOnce()
+{
+    RecorderModel model;
+    RunTracker tracker(model);
+    QSignalSpy reached(&tracker, &RunTracker::alertReached);
+    const auto levels = [&reached] {
+        QList<MissAlert> out;
+        for (const QList<QVariant>& args : std::as_const(reached))
+            out << args.at(0).value<MissAlert>();
+        reached.clear();
+        return out;
+    };
+    // Lions: the birds (and the beasts never) reach unusual at 5, rare at 11.
+    for (int i = 0; i < 4; ++i)
+        model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(levels(), QList<MissAlert>{});
+    model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(levels(), QList<MissAlert>{MissAlert::Unusual});
+    for (int i = 0; i < 5; ++i) // still unusual: nothing new
+        model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(levels(), QList<MissAlert>{});
+    model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(levels(), QList<MissAlert>{MissAlert::Rare});
+    // An undo and the same spin again: the level is reached again.
+    QVERIFY(model.undoLastSpin());
+    QCOMPARE(levels(), QList<MissAlert>{});
+    model.recordSpin(kind::Lion, SpinSource::Pad);
+    QCOMPARE(levels(), QList<MissAlert>{MissAlert::Rare});
+    // A bird ends it; the next misses count from there.
+    model.recordSpin(kind::Eagle, SpinSource::Pad);
+    QCOMPARE(levels(), QList<MissAlert>{});
+    // Lower levels chosen mid-run light columns without a spin: no sound.
+    tracker.setAlertLevels(AlertLevels{0.5, 0.4});
+    QVERIFY(tracker.alerts().level != MissAlert::None);
+    QCOMPARE(levels(), QList<MissAlert>{});
+    // Nor does a restored run that comes in with its alerts on.
+    model.clearRecord();
+    tracker.setAlertLevels({});
+    reached.clear();
+    QVERIFY(model.restoreRun(std::vector<ResultKind>(20, kind::Lion)));
+    QCOMPARE(tracker.alerts().columns[kind::Birds], MissAlert::Rare);
+    QCOMPARE(levels(), QList<MissAlert>{});
 }
 
 void TestRunTracker::restoredRunComesBackWhole()

@@ -84,6 +84,7 @@ WINDOW_IN_GUIDE = {
     "Alerts": ("section", "遗漏警示"),
     "History": ("section", "历史记录"),
     "Watch": ("section", "看屏"),
+    "Prefs": ("section", "设置"),
 }
 # Sections about the program as a whole rather than one window.
 GENERAL_SECTIONS = ["记路器是什么", "禽兽路", "键盘和复制", "全局键", "其他"]
@@ -95,7 +96,7 @@ class Guide(unittest.TestCase):
 
     def test_every_window_has_its_place(self):
         names = window_names()
-        self.assertEqual(len(names), 13, names)
+        self.assertEqual(len(names), 14, names)
         self.assertEqual(sorted(names), sorted(WINDOW_IN_GUIDE), "a window the guide's check does not know")
         toolbar = [row[0] for row in self.guide.table_under("工具条")[1:]]
         for name in names:

@@ -9,7 +9,8 @@ import importlib
 import os
 import sys
 
-MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "history", "fonts"]
+MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "history",
+           "settings", "fonts"]
 
 
 def main() -> int:

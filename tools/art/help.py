@@ -1,5 +1,5 @@
 """Help page: parchment in an ornate frame with the usage notes, a box with two
-link lines and a drawn close button; plus the two highlighted link lines."""
+link lines, a drawn close button and a settings button; plus the two highlighted link lines."""
 import os
 
 import numpy as np
@@ -16,7 +16,8 @@ LINE_H = 18
 LINKS = [LAYOUT.kHelpGuide[:2], LAYOUT.kHelpAbout[:2]]  # link line origins
 LINK_W, LINK_H = LAYOUT.kHelpGuide[2], LAYOUT.kHelpGuide[3] - 1  # the hover picture is a row shorter than the link
 BOX = (33, 566, 208, 646)      # the invitation box, inclusive corners
-CLOSE = (89, 658, 64, 28)      # drawn close button x, y, w, h
+CLOSE = (44, 658, 64, 28)      # drawn close button x, y, w, h
+SETTINGS = LAYOUT.kHelpSettings  # the settings button beside it
 
 HEADING = "记路器使用说明"
 PARAGRAPHS = [
@@ -124,6 +125,7 @@ def draw_background():
     for (lx, ly), caption in zip(LINKS, LINK_CAPTIONS):
         link_line(img, lx, ly, caption, STYLE["ink_blue"])
     button(img, CLOSE, "关闭", size=14)
+    button(img, SETTINGS, "设置", size=14)
     return img, text_end
 
 

@@ -107,6 +107,7 @@ def draw_panel():
     plate(d, SIM_TOGGLE[0], CONTROL_TOP, SIM_TOGGLE[1], CONTROL_H)
     for left, w in OPENERS:
         plate(d, left, CONTROL_TOP, w, CONTROL_H)
+    plate(d, *L.kStatisticsSettingsPlate)  # 设置, in the title strip
     for top in BLOCK_TOPS:
         draw_block(d, top)
     sunken(d, *LEGEND, (246, 244, 240))

@@ -23,9 +23,19 @@ double threeFigures(double n)
     return static_cast<double>(std::llround(n / step)) * step;
 }
 
-double levelChance(MissAlert level)
+double levelChance(MissAlert level, const AlertLevels& levels)
 {
-    return level == MissAlert::Rare ? kRareChance : kUnusualChance;
+    return level == MissAlert::Rare ? levels.rare : levels.unusual;
+}
+
+int thresholdFor(int column, double limit)
+{
+    const double q = missPerSpin(column);
+    // The logarithm lands within one of the answer; the powers settle it.
+    int n = std::max(0, static_cast<int>(std::floor(std::log(limit) / std::log(q))) - 1);
+    while (std::pow(q, n) > limit)
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -84,37 +94,38 @@ QString missOddsText(int column, std::int64_t misses)
     return oddsText(-static_cast<double>(misses) * std::log10(missPerSpin(column)));
 }
 
-int alertThreshold(int column, MissAlert level)
+int alertThreshold(int column, MissAlert level, const AlertLevels& levels)
 {
     Q_ASSERT(level != MissAlert::None);
     Q_ASSERT(column >= 1 && column <= kColumns);
-    // Fixed by the wheel's weights, and asked for every column on every spin:
-    // worked out once.
+    Q_ASSERT(levels.valid());
+    if (levels != AlertLevels{})
+        return thresholdFor(column, levelChance(level, levels));
+    // The default levels are asked for every column on every spin: worked out once.
     static const auto thresholds = [] {
         std::array<std::array<int, 2>, kColumns + 1> table{};
         for (int c = 1; c <= kColumns; ++c) {
-            for (const MissAlert l : {MissAlert::Unusual, MissAlert::Rare}) {
-                const double limit = levelChance(l);
-                const double q = missPerSpin(c);
-                // The logarithm lands within one of the answer; the powers settle it.
-                int n = std::max(0, static_cast<int>(std::floor(std::log(limit) / std::log(q))) - 1);
-                while (std::pow(q, n) > limit)
-                    ++n;
-                table[static_cast<std::size_t>(c)][l == MissAlert::Rare ? 1 : 0] = n;
-            }
+            for (const MissAlert l : {MissAlert::Unusual, MissAlert::Rare})
+                table[static_cast<std::size_t>(c)][l == MissAlert::Rare ? 1 : 0] = thresholdFor(c, levelChance(l, {}));
         }
         return table;
     }();
     return thresholds[static_cast<std::size_t>(column)][level == MissAlert::Rare ? 1 : 0];
 }
 
-MissAlert missAlert(int column, std::int64_t misses)
+MissAlert missAlert(int column, std::int64_t misses, const AlertLevels& levels)
 {
-    if (misses >= alertThreshold(column, MissAlert::Rare))
+    if (misses >= alertThreshold(column, MissAlert::Rare, levels))
         return MissAlert::Rare;
-    if (misses >= alertThreshold(column, MissAlert::Unusual))
+    if (misses >= alertThreshold(column, MissAlert::Unusual, levels))
         return MissAlert::Unusual;
     return MissAlert::None;
+}
+
+QString levelPercentText(double chance)
+{
+    // 0.05 -> 95, 0.001 -> 99.9: as many decimals as the chance needs, no more.
+    return QString::number(100.0 * (1.0 - chance), 'g', 8) + QLatin1Char('%');
 }
 
 int periodRows(Period period)
@@ -238,16 +249,26 @@ std::array<std::int64_t, kColumns + 1> SpinLog::currentMisses(bool withSimulated
     return misses;
 }
 
-AlertSummary alertsFor(const std::array<std::int64_t, kColumns + 1>& currentMisses)
+AlertSummary alertsFor(const std::array<std::int64_t, kColumns + 1>& currentMisses, const AlertLevels& levels)
 {
     AlertSummary out;
     out.misses = currentMisses;
     for (int c = 1; c <= kColumns; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        out.columns[i] = missAlert(c, currentMisses[i]);
+        out.columns[i] = missAlert(c, currentMisses[i], levels);
         out.level = std::max(out.level, out.columns[i]);
     }
     return out;
+}
+
+MissAlert newlyReached(const AlertSummary& before, const AlertSummary& after)
+{
+    MissAlert reached = MissAlert::None;
+    for (std::size_t c = 1; c <= static_cast<std::size_t>(kColumns); ++c) {
+        if (after.columns[c] > before.columns[c])
+            reached = std::max(reached, after.columns[c]);
+    }
+    return reached;
 }
 
 } // namespace rr

@@ -39,10 +39,23 @@ enum class MissAlert { None, Unusual, Rare };
 inline constexpr double kUnusualChance = 0.05;
 inline constexpr double kRareChance = 0.001;
 
+// The chances at which a miss is unusual and rare; the player may set others.
+struct AlertLevels
+{
+    double unusual{kUnusualChance};
+    double rare{kRareChance};
+
+    /* Both in (0, 1) and rare below unusual. */
+    bool valid() const { return rare > 0.0 && rare < unusual && unusual < 1.0; }
+    friend bool operator==(const AlertLevels&, const AlertLevels&) = default;
+};
+
 /* The shortest miss of the column that reaches the level: the smallest n with
-   (1 - p)^n <= its chance. level: Unusual or Rare. */
-int alertThreshold(int column, MissAlert level);
-MissAlert missAlert(int column, std::int64_t misses);
+   (1 - p)^n <= its chance. level: Unusual or Rare; levels valid. */
+int alertThreshold(int column, MissAlert level, const AlertLevels& levels = {});
+MissAlert missAlert(int column, std::int64_t misses, const AlertLevels& levels = {});
+/* "95%", "99.9%": the share of the column's misses that a miss at this chance outlasts. */
+QString levelPercentText(double chance);
 
 // The rows the board-scope figures read: the newest 46 (as the board), 30, 100,
 // or every spin of the run.
@@ -120,6 +133,9 @@ struct AlertSummary
     std::array<MissAlert, kColumns + 1> columns{}; // 1-11 used
     std::array<std::int64_t, kColumns + 1> misses{};
 };
-AlertSummary alertsFor(const std::array<std::int64_t, kColumns + 1>& currentMisses);
+AlertSummary alertsFor(const std::array<std::int64_t, kColumns + 1>& currentMisses, const AlertLevels& levels = {});
+/* The highest level a column has newly reached from `before` to `after` (a
+   column that stays at its level, or falls, reaches nothing); None if none. */
+MissAlert newlyReached(const AlertSummary& before, const AlertSummary& after);
 
 } // namespace rr

@@ -7,8 +7,11 @@ namespace rr {
 RunTracker::RunTracker(const RecorderModel& model, QObject* parent) : QObject(parent), m_model(model)
 {
     connect(&model, &RecorderModel::spinRecorded, this, [this](ResultKind kind, SpinSource source) {
+        const AlertSummary before = m_alerts;
         m_log.record(kind, source == SpinSource::Simulator);
         update();
+        if (const MissAlert reached = newlyReached(before, m_alerts); reached != MissAlert::None)
+            emit alertReached(reached);
     });
     connect(&model, &RecorderModel::spinUndone, this, [this] {
         m_log.undo();
@@ -40,9 +43,18 @@ void RunTracker::setWithSimulated(bool on)
     update();
 }
 
+void RunTracker::setAlertLevels(const AlertLevels& levels)
+{
+    Q_ASSERT(levels.valid());
+    if (levels == m_levels)
+        return;
+    m_levels = levels;
+    update();
+}
+
 void RunTracker::update()
 {
-    const AlertSummary alerts = alertsFor(m_log.currentMisses(m_withSimulated));
+    const AlertSummary alerts = alertsFor(m_log.currentMisses(m_withSimulated), m_levels);
     const bool levelsChanged = alerts.columns != m_alerts.columns;
     m_alerts = alerts;
     emit changed();

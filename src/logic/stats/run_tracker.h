@@ -25,12 +25,18 @@ public:
 
     /* The current misses of the run and their alert levels. */
     const AlertSummary& alerts() const { return m_alerts; }
+    const AlertLevels& alertLevels() const { return m_levels; }
+    /* levels valid */
+    void setAlertLevels(const AlertLevels& levels);
 
 signals:
     // After every change of the run or of what it reads.
     void changed();
     // When a column's alert level changes.
     void alertsChanged();
+    // A new spin took a column to an alert level it was not at (the highest
+    // such level); not for a restored run, a change of levels or of what is read.
+    void alertReached(rr::MissAlert level);
 
 private:
     void update();
@@ -39,6 +45,7 @@ private:
     const RecorderModel& m_model;
     SpinLog m_log;
     bool m_withSimulated{true};
+    AlertLevels m_levels;
     AlertSummary m_alerts;
 };
 

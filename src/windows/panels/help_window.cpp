@@ -18,16 +18,24 @@ void HelpWindow::Form_Load()
     m_buttons.add(1, layout::kHelpGuide, QStringLiteral("help/link1.gif"));
     m_buttons.add(2, layout::kHelpAbout, QStringLiteral("help/link2.gif"));
     m_buttons.hideAllPlates();
+    // The settings button is drawn in the page; it has no hover picture.
+    addHotspot(kSettingsButton, layout::kHelpSettings);
 }
 
 void HelpWindow::An_MouseDown(int index, Qt::MouseButton)
 {
-    emit pageRequested(index);
+    if (index == kSettingsButton)
+        emit settingsRequested();
+    else
+        emit pageRequested(index);
 }
 
 void HelpWindow::An_MouseMove(int index)
 {
-    m_buttons.lightOnly(index);
+    if (index == kSettingsButton)
+        m_buttons.hideAllPlates();
+    else
+        m_buttons.lightOnly(index);
 }
 
 void HelpWindow::Form_MouseMove(QMouseEvent*)

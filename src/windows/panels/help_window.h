@@ -8,7 +8,7 @@ namespace rr {
 class RecorderModel;
 
 // The help page ZHlp over the board's home place: two links that open the
-// shipped pages; a press anywhere else hides it.
+// shipped pages, the settings button; a press anywhere else hides it.
 class HelpWindow : public PictureWindow
 {
     Q_OBJECT
@@ -17,6 +17,7 @@ public:
     explicit HelpWindow(const RecorderModel& model);
 
     void Form_Load();
+    static constexpr int kSettingsButton = 3; // the hotspot's index
     HoverButtons& buttons() { return m_buttons; }
 
     void An_MouseDown(int index, Qt::MouseButton button) override;
@@ -25,6 +26,7 @@ public:
 signals:
     /* page 1: the user guide, 2: the about page. */
     void pageRequested(int page);
+    void settingsRequested();
 
 protected:
     void Form_MouseMove(QMouseEvent* event) override;

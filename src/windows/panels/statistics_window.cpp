@@ -183,6 +183,7 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
     for (int i = 0; i < static_cast<int>(kPeriods.size()); ++i) {
         if (periodRect(i).contains(pos)) {
             setPeriod(kPeriods[static_cast<std::size_t>(i)]);
+            emit periodChosen(m_period);
             return;
         }
     }
@@ -192,6 +193,10 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
     }
     if (layout::kStatisticsHistoryPlate.contains(pos)) {
         emit historyRequested();
+        return;
+    }
+    if (layout::kStatisticsSettingsPlate.contains(pos)) {
+        emit settingsRequested();
         return;
     }
     if (layout::kStatisticsWatcherPlate.contains(pos)) {
@@ -267,7 +272,7 @@ QString StatisticsWindow::cellText(int scope, int column, int stat) const
 
 MissAlert StatisticsWindow::cellAlert(int scope, int column) const
 {
-    return missAlert(column, statisticsFor(scope).column(column).currentMiss);
+    return missAlert(column, statisticsFor(scope).column(column).currentMiss, m_run.alertLevels());
 }
 
 QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
@@ -313,8 +318,10 @@ void StatisticsWindow::paintContent(QPainter& painter)
     painter.setFont(m_font);
     // The legend: what the two alert colours mean.
     int x = layout::kStatisticsLegend.left() + 4;
-    for (const auto& [colour, text] : {std::pair{kUnusual, QStringLiteral("少见：当前遗漏长于该列 95% 的遗漏")},
-             std::pair{kRare, QStringLiteral("罕见：长于 99.9%")}}) {
+    for (const auto& [colour, text] :
+        {std::pair{kUnusual,
+             QStringLiteral("少见：当前遗漏长于该列 %1 的遗漏").arg(levelPercentText(m_run.alertLevels().unusual))},
+            std::pair{kRare, QStringLiteral("罕见：长于 %1").arg(levelPercentText(m_run.alertLevels().rare))}}) {
         painter.fillRect(QRect(x, layout::kStatisticsLegend.top() + 3, 10, 10), colour);
         painter.setPen(Qt::black);
         const QRect box(x + 14, layout::kStatisticsLegend.top(), 300, layout::kStatisticsLegend.height());
@@ -351,6 +358,7 @@ void StatisticsWindow::paintControls(QPainter& painter)
         toggle, Qt::AlignCenter, m_run.withSimulated() ? QStringLiteral("计入模拟局") : QStringLiteral("不计模拟局"));
     painter.drawText(layout::kStatisticsHistoryPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("历史"));
     painter.drawText(layout::kStatisticsWatcherPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("看屏"));
+    painter.drawText(layout::kStatisticsSettingsPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("设置"));
 }
 
 QRect StatisticsWindow::historyPlateRect()
@@ -391,7 +399,7 @@ void StatisticsWindow::paintTables(QPainter& painter)
                                  layout::kStatisticsRowHeight - 1),
                 Qt::AlignCenter, kindName(column));
             const ColumnStats& s = stats.column(column);
-            const MissAlert alert = missAlert(column, s.currentMiss);
+            const MissAlert alert = missAlert(column, s.currentMiss, m_run.alertLevels());
             for (int i = 0; i < kStats; ++i) {
                 const QRect cell = figureRect(scope, column, i);
                 QColor colour(Qt::black);

@@ -87,8 +87,11 @@ public:
 signals:
     // The 计入模拟局 plate: simulated spins in the figures or not.
     void withSimulatedRequested(bool on);
+    // The player pressed a period plate.
+    void periodChosen(rr::Period period);
     void historyRequested();
     void watcherRequested();
+    void settingsRequested();
 
 protected:
     void paintContent(QPainter& painter) override;
