@@ -1,5 +1,6 @@
 #include "ui/platform.h"
 
+#include "ui/picture_window.h"
 #include "ui/ready_pixels.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <sys/socket.h>
@@ -41,6 +43,12 @@ int primaryScreenWidth()
     if (!screen)
         return 1024; // no screen at all: the common width
     return screen->geometry().width();
+}
+
+QSize primaryScreenAvailableSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
 }
 
 QList<QRect> screenGeometries()
@@ -222,6 +230,9 @@ QPixmap asset(const QString& name)
         ratio = qGuiApp->devicePixelRatio(); // the highest of all screens
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         ratio = screen->devicePixelRatio();
+    // Windows drawn smaller than the layout reduce the twins: sharper lettering.
+    if (PictureWindow::layoutScale() < 1.0)
+        ratio = std::max(ratio, qreal(2.0));
     return asset(name, ratio);
 }
 
