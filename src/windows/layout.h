@@ -125,6 +125,7 @@ inline constexpr int kStatisticsPeriods = 4;
 inline constexpr QRect kStatisticsSimulatedToggle{380, 32, 140, 20};
 inline constexpr QRect kStatisticsHistoryPlate{236, 32, 60, 20};
 inline constexpr QRect kStatisticsWatcherPlate{304, 32, 60, 20};
+inline constexpr QRect kStatisticsClose{476, 7, 44, 20}; // drawn by the window, on the title bar
 // Two tables (the period's, the run's), each a scope bar, a header and a row
 // per column of the road; their columns: name, eight statistics, the odds.
 inline constexpr std::array<int, 2> kStatisticsTableTop{58, 280};
