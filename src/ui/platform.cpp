@@ -193,6 +193,13 @@ QString saveFileName(QWidget* owner, const QString& caption, const QString& sugg
     // with it; a desktop's dialog ignores the band.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->selectFile(suggested);
+    // Whole on a short screen: its own size reaches below 600 px, name field and buttons too.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        if (dialog->minimumSizeHint().height() <= room.height() && dialog->minimumSizeHint().width() <= room.width())
+            dialog->resize(dialog->sizeHint().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
+    }
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return {};
