@@ -1,8 +1,10 @@
 #pragma once
 
 // Where every window sits and where its buttons, plates and labels are, in
-// pixels from the window's top-left corner (positions from BoardLeft, the
-// screen width minus 300). The one copy of these numbers: windows and unit
+// layout pixels from the window's top-left corner (positions from BoardLeft,
+// the screen width minus 300). On a screen shorter than the layout every
+// window is drawn smaller by one factor (PictureWindow::layoutScale), these
+// numbers and the pictures with it. The one copy of these numbers: windows and unit
 // tests include this header, and tools/layout.py reads it for the end-to-end
 // tests, the screenshots and the picture generator (tools/art draws the
 // pictures to them), so keep every value a plain literal in one of the forms
