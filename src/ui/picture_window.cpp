@@ -184,6 +184,29 @@ QRegion PictureWindow::scaledRegion(const QRegion& region, const QSize& layoutSi
 
 QImage PictureWindow::reduced(const QImage& picture, qreal factor, const QRect& target)
 {
+    // One pixel more each way, so the edges below see their neighbours.
+    const QImage wide = reducedByArea(picture, factor, target.adjusted(-1, -1, 1, 1));
+    QImage out(target.size(), QImage::Format_ARGB32_Premultiplied);
+    // A pixel with nothing under it takes an opaque neighbour's colour: the
+    // shape is scaled by the window system at fractional device ratios and may
+    // keep a device pixel the reduction left empty, which would show the key.
+    for (int y = 0; y < target.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < target.width(); ++x) {
+            QRgb pixel = wide.pixel(x + 1, y + 1);
+            for (int n = 0; qAlpha(pixel) == 0 && n < 8; ++n) {
+                static constexpr int dx[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+                static constexpr int dy[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+                pixel = wide.pixel(x + 1 + dx[n], y + 1 + dy[n]);
+            }
+            line[x] = pixel;
+        }
+    }
+    return out;
+}
+
+QImage PictureWindow::reducedByArea(const QImage& picture, qreal factor, const QRect& target)
+{
     const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
         ? picture
         : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);

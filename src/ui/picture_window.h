@@ -88,10 +88,11 @@ public:
     /* The shape of a region of layout pixels in window pixels at `scale`: a
        window pixel is in it when the layout pixel under its centre is. */
     static QRegion scaledRegion(const QRegion& region, const QSize& layoutSize, qreal scale);
-    /* An area-averaged reduction of a premultiplied picture: the pixels of
-       `target` at `factor` target pixels per source pixel, opaque in the
-       colour of the source's opaque part under each, transparent where there
-       is none (so no colour of the ground bleeds into an edge). */
+    /* An area-averaged reduction of a picture: the pixels of `target` at
+       `factor` target pixels per source pixel, opaque in the colour of the
+       source's opaque part under each (so no colour of the ground bleeds into
+       an edge), or of an opaque neighbour where nothing is under it;
+       transparent where neither. */
     static QImage reduced(const QImage& source, qreal factor, const QRect& target);
 
     void setBackground(const QPixmap& picture);
@@ -153,6 +154,7 @@ private:
     void controlVisibilityChanged(const ImageControl* control);
     // Below 1: the window is drawn at 2x into m_canvas and reduced onto the screen.
     void paintScaled(QPaintEvent* event);
+    static QImage reducedByArea(const QImage& source, qreal factor, const QRect& target);
     void moveTo(const QPoint& topLeft);
     void ApplyColourKey();
 

@@ -313,8 +313,16 @@ private slots:
         const QImage reduced = PictureWindow::reduced(half, 0.5, QRect(0, 0, 2, 1));
         QCOMPARE(reduced.pixel(0, 0), kGreen);
         QCOMPARE(reduced.pixel(1, 0), kGreen); // one green and one empty pixel under it
-        const QImage empty = PictureWindow::reduced(half, 0.25, QRect(1, 0, 1, 1));
-        QCOMPARE(qAlpha(empty.pixel(0, 0)), 0); // nothing under it: left transparent
+        // At a quarter: pixel 0 has the green, pixel 1 nothing but takes its
+        // neighbour's colour (a device pixel the shape may keep), pixel 2 neither.
+        const QImage quarter = PictureWindow::reduced(half, 0.25, QRect(0, 0, 3, 1));
+        QCOMPARE(quarter.pixel(0, 0), kGreen);
+        QCOMPARE(quarter.pixel(1, 0), kGreen);
+        QCOMPARE(qAlpha(quarter.pixel(2, 0)), 0);
+        // A part of the picture reduced alone matches the whole at its place.
+        const QImage whole = PictureWindow::reduced(fixturePicture().toImage(), 0.6, QRect(0, 0, 15, 8));
+        const QImage part = PictureWindow::reduced(fixturePicture().toImage(), 0.6, QRect(4, 2, 6, 4));
+        QCOMPARE(part, whole.copy(4, 2, 6, 4));
     }
 
     // The real program at a factor: every window drawn smaller, the pad's

@@ -121,6 +121,8 @@ class Screens(unittest.TestCase):
 
             img = e.screenshot()
             self.assertEqual(img.size, (width, height))
+            # The shape hides every pixel of the key colour, at any scale.
+            self.assertNotIn((255, 0, 255), set(img.getdata()), "the colour key shows")
             bx, by, _, _ = windows["board"]
 
             def at(lx: float, ly: float) -> tuple[int, int]:

@@ -71,8 +71,10 @@ class SmallScreens(e.E2ETestCase):
                 x, y = e.settled_position(wid)
                 self.assertEqual((x, y), tuple(e.to_screen(v) for v in s.origin(name)))
                 self.assertTrue(s.on_screen((x, y) + s.size(name)), f"{name} at {(x, y)} is cut")
-        # Every row of the board and the footer are painted on the screen.
+        # Every row of the board and the footer are painted on the screen; the
+        # key colour nowhere.
         img = e.screenshot()
+        self.assertNotIn((255, 0, 255), set(img.getdata()), "the colour key shows")
         board = s.origin("Board")
         for row in (1, 23, 46):
             for column in (1, 11):
