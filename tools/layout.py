@@ -11,8 +11,11 @@ the end-to-end tests (and any tool) read it here instead of copying numbers.
     L.window_origin("Pad", 1024)   # (364, 650) on a 1024-wide screen
     L.cell_rect(1, 3)    # (47, 6, 19, 14): row 1, column 3 of the board
     L.window_size("Pad") # (374, 67), from the pad's picture
+    L.fit_scale(800, 600)            # 0.80...: the layout drawn smaller to fit
+    L.window_origin("Pad", 800, L.fit_scale(800, 600))   # (272, 521)
 """
 
+import math
 import os
 import re
 import types
@@ -51,19 +54,48 @@ def load(path: str = HEADER) -> types.SimpleNamespace:
     if not values:
         raise ValueError(f"no layout constants in {path}")
     ns = types.SimpleNamespace(**values)
-    ns.board_left = lambda screen_width: screen_width - 300
 
-    def window_origin(window: str, screen_width: int):
-        """Home place of a window ("Board", "Pad", "Confirm", ...) on a screen this wide."""
-        left = ns.board_left(screen_width)
+    def scaled(length: int, scale: float = 1.0) -> int:
+        """Layout pixels at a layout scale, rounded as the program does."""
+        return math.floor(length * scale + 0.5)
+
+    def scaled_rect(rect, scale: float = 1.0):
+        """An (x, y, w, h) of layout pixels at a scale, by its edges."""
+        x, y, w, h = rect
+        left, top = scaled(x, scale), scaled(y, scale)
+        return left, top, scaled(x + w, scale) - left, scaled(y + h, scale) - top
+
+    ns.scaled = scaled
+    ns.scaled_rect = scaled_rect
+    ns.board_left = lambda screen_width, scale=1.0: screen_width - scaled(300, scale)
+
+    def layout_extent():
+        """How far the layout reaches from the screen's top right corner: (left, down)."""
+        board = window_size("Board")[1] + ns.kBoardFromLeft[1]
+        pad = window_size("Pad")[1] + ns.kPadFromLeft[1]
+        toolbar = window_size("Toolbar")[1] + ns.kBoardFromLeft[1] + ns.kToolbarFromBoard[1]
+        return 300 - min(ns.kPadFromLeft[0], ns.kBoardFromLeft[0]), max(board, pad, toolbar)
+
+    def fit_scale(available_width: int, available_height: int) -> float:
+        """The factor every window is drawn at on a screen with this much room (logical pixels)."""
+        left, down = layout_extent()
+        return min(1.0, available_width / left, available_height / down)
+
+    ns.layout_extent = layout_extent
+    ns.fit_scale = fit_scale
+
+    def window_origin(window: str, screen_width: int, scale: float = 1.0):
+        """Home place of a window ("Board", "Pad", "Confirm", ...) on a screen this wide,
+        at a layout scale."""
+        left = ns.board_left(screen_width, scale)
         if window == "Toolbar":
-            bx, by = window_origin("Board", screen_width)
-            return bx + ns.kToolbarFromBoard[0], by + ns.kToolbarFromBoard[1]
+            bx, by = window_origin("Board", screen_width, scale)
+            return bx + scaled(ns.kToolbarFromBoard[0], scale), by + scaled(ns.kToolbarFromBoard[1], scale)
         if window in ("Statistics", "History", "Watch", "Settings"):
             dx, y = values[f"k{window}FromLeft"]
-            return max(0, left + dx), y  # never past the screen's left edge
+            return max(0, left + scaled(dx, scale)), scaled(y, scale)  # never past the screen's left edge
         dx, dy = values[f"k{window}FromLeft"]
-        return left + dx, dy
+        return left + scaled(dx, scale), scaled(dy, scale)
 
     ns.window_origin = window_origin
 

@@ -4,6 +4,9 @@
 Run through tests/e2e/with_xvfb.sh (it provides the display):
   tests/e2e/with_xvfb.sh tools/screenshot.py build/src/road-recorder docs [STANDIN]
 STANDIN: the stand-in game for the watcher's picture (default: build/tests/watch/standin_game).
+On a screen shorter than the layout, the pictures of that screen instead:
+  tests/e2e/with_xvfb.sh -s 800x600 tools/screenshot.py build/src/road-recorder docs
+makes docs/screenshot-800x600.png and docs/dialog-800x600.png.
 """
 import os
 import subprocess
@@ -24,6 +27,11 @@ def main() -> int:
     binary, out_dir = sys.argv[1], sys.argv[2]
     e.BINARY = os.path.abspath(binary)
     os.makedirs(out_dir, exist_ok=True)
+    if e.layout_scale() < 1:
+        w, h = e.screen_size()
+        small_screen_shot(os.path.join(out_dir, f"screenshot-{w}x{h}.png"))
+        dialog_shot(os.path.join(out_dir, f"dialog-{w}x{h}.png"), crop=False)
+        return 0
     app = e.App()
     try:
         app.wait_ready()
@@ -74,7 +82,36 @@ def main() -> int:
     return 0
 
 
-def dialog_shot(path: str) -> None:
+def at(window: str, rect) -> tuple[int, int]:
+    """The middle of a window's rectangle on the screen, at the layout scale."""
+    width, _ = e.logical_screen()
+    scale = e.layout_scale()
+    return e.middle(e.L.scaled_rect(rect, scale), e.L.window_origin(window, width, scale))
+
+
+def small_screen_shot(path: str) -> None:
+    """The whole layout drawn smaller on a short screen: a road in colour and
+    miss counts, the statistics window open beside the board."""
+    app = e.App()
+    try:
+        app.wait_ready()
+        L = e.L
+        for kind in ROAD:
+            e.click(*at("Pad", L.pad_rect(L.PadShark if kind == 10 else kind)))
+        for button in (L.Colour, L.Omission):
+            e.click(*at("Toolbar", L.toolbar_rect(button)))
+            time.sleep(0.2)
+        e.click(*at("Board", L.footer_rect(1)))  # the footer opens the statistics
+        time.sleep(0.5)
+        w, h = e.screen_size()
+        e.move(w - 1, h - 1)
+        time.sleep(0.5)
+        e.screenshot().save(path)
+    finally:
+        app.stop()
+
+
+def dialog_shot(path: str, crop: bool = True) -> None:
     """The history window's save dialog asking whether to replace a file, in
     Qt's Chinese, above the board."""
     with tempfile.TemporaryDirectory() as home:
@@ -83,34 +120,45 @@ def dialog_shot(path: str) -> None:
             app.wait_ready()
             L = e.L
             pid = app.proc.pid
-            w, _ = e.screen_size()
-            e.click(*e.middle(L.cell_rect(27, 5), L.window_origin("Board", w)))  # the focus, no entry
+            scale = e.layout_scale()
+            e.click(*at("Board", L.cell_rect(27, 5)))  # the focus, no entry
             e.xdotool("key", "--delay", "30", "1", "5", "3")
             e.key("ctrl+h")
-            history = e.wait_until(lambda: e.find_window(pid, (360, 318)), 10)
+            size = tuple(L.scaled(v, scale) for v in L.window_size("History"))
+            history = e.wait_until(lambda: e.find_window(pid, size), 10)
             if not history:
                 raise AssertionError("Ctrl+H showed no history")
             hx, hy, _, _ = e.window_geometry(history)
             before = set(e.windows_of(pid))
+            first_row = (L.kHistoryColumnLeft[0], L.kHistoryRowsTop, 40, L.kHistoryRowHeight)
 
             def dialog_open():
-                e.click(hx + L.kHistoryColumnLeft[0] + 20, hy + L.kHistoryRowsTop + L.kHistoryRowHeight // 2)
-                e.click(*e.middle(L.kHistorySave, (hx, hy)))
+                e.click(*e.middle(L.scaled_rect(first_row, scale), (hx, hy)))
+                e.click(*e.middle(L.scaled_rect(L.kHistorySave, scale), (hx, hy)))
                 return set(e.windows_of(pid)) - before
 
-            if not e.wait_until(dialog_open, 15, 1.0):
+            dialog = e.wait_until(dialog_open, 15, 1.0)
+            if not dialog:
                 raise AssertionError("no save dialog")
             taken = os.path.join(home, "taken.csv")
             with open(taken, "w") as f:
                 f.write("old\n")
-            e.xdotool("key", "ctrl+a")
+            # Typed once the dialog has the keyboard.
+            if not e.wait_until(lambda: e.xdotool("getactivewindow").strip() in dialog, 5):
+                e.xdotool("windowactivate", "--sync", sorted(dialog)[0])
+            e.xdotool("key", "--delay", "20", "ctrl+a")
             e.xdotool("type", "--delay", "20", taken)
             before = set(e.windows_of(pid))
-            e.key("Return")
-            if not e.wait_until(lambda: set(e.windows_of(pid)) - before, 10):
+            # A Return the name's completion list takes only closes the list.
+            for _ in range(4):
+                e.key("Return")
+                if e.wait_until(lambda: set(e.windows_of(pid)) - before, 4):
+                    break
+            else:
                 raise AssertionError("no overwrite question")
             time.sleep(0.5)
-            e.screenshot().crop((200, 0, 1000, 450)).save(path)
+            shot = e.screenshot()
+            (shot.crop((200, 0, 1000, 450)) if crop else shot).save(path)
         finally:
             app.stop()
 

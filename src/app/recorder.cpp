@@ -177,9 +177,13 @@ bool Recorder::Form_Load()
         m_settings = m_settingsStore->read();
         m_run->setAlertLevels(m_settings.alerts);
     }
+    // One factor for every window, before the first is made.
+    PictureWindow::setLayoutScale(m_env.layoutScale > 0
+            ? m_env.layoutScale
+            : PictureWindow::fitScale(platform::primaryScreenAvailableSize(), layoutExtent()));
     BoardWindow& board = Bl(); // its load applies the chrome
     StartupInit();
-    board.move(QPoint(m_model.state().BoardLeft, 0) + layout::kBoardFromLeft);
+    board.move(QPoint(m_model.state().BoardLeft, 0) + PictureWindow::scaled(layout::kBoardFromLeft));
     restorePlace(WindowId::Bl, board);
     Anfm0().show(); // beside the board, wherever that is now
     Sr().show();
@@ -257,7 +261,20 @@ void Recorder::StartupInit()
     if (m_model.state().ReleaseMode == 0)
         Mn().show(); // otherwise loaded hidden after the first frame
     const int width = m_env.screenWidth > 0 ? m_env.screenWidth : platform::primaryScreenWidth();
-    m_model.setBoardLeft(boardLeftFor(width));
+    // BoardLeft's distance from the right edge shrinks with the windows.
+    m_model.setBoardLeft(width - PictureWindow::scaled(width - boardLeftFor(width)));
+}
+
+QSize Recorder::layoutExtent()
+{
+    const auto sizeOf
+        = [](const char* picture) { return platform::asset(QLatin1String(picture)).deviceIndependentSize().toSize(); };
+    const QSize board = sizeOf("board/background.gif");
+    const int anchor = -boardLeftFor(0); // BoardLeft's distance from the right edge
+    const int down = std::max(
+        {layout::kBoardFromLeft.y() + board.height(), layout::kPadFromLeft.y() + sizeOf("pad/background.gif").height(),
+            layout::kBoardFromLeft.y() + layout::kToolbarFromBoard.y() + sizeOf("toolbar/background.gif").height()});
+    return {anchor - std::min(layout::kPadFromLeft.x(), layout::kBoardFromLeft.x()), down};
 }
 
 void Recorder::RecordResult(ResultKind kind, SpinSource source)
@@ -480,7 +497,7 @@ ToolbarWindow& Recorder::Anfm0()
     if (auto* w = loaded<ToolbarWindow>(WindowId::Anfm0))
         return *w;
     auto* w = create<ToolbarWindow>(WindowId::Anfm0, std::as_const(m_model));
-    w->move(QPoint(Bl().x(), 0) + layout::kToolbarFromBoard); // wherever the board is now
+    w->move(QPoint(Bl().x(), 0) + PictureWindow::scaled(layout::kToolbarFromBoard)); // wherever the board is now
     connect(w, &ToolbarWindow::quitRequested, this, &Recorder::unloadAll);
     connect(w, &ToolbarWindow::hideRequested, this, &Recorder::hideRecorder);
     connect(w, &ToolbarWindow::helpRequested, this, [this] { ZHlp().show(); });
@@ -609,7 +626,7 @@ HistoryWindow& Recorder::History()
     if (auto* w = loaded<HistoryWindow>(WindowId::History))
         return *w;
     auto* w = make<HistoryWindow>(WindowId::History, *m_journal);
-    const QPoint home = QPoint(m_model.state().BoardLeft, 0) + layout::kHistoryFromLeft;
+    const QPoint home = QPoint(m_model.state().BoardLeft, 0) + PictureWindow::scaled(layout::kHistoryFromLeft);
     w->Form_Load(QPoint(std::max(0, home.x()), home.y()));
     attachKeys(*w);
     restorePlace(WindowId::History, *w);

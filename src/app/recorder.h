@@ -89,6 +89,7 @@ static_assert(windowRowsInOrder(), "kWindows: rows in the order of WindowId, eac
 struct RecorderEnvironment
 {
     int screenWidth{0}; // 0: the primary screen's width
+    qreal layoutScale{0}; // 0: the layout fitted to the primary screen's available area
     RandomSource* random{nullptr}; // nullptr: reseeded from the clock per draw
     std::function<void(const QString&)> alreadyRunningPrompt; // empty: a message box
     bool singleInstance{true};
@@ -210,6 +211,8 @@ private:
     template <class W, class... Args> W* create(WindowId id, Args&&... args);
     template <class W> W* loaded(WindowId id) const;
     void StartupInit();
+    // How far the layout reaches from the screen's top right corner (left, down).
+    static QSize layoutExtent();
     // What the watcher has the statistics window repeat; empty: nothing.
     QString watchNotice() const;
     /* The start-up's second half, once the first frame is on screen. */

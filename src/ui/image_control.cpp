@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include "ui/picture_window.h"
 #include "ui/platform.h"
@@ -45,11 +46,25 @@ const QPixmap& ImageControl::picture() const
     return m_picture;
 }
 
+void ImageControl::setLayoutGeometry(const QRect& layoutRect, const QRect& windowRect)
+{
+    if (layoutRect != windowRect)
+        m_layoutRect = layoutRect;
+    else
+        m_layoutRect.reset();
+    setGeometry(windowRect);
+}
+
+QRect ImageControl::layoutGeometry() const
+{
+    return m_layoutRect.value_or(geometry());
+}
+
 void ImageControl::updateOpaquePaint()
 {
     // A picture that covers the control with opaque pixels is all there is to
     // paint there: the window under it is left alone (the marker's blink).
-    const bool opaque = m_pendingAsset.isEmpty() && !m_picture.isNull() && !m_picture.hasAlphaChannel()
+    const bool opaque = !m_layoutRect && m_pendingAsset.isEmpty() && !m_picture.isNull() && !m_picture.hasAlphaChannel()
         && m_picture.deviceIndependentSize().width() >= width()
         && m_picture.deviceIndependentSize().height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
@@ -76,14 +91,15 @@ void ImageControl::setVisible(bool visible)
 
 const QRegion& ImageControl::opaqueRegion() const
 {
-    if (m_opaqueSize != size()) {
-        QImage image(size(), QImage::Format_RGB32);
+    const QSize layout = layoutGeometry().size();
+    if (m_opaqueSize != layout) {
+        QImage image(layout, QImage::Format_RGB32);
         image.fill(QColor::fromRgb(ColourKey));
         QPainter painter(&image);
         painter.drawImage(0, 0, PictureWindow::logicalPixels(picture()));
         painter.end();
         m_opaque = PictureWindow::regionOfNonKeyPixels(image);
-        m_opaqueSize = size();
+        m_opaqueSize = layout;
     }
     return m_opaque;
 }
@@ -93,7 +109,23 @@ void ImageControl::paintEvent(QPaintEvent*)
     if (picture().isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    if (!m_layoutRect) {
+        painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    // The window is drawn smaller: the picture reduced by area, as the window's ground.
+    const qreal device = devicePixelRatioF();
+    if (m_reducedKey != m_picture.cacheKey() || m_reducedRatio != device) {
+        const qreal factor = m_window->scale() * device / m_picture.devicePixelRatio();
+        const QSize size = m_picture.deviceIndependentSize().toSize();
+        const QRect target(0, 0, qCeil(size.width() * factor * m_picture.devicePixelRatio()),
+            qCeil(size.height() * factor * m_picture.devicePixelRatio()));
+        m_reduced = PictureWindow::reduced(m_picture.toImage(), factor, target);
+        m_reduced.setDevicePixelRatio(device);
+        m_reducedKey = m_picture.cacheKey();
+        m_reducedRatio = device;
+    }
+    painter.drawImage(0, 0, m_reduced);
 }
 
 // Image controls without handlers still take the mouse over their rectangle.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 namespace rr {
 
 class PictureWindow;
@@ -26,7 +28,10 @@ public:
     void setPictureAsset(const QString& name);
     const QPixmap& picture() const;
     void setVisible(bool visible) override;
-    /* Pixels of the picture that show, in the control's coordinates. */
+    /* Its rectangle in the window's layout pixels, and in the window's pixels. */
+    void setLayoutGeometry(const QRect& layoutRect, const QRect& windowRect);
+    QRect layoutGeometry() const;
+    /* Pixels of the picture that show, in the control's layout pixels. */
     const QRegion& opaqueRegion() const;
 
 protected:
@@ -45,6 +50,10 @@ private:
     mutable QString m_pendingAsset; // set: m_picture is still to be decoded from it
     mutable QRegion m_opaque;
     mutable QSize m_opaqueSize; // the size m_opaque was worked out for; empty: not yet
+    std::optional<QRect> m_layoutRect; // none: the window is not scaled, its geometry is this
+    QImage m_reduced; // the picture at the window's scale below 1
+    qint64 m_reducedKey{0};
+    qreal m_reducedRatio{0};
 };
 
 // An invisible hotspot (An): no picture, receives the mouse over a button drawn

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ui/image_control.h"
@@ -13,8 +14,243 @@
 #include "ui/release_jumps.h"
 
 namespace rr {
+namespace {
 
-PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent) : QWidget(parent), m_chrome(chrome)
+qreal g_layoutScale = 1.0;
+
+// Pictures are drawn from their double-size twins at a scale below 1.
+constexpr qreal kCanvasRatio = 2.0;
+
+int scaledBy(int length, qreal scale)
+{
+    return static_cast<int>(std::floor(length * scale + 0.5));
+}
+
+QRect scaledBy(const QRect& rect, qreal scale)
+{
+    const QPoint topLeft(scaledBy(rect.x(), scale), scaledBy(rect.y(), scale));
+    const QPoint end(scaledBy(rect.x() + rect.width(), scale), scaledBy(rect.y() + rect.height(), scale));
+    return {topLeft, end - QPoint(1, 1)};
+}
+
+// For each target pixel from `first` on, the source pixels under it and how much of each.
+struct Taps
+{
+    std::vector<int> start; // per target pixel, its first entry in index and weight
+    std::vector<int> index;
+    std::vector<float> weight;
+};
+
+Taps tapsFor(int first, int count, qreal factor, int sourceLength)
+{
+    Taps taps;
+    taps.start.reserve(static_cast<std::size_t>(count) + 1);
+    for (int u = first; u < first + count; ++u) {
+        taps.start.push_back(static_cast<int>(taps.index.size()));
+        const qreal from = u / factor;
+        const qreal to = (u + 1) / factor;
+        const int last = std::min(sourceLength - 1, static_cast<int>(std::ceil(to)) - 1);
+        for (int i = std::max(0, static_cast<int>(std::floor(from))); i <= last; ++i) {
+            const qreal part = std::min(to, qreal(i + 1)) - std::max(from, qreal(i));
+            if (part > 0) {
+                taps.index.push_back(i);
+                taps.weight.push_back(static_cast<float>(part));
+            }
+        }
+    }
+    taps.start.push_back(static_cast<int>(taps.index.size()));
+    return taps;
+}
+
+} // namespace
+
+qreal PictureWindow::fitScale(const QSize& available, const QSize& needed)
+{
+    if (needed.isEmpty() || available.isEmpty())
+        return 1.0;
+    const qreal across = qreal(available.width()) / needed.width();
+    const qreal down = qreal(available.height()) / needed.height();
+    return std::min({qreal(1.0), across, down});
+}
+
+void PictureWindow::setLayoutScale(qreal scale)
+{
+    Q_ASSERT(scale > 0 && scale <= 1);
+    g_layoutScale = scale;
+}
+
+qreal PictureWindow::layoutScale()
+{
+    return g_layoutScale;
+}
+
+int PictureWindow::scaled(int length)
+{
+    return scaledBy(length, g_layoutScale);
+}
+
+QPoint PictureWindow::scaled(const QPoint& point)
+{
+    return {scaled(point.x()), scaled(point.y())};
+}
+
+QSize PictureWindow::scaled(const QSize& size)
+{
+    return {scaled(size.width()), scaled(size.height())};
+}
+
+QRect PictureWindow::scaled(const QRect& rect)
+{
+    return scaledBy(rect, g_layoutScale);
+}
+
+QSize PictureWindow::layoutSize() const
+{
+    return m_scale == 1.0 ? size() : m_layoutSize;
+}
+
+void PictureWindow::setLayoutSize(const QSize& size)
+{
+    m_layoutSize = size;
+    resize(m_scale == 1.0 ? size : QSize(scaledBy(size.width(), m_scale), scaledBy(size.height(), m_scale)));
+}
+
+QPoint PictureWindow::toLayout(const QPointF& windowPoint) const
+{
+    if (m_scale == 1.0)
+        return windowPoint.toPoint();
+    return {static_cast<int>(std::floor(windowPoint.x() / m_scale)),
+        static_cast<int>(std::floor(windowPoint.y() / m_scale))};
+}
+
+QPoint PictureWindow::layoutPos(const QMouseEvent* event) const
+{
+    return toLayout(event->position());
+}
+
+QRect PictureWindow::toWindow(const QRect& layoutRect) const
+{
+    if (m_scale == 1.0)
+        return layoutRect;
+    const QPoint topLeft(
+        static_cast<int>(std::floor(layoutRect.x() * m_scale)), static_cast<int>(std::floor(layoutRect.y() * m_scale)));
+    const QPoint end(static_cast<int>(std::ceil((layoutRect.x() + layoutRect.width()) * m_scale)),
+        static_cast<int>(std::ceil((layoutRect.y() + layoutRect.height()) * m_scale)));
+    return {topLeft, end - QPoint(1, 1)};
+}
+
+void PictureWindow::updateLayout(const QRect& rect)
+{
+    update(toWindow(rect));
+}
+
+void PictureWindow::updateLayout(const QRegion& region)
+{
+    if (m_scale == 1.0) {
+        update(region);
+        return;
+    }
+    QRegion out;
+    for (const QRect& r : region)
+        out += toWindow(r);
+    update(out);
+}
+
+QRegion PictureWindow::scaledRegion(const QRegion& region, const QSize& layoutSize, qreal scale)
+{
+    if (scale == 1.0)
+        return region;
+    QImage inLayout(layoutSize, QImage::Format_RGB32);
+    inLayout.fill(ColourKey);
+    {
+        QPainter painter(&inLayout);
+        for (const QRect& r : region)
+            painter.fillRect(r, Qt::black);
+    }
+    const QSize size(scaledBy(layoutSize.width(), scale), scaledBy(layoutSize.height(), scale));
+    QImage inWindow(size, QImage::Format_RGB32);
+    std::vector<int> column(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        column[static_cast<std::size_t>(x)] = std::min(layoutSize.width() - 1, static_cast<int>((x + 0.5) / scale));
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(
+            inLayout.constScanLine(std::min(layoutSize.height() - 1, static_cast<int>((y + 0.5) / scale))));
+        auto* to = reinterpret_cast<QRgb*>(inWindow.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[column[static_cast<std::size_t>(x)]];
+    }
+    return regionOfNonKeyPixels(inWindow);
+}
+
+QImage PictureWindow::reduced(const QImage& picture, qreal factor, const QRect& target)
+{
+    // One pixel more each way, so the edges below see their neighbours.
+    const QImage wide = reducedByArea(picture, factor, target.adjusted(-1, -1, 1, 1));
+    QImage out(target.size(), QImage::Format_ARGB32_Premultiplied);
+    // A pixel with nothing under it takes an opaque neighbour's colour: the
+    // shape is scaled by the window system at fractional device ratios and may
+    // keep a device pixel the reduction left empty, which would show the key.
+    for (int y = 0; y < target.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < target.width(); ++x) {
+            QRgb pixel = wide.pixel(x + 1, y + 1);
+            for (int n = 0; qAlpha(pixel) == 0 && n < 8; ++n) {
+                static constexpr int dx[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+                static constexpr int dy[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+                pixel = wide.pixel(x + 1 + dx[n], y + 1 + dy[n]);
+            }
+            line[x] = pixel;
+        }
+    }
+    return out;
+}
+
+QImage PictureWindow::reducedByArea(const QImage& picture, qreal factor, const QRect& target)
+{
+    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(target.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (source.isNull() || target.isEmpty())
+        return out;
+    const Taps across = tapsFor(target.x(), target.width(), factor, source.width());
+    const Taps down = tapsFor(target.y(), target.height(), factor, source.height());
+    std::vector<float> sums(static_cast<std::size_t>(target.width()) * 4);
+    for (int v = 0; v < target.height(); ++v) {
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int t = down.start[static_cast<std::size_t>(v)]; t < down.start[static_cast<std::size_t>(v) + 1]; ++t) {
+            const auto* line
+                = reinterpret_cast<const QRgb*>(source.constScanLine(down.index[static_cast<std::size_t>(t)]));
+            const float wy = down.weight[static_cast<std::size_t>(t)];
+            for (int u = 0; u < target.width(); ++u) {
+                float* sum = &sums[static_cast<std::size_t>(u) * 4];
+                for (int s = across.start[static_cast<std::size_t>(u)];
+                     s < across.start[static_cast<std::size_t>(u) + 1]; ++s) {
+                    const QRgb p = line[across.index[static_cast<std::size_t>(s)]];
+                    const float w = wy * across.weight[static_cast<std::size_t>(s)];
+                    sum[0] += w * static_cast<float>(qRed(p));
+                    sum[1] += w * static_cast<float>(qGreen(p));
+                    sum[2] += w * static_cast<float>(qBlue(p));
+                    sum[3] += w * static_cast<float>(qAlpha(p));
+                }
+            }
+        }
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(v));
+        for (int u = 0; u < target.width(); ++u) {
+            const float* sum = &sums[static_cast<std::size_t>(u) * 4];
+            if (sum[3] <= 0.0f)
+                continue;
+            // Premultiplied sums over the alpha: the colour of the opaque part alone.
+            const auto channel = [&](float c) { return std::min(255, static_cast<int>(c * 255.0f / sum[3] + 0.5f)); };
+            line[u] = qRgb(channel(sum[0]), channel(sum[1]), channel(sum[2]));
+        }
+    }
+    return out;
+}
+
+PictureWindow::PictureWindow(const Chrome& chrome, QWidget* parent) :
+    QWidget(parent), m_chrome(chrome), m_scale(chrome.scalable ? g_layoutScale : 1.0)
 {
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_chrome.role == WindowRole::Main ? Qt::Window : Qt::Tool;
@@ -41,7 +277,7 @@ void PictureWindow::setBackground(const QPixmap& picture)
     m_background = picture;
     m_backgroundShapeSize = {};
     if (m_chrome.sizeFromBackground && !picture.isNull())
-        resize(picture.deviceIndependentSize().toSize());
+        setLayoutSize(picture.deviceIndependentSize().toSize());
     updateShape();
     update();
 }
@@ -87,7 +323,7 @@ QImage PictureWindow::logicalPixels(const QPixmap& picture)
 
 QImage PictureWindow::composedImage() const
 {
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image(layoutSize(), QImage::Format_RGB32);
     image.fill(m_backColour);
     QPainter painter(&image);
     painter.drawImage(0, 0, logicalPixels(m_background));
@@ -96,8 +332,8 @@ QImage PictureWindow::composedImage() const
         if (!control || control->isHidden() || control->picture().isNull())
             continue;
         painter.save();
-        painter.setClipRect(control->geometry());
-        painter.drawImage(control->pos(), logicalPixels(control->picture()));
+        painter.setClipRect(control->layoutGeometry());
+        painter.drawImage(control->layoutGeometry().topLeft(), logicalPixels(control->picture()));
         painter.restore();
     }
     return image;
@@ -163,17 +399,19 @@ QRegion PictureWindow::regionOfNonKeyPixels(const QImage& source)
 
 void PictureWindow::updateShape()
 {
-    if (!m_colourKeyed || size().isEmpty() || m_background.isNull())
+    // The shape is worked out in layout pixels and scaled once at the end.
+    const QSize layout = layoutSize();
+    if (!m_colourKeyed || layout.isEmpty() || m_background.isNull())
         return; // the load handler has not given the window its picture yet
-    if (m_backgroundShapeSize != size()) {
-        QImage ground(size(), QImage::Format_RGB32);
+    if (m_backgroundShapeSize != layout) {
+        QImage ground(layout, QImage::Format_RGB32);
         ground.fill(m_backColour);
         QPainter painter(&ground);
         painter.drawImage(0, 0, logicalPixels(m_background)); // the shape is kept in device-independent pixels
         painter.end();
         m_backgroundShape = regionOfNonKeyPixels(ground);
-        m_backgroundHoles = QRegion(rect()) - m_backgroundShape;
-        m_backgroundShapeSize = size();
+        m_backgroundHoles = QRegion(QRect(QPoint(0, 0), layout)) - m_backgroundShape;
+        m_backgroundShapeSize = layout;
         m_shapeSize = {};
         m_groundFits.clear();
     }
@@ -186,29 +424,31 @@ void PictureWindow::updateShape()
         const auto* control = qobject_cast<const ImageControl*>(child);
         if (!control || control->isHidden() || control->picture().isNull())
             continue;
-        const ShapeControl key{control, control->geometry(), control->picture().cacheKey()};
+        const ShapeControl key{control, control->layoutGeometry(), control->picture().cacheKey()};
         auto fit = std::find_if(
             m_groundFits.begin(), m_groundFits.end(), [&](const GroundFit& f) { return f.control.control == control; });
         if (fit == m_groundFits.end())
             fit = m_groundFits.insert(m_groundFits.end(), {key, false});
         if (!(fit->control == key) || !fit->known) {
             fit->control = key;
-            fit->inside = (control->opaqueRegion().translated(control->pos()) - m_backgroundShape).isEmpty();
+            fit->inside = (control->opaqueRegion().translated(control->layoutGeometry().topLeft()) - m_backgroundShape)
+                              .isEmpty();
             fit->known = true;
         }
         if (!fit->inside)
             adding.push_back(key);
     }
-    if (m_shapeSize == size() && adding == m_shapeControls && !mask().isEmpty())
+    if (m_shapeSize == layout && adding == m_shapeControls && !mask().isEmpty())
         return;
     QRegion shape = m_backgroundShape;
     for (const ShapeControl& c : adding) {
         const auto* control = static_cast<const ImageControl*>(c.control);
-        shape += control->opaqueRegion().translated(control->pos());
+        shape += control->opaqueRegion().translated(control->layoutGeometry().topLeft());
     }
-    shape &= rect();
+    shape &= QRect(QPoint(0, 0), layout);
     m_shapeControls = std::move(adding);
-    m_shapeSize = size();
+    m_shapeSize = layout;
+    shape = scaledRegion(shape, layout, m_scale);
     if (!mask().isEmpty() && (shape ^ mask()).isEmpty())
         return;
     setMask(shape);
@@ -217,7 +457,7 @@ void PictureWindow::updateShape()
 ImageControl* PictureWindow::addImage(const QRect& rect, const QPixmap& picture, bool visible)
 {
     auto* control = new ImageControl(this);
-    control->setGeometry(rect);
+    control->setLayoutGeometry(rect, m_scale == 1.0 ? rect : scaledBy(rect, m_scale));
     control->setPicture(picture);
     control->setVisible(visible);
     return control;
@@ -226,7 +466,7 @@ ImageControl* PictureWindow::addImage(const QRect& rect, const QPixmap& picture,
 Hotspot* PictureWindow::addHotspot(int index, const QRect& rect)
 {
     auto* hotspot = new Hotspot(this, index);
-    hotspot->setGeometry(rect);
+    hotspot->setGeometry(m_scale == 1.0 ? rect : scaledBy(rect, m_scale));
     hotspot->show();
     hotspot->raise();
     return hotspot;
@@ -255,11 +495,11 @@ void PictureWindow::controlVisibilityChanged(const ImageControl* control)
 {
     // A control already known to lie inside the ground's shape (the pad's
     // blinking marker) leaves the shape as it is, shown or hidden.
-    if (m_shapeSize == size() && m_backgroundShapeSize == size() && !mask().isEmpty()) {
+    if (m_shapeSize == layoutSize() && m_backgroundShapeSize == layoutSize() && !mask().isEmpty()) {
         const auto fit = std::find_if(
             m_groundFits.begin(), m_groundFits.end(), [&](const GroundFit& f) { return f.control.control == control; });
         if (fit != m_groundFits.end() && fit->known && fit->inside
-            && fit->control == ShapeControl{control, control->geometry(), control->picture().cacheKey()})
+            && fit->control == ShapeControl{control, control->layoutGeometry(), control->picture().cacheKey()})
             return;
     }
     updateShape();
@@ -267,6 +507,10 @@ void PictureWindow::controlVisibilityChanged(const ImageControl* control)
 
 void PictureWindow::paintEvent(QPaintEvent* event)
 {
+    if (m_scale != 1.0) {
+        paintScaled(event);
+        return;
+    }
     m_paintRegion = event->region();
     QPainter painter(this);
     // The back colour shows only where the picture is transparent or absent,
@@ -292,6 +536,53 @@ void PictureWindow::paintEvent(QPaintEvent* event)
     }
     paintContent(painter);
     m_paintRegion = QRegion();
+}
+
+void PictureWindow::paintScaled(QPaintEvent* event)
+{
+    // Drawn in layout pixels at 2x, as on a double-density screen (the 2x
+    // pictures, text at twice the size), then reduced by area: the lettering
+    // stays sharp at any factor, and every subclass paints as it always does.
+    const QSize layout = layoutSize();
+    if (m_canvas.size() != layout * kCanvasRatio) {
+        m_canvas = QImage(layout * kCanvasRatio, QImage::Format_ARGB32_Premultiplied);
+        m_canvas.setDevicePixelRatio(kCanvasRatio);
+        // Point sizes give the window's pixel sizes.
+        m_canvas.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        m_canvas.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    }
+    // The layout pixels under the asked-for part, one more each way for the reduction.
+    QRegion inLayout;
+    for (const QRect& r : event->region()) {
+        const QPoint topLeft(
+            static_cast<int>(std::floor(r.x() / m_scale)) - 1, static_cast<int>(std::floor(r.y() / m_scale)) - 1);
+        const QPoint end(static_cast<int>(std::ceil((r.x() + r.width()) / m_scale)) + 1,
+            static_cast<int>(std::ceil((r.y() + r.height()) / m_scale)) + 1);
+        inLayout += QRect(topLeft, end - QPoint(1, 1)) & QRect(QPoint(0, 0), layout);
+    }
+    {
+        QPainter canvas(&m_canvas);
+        canvas.setClipRegion(inLayout);
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        // Keyed holes stay empty: the reduction takes no colour from them.
+        canvas.fillRect(inLayout.boundingRect(), m_colourKeyed ? QColor(Qt::transparent) : m_backColour);
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        canvas.drawPixmap(0, 0, m_background);
+        m_paintRegion = inLayout;
+        paintContent(canvas);
+        m_paintRegion = QRegion();
+    }
+    const qreal device = devicePixelRatioF();
+    const qreal factor = m_scale * device / kCanvasRatio;
+    QPainter painter(this);
+    for (const QRect& r : event->region()) {
+        const QRect target(QPoint(qRound(r.x() * device), qRound(r.y() * device)),
+            QPoint(qRound((r.x() + r.width()) * device) - 1, qRound((r.y() + r.height()) * device) - 1));
+        QImage part = reduced(m_canvas, factor, target);
+        part.setDevicePixelRatio(device);
+        painter.fillRect(r, m_backColour);
+        painter.drawImage(r.topLeft(), part);
+    }
 }
 
 void PictureWindow::mousePressEvent(QMouseEvent* event)

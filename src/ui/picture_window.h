@@ -44,6 +44,7 @@ struct Chrome
     DragTrigger drag{DragTrigger::None};
     WindowRole role{WindowRole::Companion};
     bool sizeFromBackground{true}; // each background picture sets the window's size
+    bool scalable{true}; // drawn at the layout scale (the diagnostics panel is not)
 };
 
 // A frameless window whose look is its background picture and its image
@@ -58,6 +59,41 @@ public:
     ~PictureWindow() override;
 
     const Chrome& chrome() const { return m_chrome; }
+
+    /* The factor that fits a layout of `needed` pixels into `available` ones:
+       1 where it fits, otherwise the largest that fits it both ways. */
+    static qreal fitScale(const QSize& available, const QSize& needed);
+    /* The one factor every picture window is drawn at, layout pixels to the
+       screen's; set before the first window is made. 0 < scale <= 1. */
+    static void setLayoutScale(qreal scale);
+    static qreal layoutScale();
+    // Layout pixels to the screen's at layoutScale(); rectangles by their edges.
+    static int scaled(int length);
+    static QPoint scaled(const QPoint& point);
+    static QSize scaled(const QSize& size);
+    static QRect scaled(const QRect& rect);
+    // This window's factor: layoutScale() when it was made, 1 if not scalable.
+    qreal scale() const { return m_scale; }
+    // The window's own size in layout pixels: its picture's.
+    QSize layoutSize() const;
+    void setLayoutSize(const QSize& size);
+    /* A point of the window in layout pixels. */
+    QPoint toLayout(const QPointF& windowPoint) const;
+    QPoint layoutPos(const QMouseEvent* event) const;
+    /* A rectangle of layout pixels in the window's pixels, covering it. */
+    QRect toWindow(const QRect& layoutRect) const;
+    // Repaints a part given in layout pixels.
+    void updateLayout(const QRect& rect);
+    void updateLayout(const QRegion& region);
+    /* The shape of a region of layout pixels in window pixels at `scale`: a
+       window pixel is in it when the layout pixel under its centre is. */
+    static QRegion scaledRegion(const QRegion& region, const QSize& layoutSize, qreal scale);
+    /* An area-averaged reduction of a picture: the pixels of `target` at
+       `factor` target pixels per source pixel, opaque in the colour of the
+       source's opaque part under each (so no colour of the ground bleeds into
+       an edge), or of an opaque neighbour where nothing is under it;
+       transparent where neither. */
+    static QImage reduced(const QImage& source, qreal factor, const QRect& target);
 
     void setBackground(const QPixmap& picture);
     const QPixmap& background() const { return m_background; }
@@ -116,10 +152,16 @@ protected:
 private:
     friend class ImageControl;
     void controlVisibilityChanged(const ImageControl* control);
+    // Below 1: the window is drawn at 2x into m_canvas and reduced onto the screen.
+    void paintScaled(QPaintEvent* event);
+    static QImage reducedByArea(const QImage& source, qreal factor, const QRect& target);
     void moveTo(const QPoint& topLeft);
     void ApplyColourKey();
 
     Chrome m_chrome;
+    qreal m_scale{1.0};
+    QSize m_layoutSize;
+    QImage m_canvas; // at a scale below 1: the window in layout pixels at 2x
     QPixmap m_background;
     QColor m_backColour{Qt::white};
     bool m_colourKeyed{false};

@@ -1,5 +1,6 @@
 #include "ui/platform.h"
 
+#include "ui/picture_window.h"
 #include "ui/ready_pixels.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <sys/socket.h>
@@ -41,6 +43,12 @@ int primaryScreenWidth()
     if (!screen)
         return 1024; // no screen at all: the common width
     return screen->geometry().width();
+}
+
+QSize primaryScreenAvailableSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
 }
 
 QList<QRect> screenGeometries()
@@ -185,6 +193,13 @@ QString saveFileName(QWidget* owner, const QString& caption, const QString& sugg
     // with it; a desktop's dialog ignores the band.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->selectFile(suggested);
+    // Whole on a short screen: its own size reaches below 600 px, name field and buttons too.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        if (dialog->minimumSizeHint().height() <= room.height() && dialog->minimumSizeHint().width() <= room.width())
+            dialog->resize(dialog->sizeHint().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
+    }
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return {};
@@ -222,6 +237,9 @@ QPixmap asset(const QString& name)
         ratio = qGuiApp->devicePixelRatio(); // the highest of all screens
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         ratio = screen->devicePixelRatio();
+    // Windows drawn smaller than the layout reduce the twins: sharper lettering.
+    if (PictureWindow::layoutScale() < 1.0)
+        ratio = std::max(ratio, qreal(2.0));
     return asset(name, ratio);
 }
 

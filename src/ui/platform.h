@@ -16,6 +16,9 @@ namespace rr::platform {
 /* Width in pixels of the primary screen (device-independent). */
 int primaryScreenWidth();
 
+/* The primary screen's size less panels and docks (device-independent). */
+QSize primaryScreenAvailableSize();
+
 /* The screens' rectangles in global device-independent pixels, the primary first. */
 QList<QRect> screenGeometries();
 

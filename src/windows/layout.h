@@ -1,8 +1,10 @@
 #pragma once
 
 // Where every window sits and where its buttons, plates and labels are, in
-// pixels from the window's top-left corner (positions from BoardLeft, the
-// screen width minus 300). The one copy of these numbers: windows and unit
+// layout pixels from the window's top-left corner (positions from BoardLeft,
+// the screen width minus 300). On a screen shorter than the layout every
+// window is drawn smaller by one factor (PictureWindow::layoutScale), these
+// numbers and the pictures with it. The one copy of these numbers: windows and unit
 // tests include this header, and tools/layout.py reads it for the end-to-end
 // tests, the screenshots and the picture generator (tools/art draws the
 // pictures to them), so keep every value a plain literal in one of the forms
@@ -141,6 +143,7 @@ inline constexpr QRect kStatisticsSimulatedToggle{380, 32, 140, 20};
 inline constexpr QRect kStatisticsHistoryPlate{236, 32, 60, 20};
 inline constexpr QRect kStatisticsWatcherPlate{304, 32, 60, 20};
 inline constexpr QRect kStatisticsSettingsPlate{466, 7, 52, 20}; // in the title strip
+inline constexpr QRect kStatisticsClose{412, 7, 48, 20}; // drawn by the window, left of 设置
 // Two tables (the period's, the run's), each a scope bar, a header and a row
 // per column of the road; their columns: name, eight statistics, the odds.
 inline constexpr std::array<int, 2> kStatisticsTableTop{58, 280};

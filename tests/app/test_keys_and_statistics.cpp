@@ -368,7 +368,9 @@ void TestKeysAndStatistics::footerOpensAndClosesTheWindow()
             qPrintable(QStringLiteral("covers %1,%2").arg(home.x()).arg(home.y())));
     QVERIFY(QRect(0, 0, 1024, 768).contains(stats->geometry()));
 
-    QTest::mouseClick(stats, Qt::MiddleButton, {}, QPoint(200, 200));
+    QTest::mouseClick(stats, Qt::MiddleButton, {}, QPoint(200, 200)); // the tables: no close
+    QVERIFY(stats->isVisible());
+    QTest::mousePress(stats, Qt::MiddleButton, {}, StatisticsWindow::closeRect().center());
     QVERIFY(stats->isHidden());
     p.pressFooter();
     QVERIFY(stats->isVisible());
@@ -483,7 +485,7 @@ void TestKeysAndStatistics::windowRepaintsWhenTheRoadChanges()
     QTRY_VERIFY(paints > 0);
 
     // Hidden, it skips the changes and paints again when shown.
-    QTest::mouseClick(stats, Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mousePress(stats, Qt::LeftButton, {}, StatisticsWindow::closeRect().center());
     QVERIFY(stats->isHidden());
     QCoreApplication::processEvents();
     paints = 0;

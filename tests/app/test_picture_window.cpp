@@ -248,6 +248,114 @@ private slots:
         sameRegion(window.mask(), fixtureShape());
     }
 
+    // One factor for all windows: 1 where the layout fits, else the tighter of
+    // the two ways.
+    void fitScale_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("needed");
+        QTest::addColumn<double>("scale");
+        const QSize layout(660, 749);
+        QTest::newRow("1024 x 768: fits") << QSize(1024, 768) << layout << 1.0;
+        QTest::newRow("exactly the layout") << QSize(660, 749) << layout << 1.0;
+        QTest::newRow("800 x 600: by the height") << QSize(800, 600) << layout << 600.0 / 749;
+        QTest::newRow("640 x 480") << QSize(640, 480) << layout << 480.0 / 749;
+        QTest::newRow("1024 x 768 at scale 2") << QSize(512, 384) << layout << 384.0 / 749;
+        QTest::newRow("a panel takes 40 px") << QSize(1024, 728) << layout << 728.0 / 749;
+        QTest::newRow("narrow and tall: by the width") << QSize(600, 1024) << layout << 600.0 / 660;
+        QTest::newRow("short and narrow: the tighter") << QSize(330, 700) << layout << 0.5;
+        QTest::newRow("no screen: as drawn") << QSize() << layout << 1.0;
+    }
+    void fitScale()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, needed);
+        QFETCH(double, scale);
+        QCOMPARE(PictureWindow::fitScale(available, needed), scale);
+    }
+
+    // At a factor below 1 the window, its controls and its shape shrink
+    // together, presses come back in layout pixels, and the edges of the
+    // picture take no colour from the keyed ground.
+    void scaledWindowKeepsItsLayout()
+    {
+        PictureWindow::setLayoutScale(0.5);
+        PictureWindow window(Chrome{});
+        PictureWindow unscaled({.scalable = false});
+        PictureWindow::setLayoutScale(1.0);
+        QCOMPARE(window.scale(), 0.5);
+        QCOMPARE(unscaled.scale(), 1.0);
+        window.setBackground(doubled(fixturePicture()));
+        QCOMPARE(window.layoutSize(), QSize(24, 12));
+        QCOMPARE(window.size(), QSize(12, 6));
+        // A window pixel is in the shape when the layout pixel under its centre is.
+        QRegion want;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 12; ++x)
+                if (fixtureShape().contains(QPoint(2 * x + 1, 2 * y + 1)))
+                    want += QRect(x, y, 1, 1);
+        sameRegion(window.mask(), want);
+
+        Hotspot* hotspot = window.addHotspot(1, QRect(6, 2, 8, 6));
+        QCOMPARE(hotspot->geometry(), QRect(3, 1, 4, 3));
+        ImageControl* plate = window.addImage(QRect(3, 3, 5, 3), doubled(fixturePicture()), true);
+        QCOMPARE(plate->geometry(), QRect(2, 2, 2, 1)); // edges 1.5 and 4 rounded: 2 to 4
+        QCOMPARE(plate->layoutGeometry(), QRect(3, 3, 5, 3));
+        QCOMPARE(window.toLayout(QPointF(3.9, 1.2)), QPoint(7, 2));
+        QCOMPARE(window.toWindow(QRect(3, 3, 5, 3)), QRect(1, 1, 3, 2)); // covering: 1.5 to 4
+
+        // Half green, half transparent: the edge pixel is green, not green and key.
+        QImage half(4, 2, QImage::Format_ARGB32_Premultiplied);
+        half.fill(Qt::transparent);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                half.setPixel(x, y, kGreen);
+        const QImage reduced = PictureWindow::reduced(half, 0.5, QRect(0, 0, 2, 1));
+        QCOMPARE(reduced.pixel(0, 0), kGreen);
+        QCOMPARE(reduced.pixel(1, 0), kGreen); // one green and one empty pixel under it
+        // At a quarter: pixel 0 has the green, pixel 1 nothing but takes its
+        // neighbour's colour (a device pixel the shape may keep), pixel 2 neither.
+        const QImage quarter = PictureWindow::reduced(half, 0.25, QRect(0, 0, 3, 1));
+        QCOMPARE(quarter.pixel(0, 0), kGreen);
+        QCOMPARE(quarter.pixel(1, 0), kGreen);
+        QCOMPARE(qAlpha(quarter.pixel(2, 0)), 0);
+        // A part of the picture reduced alone matches the whole at its place.
+        const QImage whole = PictureWindow::reduced(fixturePicture().toImage(), 0.6, QRect(0, 0, 15, 8));
+        const QImage part = PictureWindow::reduced(fixturePicture().toImage(), 0.6, QRect(4, 2, 6, 4));
+        QCOMPARE(part, whole.copy(4, 2, 6, 4));
+    }
+
+    // The real program at a factor: every window drawn smaller, the pad's
+    // buttons answer where they are drawn, the shapes follow the pictures.
+    void recorderAtAScale()
+    {
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start([](RecorderEnvironment& env) { env.layoutScale = 0.8; });
+        QVERIFY(fixture.started);
+        const int boardLeft = 1024 - qRound(300 * 0.8);
+        QCOMPARE(recorder.model().state().BoardLeft, boardLeft);
+        QCOMPARE(recorder.Bl().size(), QSize(qRound(242 * 0.8), qRound(749 * 0.8)));
+        QCOMPARE(recorder.Bl().pos(), QPoint(boardLeft, 0) + PictureWindow::scaled(layout::kBoardFromLeft));
+        QCOMPARE(recorder.Sr().pos(), QPoint(boardLeft - 288, 520)); // (-360, 650) at 0.8
+        for (WindowId id : {WindowId::Bl, WindowId::Anfm0, WindowId::Sr}) {
+            PictureWindow* w = recorder.window(id);
+            sameRegion(w->mask(),
+                PictureWindow::scaledRegion(
+                    PictureWindow::regionOfNonKeyPixels(w->composedImage()), w->layoutSize(), 0.8));
+        }
+        Hotspot* peacock = recorder.Sr().buttons().An(3);
+        QCOMPARE(peacock->geometry(),
+            PictureWindow::scaled(QRect(QPoint(layout::kPadAnimalX[3], layout::kPadAnimalY), layout::kPadAnimalSize)));
+        QTest::mousePress(peacock, Qt::LeftButton, {}, peacock->rect().center());
+        QCOMPARE(recorder.model().road().ResultLog[1], 3);
+        // The board paints from 2x pictures reduced: the first cell shows the peacock, not white.
+        const QImage shown = recorder.Bl().grab().toImage();
+        const QRect cell = PictureWindow::scaled(BoardWindow::cellRect(1, 3));
+        QVERIFY(shown.pixel(cell.center()) != qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(PictureWindow::scaled(BoardWindow::cellRect(2, 1)).center()), qRgb(255, 255, 255));
+        PictureWindow::setLayoutScale(1.0);
+    }
+
     // The real windows: every colour-keyed window's shape is exactly the
     // non-key pixels of what it shows.
     void realWindowsAreShapedByTheirPictures()

@@ -6,10 +6,12 @@
 
 #include "app/recorder.h"
 #include "logic/stats/run_tracker.h"
+#include "ui/image_control.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
 #include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
+#include "windows/panels/entry_pad_window.h"
 #include "windows/panels/history_window.h"
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
@@ -65,7 +67,7 @@ private slots:
     void f1AndTheFooterLeadToTheWindow();
     void platesOpenTheHistoryAndTheWatcher();
     void oddsFitTheirCells();
-    void dragMovesTheWindowAndAClickClosesIt();
+    void dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewhere();
 };
 
 void TestStatisticsWindow::missesCoverTheWholeRunWithOddsAndAlerts()
@@ -189,13 +191,16 @@ void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
     QVERIFY(stats.isVisible());
     stats.setNotice(QStringLiteral("已保存"));
     QCOMPARE(stats.noticeText(), QStringLiteral("已保存"));
-    QTest::mouseClick(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // a click on the tables: closes
+    QTest::mouseClick(&stats, Qt::LeftButton, {}, QPoint(200, 300)); // a click on the tables closes nothing
+    QVERIFY(stats.isVisible());
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::closeRect().center());
     QVERIFY(stats.isHidden());
 }
 
-// A drag from the bare window moves it (off the pad on a short screen); only a
-// click there closes it.
-void TestStatisticsWindow::dragMovesTheWindowAndAClickClosesIt()
+// A drag from the bare window moves it (off the pad on a short screen); a click
+// there leaves it open; its close plate or a press on another window closes it,
+// and that press still does its own work.
+void TestStatisticsWindow::dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewhere()
 {
     Program p;
     StatisticsWindow& stats = p.openStatistics();
@@ -216,6 +221,23 @@ void TestStatisticsWindow::dragMovesTheWindowAndAClickClosesIt()
     QVERIFY(stats.isVisible());
     QCOMPARE(stats.pos(), home + way);
     QTest::mouseClick(&stats, Qt::RightButton, {}, grip);
+    QCoreApplication::processEvents();
+    QVERIFY(stats.isVisible());
+    QTest::mousePress(&stats, Qt::RightButton, {}, StatisticsWindow::closeRect().center());
+    QVERIFY(stats.isHidden());
+
+    p.openStatistics();
+    QVERIFY(stats.isVisible());
+    Hotspot* peacock = p.recorder.Sr().buttons().An(kind::Peacock);
+    QTest::mousePress(peacock, Qt::LeftButton, {}, peacock->rect().center());
+    QCOMPARE(p.recorder.road().ResultLog[1], kind::Peacock);
+    QTRY_VERIFY(stats.isHidden());
+    // The footer's press, which toggles it, closes it once and does not open it again.
+    p.openStatistics();
+    BoardWindow& board = p.recorder.Bl();
+    QTest::mousePress(&board, Qt::LeftButton, {}, BoardWindow::footerRect(5).center());
+    QVERIFY(stats.isHidden());
+    QCoreApplication::processEvents();
     QVERIFY(stats.isHidden());
 }
 

@@ -18,6 +18,8 @@ import layout  # noqa: E402  (the layout numbers, read from src/windows/layout.h
 
 BINARY = os.environ.get("RR_BINARY", "road-recorder")
 L = layout.load()
+# Qt's scale factor the program runs with (the test's environment passes it on).
+DPR = float(os.environ.get("QT_SCALE_FACTOR") or 1)
 
 
 def middle(rect: tuple[int, int, int, int], origin: tuple[int, int] = (0, 0)) -> tuple[int, int]:
@@ -38,6 +40,22 @@ def screenshot() -> Image.Image:
 def screen_size() -> tuple[int, int]:
     w, h = xdotool("getdisplaygeometry").split()
     return int(w), int(h)
+
+
+def logical_screen() -> tuple[int, int]:
+    """The screen in Qt's pixels: the X screen over Qt's scale factor."""
+    w, h = screen_size()
+    return round(w / DPR), round(h / DPR)
+
+
+def layout_scale() -> float:
+    """The factor the program draws every window at on this screen."""
+    return L.fit_scale(*logical_screen())
+
+
+def to_screen(logical: float) -> int:
+    """One of Qt's coordinates in X pixels."""
+    return int(logical * DPR)
 
 
 def pointer() -> tuple[int, int]:
@@ -169,12 +187,14 @@ class App:
 
     def wait_ready(self, timeout: float = 10.0) -> None:
         """Waits until the board has painted its frame at its home place."""
-        w, _ = screen_size()
-        left = L.window_origin("Board", w)[0]
+        width, _ = logical_screen()
+        scale = layout_scale()
+        left, top = L.window_origin("Board", width, scale)
+        x, y, w, h = L.cell_rect(1, 1)
+        at = (to_screen(left + (x + w / 2) * scale), to_screen(top + (y + h / 2) * scale))
 
         def board_shown():
-            img = screenshot()
-            return img.getpixel((left + L.kBoardColumnX[1] + 5, L.kBoardFirstRowY + 5)) == (255, 255, 255)
+            return screenshot().getpixel(at) == (255, 255, 255)
 
         if not wait_until(board_shown, timeout):
             raise AssertionError("the board did not appear")

@@ -1,9 +1,10 @@
 """Start-up on screens of several sizes and scale factors: every window where
-BoardLeft puts it, its shape following its painted pixels, and no crash.
+BoardLeft puts it, drawn smaller by the layout's factor where the screen is
+shorter than the layout, its shape following its painted pixels, and no crash.
 
 Each case runs on an Xvfb of its own without a window manager, so positions are
 the program's own (a window manager may pull windows that reach below the
-screen back up). Geometry is read in physical pixels: logical * scale."""
+screen back up). Geometry is read in physical pixels: layout pixels * the layout's factor * Qt's scale."""
 import time
 import unittest
 
@@ -12,7 +13,7 @@ import rr_e2e as e
 DESKTOP = e.PrivateDisplay.DESKTOP
 WHITE = (255, 255, 255)
 # Logical sizes of the three windows shown at start-up.
-SIZES = {"board": (242, 749), "toolbar": (37, 633), "pad": (374, 67)}
+SIZES = {"board": e.L.window_size("Board"), "toolbar": e.L.window_size("Toolbar"), "pad": e.L.window_size("Pad")}
 CASES = [  # (screen, QT_SCALE_FACTOR)
     ("1024x768", None),  # first: it gives the reference pictures
     ("800x600", None),
@@ -29,13 +30,20 @@ def fit(corner: int, length: int, screen: int) -> int:
     return 0 if length >= screen else min(max(corner, 0), screen - length)
 
 
+def layout_factor(screen_width: int, screen_height: int, scale: float) -> float:
+    """The factor the program draws its windows at on this screen."""
+    return e.L.fit_scale(round(screen_width / scale), round(screen_height / scale))
+
+
 def expected_places(screen_width: int, screen_height: int, scale: float) -> dict[str, tuple[int, int]]:
-    """Logical top-left corners from BoardLeft = logical screen width - 300,
-    moved onto the screen where the layout does not fit it."""
+    """Logical top-left corners from BoardLeft = logical screen width - 300 layout
+    pixels, all at the layout's factor; the layout fits every screen."""
     width, height = round(screen_width / scale), round(screen_height / scale)
-    layout = {name: e.L.window_origin(window, width) for name, window in
+    factor = layout_factor(screen_width, screen_height, scale)
+    layout = {name: e.L.window_origin(window, width, factor) for name, window in
               (("board", "Board"), ("toolbar", "Toolbar"), ("pad", "Pad"))}
-    return {name: (fit(x, SIZES[name][0], width), fit(y, SIZES[name][1], height)) for name, (x, y) in layout.items()}
+    return {name: (fit(x, e.L.scaled(SIZES[name][0], factor), width), fit(y, e.L.scaled(SIZES[name][1], factor), height))
+            for name, (x, y) in layout.items()}
 
 
 def classify(pixel) -> str | None:
@@ -65,25 +73,29 @@ class Screens(unittest.TestCase):
             with self.subTest(screen=screen, scale=scale):
                 self.check_case(screen, scale, references)
 
-    def identify(self, pid: int, scale: float) -> dict[str, tuple[int, int, int, int]]:
+    def identify(self, pid: int, scale: float, factor: float) -> dict[str, tuple[int, int, int, int]]:
         found = {}
         for wid in e.windows_of(pid):
             x, y, w, h = e.window_geometry(wid)
             for name, (lw, lh) in SIZES.items():
-                if abs(w - lw * scale) <= 1 and abs(h - lh * scale) <= 1:
+                if abs(w - e.L.scaled(lw, factor) * scale) <= 1 and abs(h - e.L.scaled(lh, factor) * scale) <= 1:
                     found[name] = (x, y, w, h)
         return found
 
     def check_case(self, screen: str, scale_text: str | None, references) -> None:
-        scale = float(scale_text or 1)
+        qt_scale = float(scale_text or 1)
         width, height = map(int, screen.split("x"))
+        factor = layout_factor(width, height, qt_scale)
+        scale = qt_scale * factor  # X pixels per layout pixel
         with e.PrivateDisplay(screen, window_manager=False):
             env = {"QT_SCALE_FACTOR": scale_text} if scale_text else {}
             app = e.App(env)
             self.addCleanup(app.stop)
-            windows = e.wait_until(lambda: (lambda f: f if len(f) == 3 else None)(self.identify(app.proc.pid, scale)),
-                                   timeout=15)
-            self.assertIsNotNone(windows, f"board, toolbar and pad are up: {self.identify(app.proc.pid, scale)}")
+            windows = e.wait_until(
+                lambda: (lambda f: f if len(f) == 3 else None)(self.identify(app.proc.pid, qt_scale, factor)),
+                timeout=15)
+            self.assertIsNotNone(windows,
+                                 f"board, toolbar and pad are up: {self.identify(app.proc.pid, qt_scale, factor)}")
             # The first paint of the three has landed: the grid, the pad's end plate, a toolbar button.
             def painted(img) -> bool:
                 points = [(windows["board"], 12.5, 11.5, WHITE), (windows["pad"], 20, 20, None),
@@ -99,15 +111,18 @@ class Screens(unittest.TestCase):
 
             self.assertIsNotNone(e.wait_for_pixels(painted, timeout=10), "the windows are not painted")
 
-            for name, (lx, ly) in expected_places(width, height, scale).items():
-                x, y, _, _ = windows[name]
-                self.assertLessEqual(abs(x - lx * scale), 1, f"{name} x: {x} for logical {lx}")
-                self.assertLessEqual(abs(y - ly * scale), 1, f"{name} y: {y} for logical {ly}")
-            if (screen, scale_text) == ("800x600", None):
-                self.assertEqual(windows["pad"][0], 140)
+            for name, (lx, ly) in expected_places(width, height, qt_scale).items():
+                x, y, w, h = windows[name]
+                self.assertLessEqual(abs(x - lx * qt_scale), 1, f"{name} x: {x} for logical {lx}")
+                self.assertLessEqual(abs(y - ly * qt_scale), 1, f"{name} y: {y} for logical {ly}")
+                # The whole layout is on every one of these screens.
+                self.assertTrue(x >= 0 and y >= 0 and x + w <= width and y + h <= height, f"{name} is cut")
+            self.assertEqual(factor < 1, height / qt_scale < SIZES["board"][1], "drawn smaller where the board is taller")
 
             img = e.screenshot()
             self.assertEqual(img.size, (width, height))
+            # The shape hides every pixel of the key colour, at any scale.
+            self.assertNotIn((255, 0, 255), set(img.getdata()), "the colour key shows")
             bx, by, _, _ = windows["board"]
 
             def at(lx: float, ly: float) -> tuple[int, int]:
@@ -158,7 +173,7 @@ class Screens(unittest.TestCase):
             help_button = (tx + int(16 * scale), ty + int((355 + 11) * scale))
             if help_button[1] < height:
                 e.click(*help_button)
-                help_size = (round(242 * scale), round(713 * scale))
+                help_size = tuple(e.L.scaled(v, factor) * qt_scale for v in e.L.window_size("Help"))
 
                 def help_window():
                     for wid in e.windows_of(app.proc.pid):

@@ -1,7 +1,8 @@
 """The statistics window on a real display: opened and closed from the board's
-footer, closed by a click on itself, moved by a drag from itself; keys entered
+footer, closed by its own plate (not by a press on itself), moved by a drag from itself; keys entered
 on a clicked board."""
 import os
+import time
 import unittest
 
 import rr_e2e as e
@@ -38,7 +39,10 @@ class StatisticsOnScreen(e.E2ETestCase):
         e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
         self.assertTrue(e.wait_until(self.stats_shown))
         e.click(200, 300)  # on the window itself
-        self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a press on the window did not close it")
+        time.sleep(0.5)  # to see that it does NOT close
+        self.assertTrue(self.stats_shown(), "a press on the window closed it")
+        e.click(*e.middle(L.kStatisticsClose, L.window_origin("Statistics", e.screen_size()[0])))
+        self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "its close plate did not close it")
 
     def test_a_drag_moves_the_window_and_keeps_it_open(self):
         e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
@@ -54,8 +58,9 @@ class StatisticsOnScreen(e.E2ETestCase):
         want = (start[0] + 150, start[1] + 60)
         self.assertEqual(e.wait_position(wid, want, 2), want, "the drag did not move it")
         self.assertTrue(e.find_window(self.app.proc.pid, size), "the drag closed it")
-        e.click(want[0] + 200, want[1] + 300)
-        self.assertTrue(e.wait_until(lambda: not e.find_window(self.app.proc.pid, size)), "a click did not close it")
+        e.click(*e.middle(L.kStatisticsClose, want))
+        self.assertTrue(e.wait_until(lambda: not e.find_window(self.app.proc.pid, size)),
+                        "its close plate did not close it")
 
     def test_keys_enter_spins_on_a_clicked_board(self):
         cell = e.middle(L.cell_rect(1, 3), (self.left, 0))  # row 1, peacock column

@@ -126,7 +126,7 @@ void BoardWindow::refresh()
     // costs the X backing store more than repainting the grid from the face:
     // then the face's pixels move and the grid goes on screen in one rectangle.
     bool oneRectangle = false;
-    if (!m_updatePending && isVisible()) {
+    if (!m_updatePending && isVisible() && scale() == 1.0) { // scrolls move whole window pixels
         const ColumnMoves from
             = columnMoves([this, &now](int shownRow, int nowRow) { return sameColumns(now, shownRow, nowRow); });
         // The face holds what the window shows (every paint copies it there),
@@ -190,7 +190,7 @@ void BoardWindow::refresh()
         }
         QRegion region;
         region.setRects(dirty.data(), static_cast<int>(dirty.size()));
-        update(region);
+        updateLayout(region);
     }
 }
 
@@ -463,7 +463,7 @@ const QImage& BoardWindow::cellPicture(const CellKey& key)
 
 void BoardWindow::makeFace()
 {
-    if (!m_face.isNull() || background().isNull() || background().devicePixelRatio() != 1.0)
+    if (!m_face.isNull() || background().isNull() || background().devicePixelRatio() != 1.0 || scale() != 1.0)
         return;
     // The ground as the window paints it: the back colour under the picture.
     m_face = QImage(kFaceRect.size(), QImage::Format_RGB32);
@@ -589,7 +589,7 @@ void BoardWindow::mouseMoveEvent(QMouseEvent* event)
         PictureWindow::mouseMoveEvent(event); // a drag from the frame may cross the cells
         return;
     }
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = layoutPos(event);
     // The footer opens the statistics: say so where the pointer is.
     const bool overFooter = footerAt(pos) != 0;
     if (overFooter != (cursor().shape() == Qt::PointingHandCursor)) {
@@ -610,7 +610,7 @@ void BoardWindow::mouseMoveEvent(QMouseEvent* event)
 
 void BoardWindow::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = layoutPos(event);
     if (const int column = footerAt(pos); column != 0) {
         event->accept();
         emit footerPressed(event->button());

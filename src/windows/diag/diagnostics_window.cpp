@@ -112,7 +112,8 @@ DiagnosticsWindow::DiagnosticsWindow(const RecorderModel& model, RandomSource& r
         .band = WindowBand::Ordinary,
         .drag = DragTrigger::None,
         .role = WindowRole::Main,
-        .sizeFromBackground = false}), // a sample shows at its size, clipped to the panel
+        .sizeFromBackground = false, // a sample shows at its size, clipped to the panel
+        .scalable = false}), // a developer's panel, the screen's size
     m_model(model),
     m_random(random),
     m_probe{.cursor = [] { return platform::cursorPosition(); },

@@ -23,7 +23,7 @@ AlertStripWindow::AlertStripWindow(const RunTracker& run, int boardLeft) :
 
 QPoint AlertStripWindow::homePosition(int boardLeft)
 {
-    return QPoint(boardLeft, 0) + layout::kAlertsFromLeft;
+    return QPoint(boardLeft, 0) + scaled(layout::kAlertsFromLeft);
 }
 
 QRect AlertStripWindow::slotRect(int column)

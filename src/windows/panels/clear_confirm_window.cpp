@@ -16,7 +16,7 @@ ClearConfirmWindow::ClearConfirmWindow(const RecorderModel& model) :
 
 void ClearConfirmWindow::Form_Load()
 {
-    move(QPoint(m_model.state().BoardLeft, 0) + layout::kConfirmFromLeft);
+    move(QPoint(m_model.state().BoardLeft, 0) + scaled(layout::kConfirmFromLeft));
     setBackground(platform::asset(QStringLiteral("confirm/background.gif")));
     m_buttons.add(kYes, layout::kConfirmYes, QStringLiteral("confirm/hover0.gif"), QStringLiteral("清除记录"));
     m_buttons.add(kNo, layout::kConfirmNo, QStringLiteral("confirm/hover1.gif"), QStringLiteral("不清除记录"));

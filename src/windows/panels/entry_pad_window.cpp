@@ -43,7 +43,7 @@ EntryPadWindow::EntryPadWindow(const RecorderModel& model) :
 
 void EntryPadWindow::Form_Load()
 {
-    move(QPoint(m_model.state().BoardLeft, 0) + layout::kPadFromLeft);
+    move(QPoint(m_model.state().BoardLeft, 0) + scaled(layout::kPadFromLeft));
     setBackground(platform::asset(QStringLiteral("pad/background.gif")));
     m_TimSan.setInterval(1000);
     for (int i = 1; i <= 8; ++i) {
@@ -57,7 +57,7 @@ void EntryPadWindow::Form_Load()
     m_buttons.hideAllPlates();
     m_ImSanPicture = platform::asset(QStringLiteral("pad/marker.gif"));
     m_ImSanVisible = true;
-    update(layout::kPadMarker);
+    updateLayout(layout::kPadMarker);
     m_TimSan.start();
 }
 
@@ -85,7 +85,7 @@ void EntryPadWindow::Form_MouseMove(QMouseEvent*)
 void EntryPadWindow::TimSan_Timer()
 {
     m_ImSanVisible = !m_ImSanVisible;
-    update(layout::kPadMarker); // nothing while the pad is hidden
+    updateLayout(layout::kPadMarker); // nothing while the pad is hidden
     emit ticked();
 }
 
@@ -119,7 +119,7 @@ QRect EntryPadWindow::contentCover(const QPainter&) const
 // the plates lit. Dark, it is bare surface.
 bool EntryPadWindow::overLitMarker(const QMouseEvent* event) const
 {
-    return m_ImSanVisible && layout::kPadMarker.contains(event->position().toPoint());
+    return m_ImSanVisible && layout::kPadMarker.contains(layoutPos(event));
 }
 
 void EntryPadWindow::mousePressEvent(QMouseEvent* event)

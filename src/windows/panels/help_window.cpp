@@ -13,7 +13,7 @@ HelpWindow::HelpWindow(const RecorderModel& model) :
 void HelpWindow::Form_Load()
 {
     setBackColour(QColor(0x80, 0x80, 0x80));
-    move(QPoint(m_model.state().BoardLeft, 0) + layout::kHelpFromLeft);
+    move(QPoint(m_model.state().BoardLeft, 0) + scaled(layout::kHelpFromLeft));
     setBackground(platform::asset(QStringLiteral("help/background.gif")));
     m_buttons.add(1, layout::kHelpGuide, QStringLiteral("help/link1.gif"));
     m_buttons.add(2, layout::kHelpAbout, QStringLiteral("help/link2.gif"));

@@ -174,7 +174,7 @@ void HistoryWindow::showProgress(qsizetype done, qsizetype total)
     m_saveDone = done;
     m_saveTotal = total;
     m_status = QStringLiteral("正在保存 %1 局…").arg(total);
-    update(kStatus);
+    updateLayout(kStatus);
     emit saveProgress(done, total);
 }
 
@@ -182,7 +182,7 @@ void HistoryWindow::showSaved(const QString& path, const journal::SaveResult& re
 {
     m_saving = false;
     m_status = result.ok ? QStringLiteral("已保存 %1 局").arg(count) : QStringLiteral("保存失败：") + result.cause;
-    update(kStatus);
+    updateLayout(kStatus);
     emit saved(path, result.ok);
 }
 
@@ -194,7 +194,7 @@ int HistoryWindow::saveBarFilled() const
 
 void HistoryWindow::Form_MouseDown(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = layoutPos(event);
     if (closeButton().contains(pos)) {
         hide();
     } else if (saveButton().contains(pos)) {

@@ -1,6 +1,8 @@
 #include "windows/panels/statistics_window.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -69,7 +71,7 @@ StatisticsWindow::StatisticsWindow(const RecorderModel& model, const RunTracker&
 
 QPoint StatisticsWindow::homePosition(int boardLeft)
 {
-    return {std::max(0, boardLeft + layout::kStatisticsFromLeft.x()), layout::kStatisticsFromLeft.y()};
+    return {std::max(0, boardLeft + scaled(layout::kStatisticsFromLeft.x())), scaled(layout::kStatisticsFromLeft.y())};
 }
 
 QRect StatisticsWindow::periodRect(int index)
@@ -114,8 +116,33 @@ void StatisticsWindow::refresh()
 void StatisticsWindow::showEvent(QShowEvent* event)
 {
     PictureWindow::showEvent(event);
-    m_closeOnRelease = false; // a press from before it was hidden closes nothing
+    m_closing = false;
+    qApp->installEventFilter(this);
     update(); // hidden, it skipped the changes
+}
+
+void StatisticsWindow::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    PictureWindow::hideEvent(event);
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !m_closing) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget && widget->window() != this) {
+            // After the press has done its work: the footer's press, which
+            // toggles this window, then finds it open and closes it only once.
+            m_closing = true;
+            QTimer::singleShot(0, this, [this] {
+                if (std::exchange(m_closing, false))
+                    hide();
+            });
+        }
+    }
+    return PictureWindow::eventFilter(watched, event);
 }
 
 void StatisticsWindow::setPeriod(Period period)
@@ -179,7 +206,7 @@ QString StatisticsWindow::chartTitle() const
 
 void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = layoutPos(event);
     for (int i = 0; i < static_cast<int>(kPeriods.size()); ++i) {
         if (periodRect(i).contains(pos)) {
             setPeriod(kPeriods[static_cast<std::size_t>(i)]);
@@ -211,19 +238,10 @@ void StatisticsWindow::Form_MouseDown(QMouseEvent* event)
         scrollChart(-kChartColumns / 2);
         return;
     }
-    if (layout::kStatisticsChartBar.contains(pos) || chartRect().contains(pos))
-        return; // the chart is read, not a button
-    // Closed by the release, unless the press became a drag: the window can be
-    // moved off whatever it covers (the pad on a short screen).
-    m_closeOnRelease = true;
-}
-
-void StatisticsWindow::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool moved = manualDragActive();
-    PictureWindow::mouseReleaseEvent(event);
-    if (std::exchange(m_closeOnRelease, false) && !moved)
+    if (layout::kStatisticsClose.contains(pos))
         hide();
+    // Anywhere else a press only arms a drag: the window can be moved off
+    // whatever it covers (the pad on a short screen).
 }
 
 void StatisticsWindow::wheelEvent(QWheelEvent* event)
@@ -359,6 +377,19 @@ void StatisticsWindow::paintControls(QPainter& painter)
     painter.drawText(layout::kStatisticsHistoryPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("历史"));
     painter.drawText(layout::kStatisticsWatcherPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("看屏"));
     painter.drawText(layout::kStatisticsSettingsPlate.adjusted(1, 1, -1, -1), Qt::AlignCenter, QStringLiteral("设置"));
+    // The close plate is the window's own drawing, on the title bar.
+    const QRect close = layout::kStatisticsClose;
+    painter.setPen(QColor(90, 92, 100));
+    painter.setBrush(QColor(236, 236, 240));
+    painter.drawRoundedRect(QRectF(close).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::black);
+    painter.drawText(close, Qt::AlignCenter, QStringLiteral("关闭"));
+}
+
+QRect StatisticsWindow::closeRect()
+{
+    return layout::kStatisticsClose;
 }
 
 QRect StatisticsWindow::historyPlateRect()

@@ -20,9 +20,9 @@ class RunTracker;
 // Statistics beside the board: a row per board column for the chosen period
 // (the newest 46, 30 or 100 spins, or all) and for the whole run, with how
 // unusual each current miss is under the game's weights, and the 禽 / 兽 streak
-// chart. Opened and closed by a press on the board's footer or F1; a click on
-// the window outside its controls closes it, a drag from there moves it. Figures are worked out only while
-// it is shown.
+// chart. Opened and closed by a press on the board's footer or F1; closed by
+// its 关闭 plate or a press on any other window of the program; a drag from its
+// bare surface moves it. Figures are worked out only while it is shown.
 class StatisticsWindow : public PictureWindow
 {
     Q_OBJECT
@@ -80,6 +80,7 @@ public:
     static QRect simulatedToggleRect();
     static QRect historyPlateRect(); // opens the journal's history
     static QRect watcherPlateRect(); // opens the watcher
+    static QRect closeRect();
     static QRect chartBackRect();
     static QRect chartForwardRect();
     static QRect chartRect();
@@ -96,9 +97,11 @@ signals:
 protected:
     void paintContent(QPainter& painter) override;
     void Form_MouseDown(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // While shown: a press on another of the program's windows closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Figures
@@ -123,7 +126,7 @@ private:
     QString m_watchNotice;
     QStringList m_unavailableKeys;
     int m_chartScroll{0};
-    bool m_closeOnRelease{false}; // a press on the bare window: a click closes, a drag moves
+    bool m_closing{false}; // a press elsewhere: closed once that press has done its own work
     mutable std::optional<Figures> m_figures; // dropped on every change of the run or the period
 };
 

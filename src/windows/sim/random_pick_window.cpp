@@ -20,7 +20,7 @@ RandomPickWindow::RandomPickWindow(const RecorderModel& model, PickCounters& cou
 
 void RandomPickWindow::Form_Load()
 {
-    move(QPoint(m_model.state().BoardLeft, 0) + layout::kPickFromLeft);
+    move(QPoint(m_model.state().BoardLeft, 0) + scaled(layout::kPickFromLeft));
     setBackground(platform::asset(QStringLiteral("pick/background.gif")));
     m_TimZP.stop();
     m_TimZP.setInterval(100);

@@ -22,7 +22,7 @@ SimulatorWindow::SimulatorWindow(const RecorderModel& model, SimCounters& counte
 
 void SimulatorWindow::Form_Load()
 {
-    move(QPoint(m_model.state().BoardLeft, 0) + layout::kSimulatorFromLeft);
+    move(QPoint(m_model.state().BoardLeft, 0) + scaled(layout::kSimulatorFromLeft));
     setBackground(platform::asset(QStringLiteral("sim/background.gif")));
     m_TimSan.stop();
     m_TimSan.setInterval(100);

@@ -68,7 +68,7 @@ WatcherWindow::WatcherWindow(WatchController& controller) :
     });
     connect(&m_controller, &WatchController::previewChanged, this, [this] {
         if (isVisible())
-            update(kPreview);
+            updateLayout(kPreview);
     });
 }
 
@@ -90,14 +90,14 @@ QRect WatcherWindow::slotRect(int cell, int nth)
 
 QPoint WatcherWindow::homePosition(int boardLeft)
 {
-    return {std::max(0, boardLeft + layout::kWatchFromLeft.x()), layout::kWatchFromLeft.y()};
+    return {std::max(0, boardLeft + scaled(layout::kWatchFromLeft.x())), scaled(layout::kWatchFromLeft.y())};
 }
 
 void WatcherWindow::Form_Load()
 {
     setAttribute(Qt::WA_ShowWithoutActivating); // the player is at the game
     setBackground(platform::asset(QStringLiteral("watch/background.gif")));
-    resize(kSize);
+    setLayoutSize(kSize);
     const QString tips[4] = {QStringLiteral("选区：拖出游戏显示结果的区域"), QStringLiteral("看屏开/关"),
         QStringLiteral("全部忘记，重新学习"), QStringLiteral("关闭看屏窗口（看屏照常进行）")};
     for (int i = 0; i < 4; ++i)
