@@ -47,7 +47,7 @@ class StatisticsOnScreen(e.E2ETestCase):
     def test_a_drag_moves_the_window_and_keeps_it_open(self):
         e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
         self.assertTrue(e.wait_until(self.stats_shown), "a footer press did not open the statistics")
-        size = (530, 642)
+        size = L.window_size("Statistics")
         wid = e.wait_until(lambda: e.find_window(self.app.proc.pid, size), 10)
         self.assertTrue(wid, "no statistics window of its size")
         start = e.settled_position(wid)
