@@ -293,6 +293,11 @@ void Recorder::enterSpin(ResultKind kind, SpinSource source)
         m_model.enterCorrection(correction);
         return;
     }
+    // Or a spin picked in the history, of any run.
+    if (auto* history = historyWindow(); history && history->isVisible() && history->pickedSpin() >= 0) {
+        history->enter(kind, source);
+        return;
+    }
     m_model.enterSpin(kind, source);
 }
 
@@ -629,6 +634,8 @@ HistoryWindow& Recorder::History()
     const QPoint home = QPoint(m_model.state().BoardLeft, 0) + PictureWindow::scaled(layout::kHistoryFromLeft);
     w->Form_Load(QPoint(std::max(0, home.x()), home.y()));
     attachKeys(*w);
+    connect(w, &HistoryWindow::correctionRequested, this,
+        [this](const Correction& correction) { m_model.correctSpin(correction); });
     restorePlace(WindowId::History, *w);
     return *w;
 }

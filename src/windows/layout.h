@@ -30,7 +30,7 @@ inline constexpr QPoint kToolbarFromBoard{242, 60};
 // The statistics, history and watcher windows: this far left of BoardLeft,
 // never past the screen's left edge.
 inline constexpr QPoint kStatisticsFromLeft{-724, 4};
-inline constexpr QPoint kHistoryFromLeft{-380, 60};
+inline constexpr QPoint kHistoryFromLeft{-500, 60};
 inline constexpr QPoint kWatchFromLeft{-350, 40};
 inline constexpr QPoint kSettingsFromLeft{-320, 140};
 
@@ -107,6 +107,8 @@ inline constexpr std::array<int, 4> kHistoryColumnLeft{10, 140, 270, 350};
 inline constexpr QRect kHistorySave{10, 284, 120, 24};
 inline constexpr QRect kHistoryClose{270, 284, 80, 24};
 inline constexpr QRect kHistoryStatus{134, 284, 132, 24};
+// The picked run's spins, beside the runs on the same rows (left edge, one past the right).
+inline constexpr std::array<int, 2> kHistorySpinColumn{362, 470};
 
 // Settings window: a row per choice, its label at the left and its plates one
 // step apart (the first plate's top is the row's), then the table's name, the

@@ -3,6 +3,7 @@
 #include "logic/journal/journal.h"
 #include "logic/journal/journal_link.h"
 #include "logic/model/recorder_model.h"
+#include "windows/layout.h"
 #include "windows/panels/history_window.h"
 
 using namespace rr;
@@ -84,6 +85,103 @@ private slots:
 
         QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::closeButton().center());
         QVERIFY(window.isHidden());
+    }
+
+    // The picked run's spins listed beside the runs, past the board's 46 rows;
+    // a spin of an earlier run changed, removed and put in through the list
+    // reaches the journal and its CSV, a spin of the current run the model.
+    void correctsSpinsOfAnyRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RecorderModel model;
+        journal::Journal journal(dir.path() + QStringLiteral("/road-recorder"));
+        journal::JournalLink link(model, journal);
+        constexpr int kEarlier = 60;
+        for (int i = 0; i < kEarlier; ++i)
+            model.recordSpin(ResultKind(1 + i % 8), SpinSource::Pad);
+        model.clearRecord();
+        for (ResultKind k : {1, 2, 3})
+            model.recordSpin(k, SpinSource::Pad);
+
+        HistoryWindow window(journal);
+        window.Form_Load(QPoint(0, 0));
+        window.show();
+        QTRY_COMPARE(window.runs().size(), 2u);
+        QVERIFY(window.runs()[0].current);
+        QVERIFY(!window.runs()[1].current);
+        const std::int64_t earlierId = window.runs()[1].id;
+        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(60, 52 + 16 + 8)); // the earlier run
+        QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier));
+
+        // The wheel over the list of spins scrolls it a page a notch: spin 51 is on screen.
+        const int column = (layout::kHistorySpinColumn[0] + layout::kHistorySpinColumn[1]) / 2;
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(QPointF(column, 100), window.mapToGlobal(QPointF(column, 100)), {}, QPoint(0, -120),
+                Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&window, &wheel);
+        }
+        const int row = 50 - 42; // three pages of 14 rows down
+        QCOMPARE(HistoryWindow::spinRowAt(QPoint(column, 52 + row * 16 + 8)), row);
+        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(column, 52 + row * 16 + 8));
+        QCOMPARE(window.pickedSpin(), 50);
+
+        // Change spin 51 (a 3 entered) to 7; it is marked corrected.
+        QCOMPARE(window.spins()[50].code, ResultKind(3));
+        window.enter(7, SpinSource::Key);
+        QCOMPARE(window.pickedSpin(), -1);
+        QTRY_COMPARE(window.spins()[50].code, ResultKind(7));
+        QCOMPARE(window.spins()[50].mark, QStringLiteral("corrected"));
+
+        // Delete removes spin 11; Insert then an entry puts a 10 before the first.
+        window.pickSpin(10);
+        QTest::keyClick(&window, Qt::Key_Delete);
+        QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier - 1));
+        window.pickSpin(0);
+        QTest::keyClick(&window, Qt::Key_Insert);
+        QVERIFY(window.insertingBefore());
+        window.enter(10, SpinSource::Key);
+        QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier));
+        QCOMPARE(window.spins()[0].code, ResultKind(10));
+        QCOMPARE(window.spins()[0].mark, QStringLiteral("inserted"));
+        QCOMPARE(window.spins()[1].code, ResultKind(1));
+        QCOMPARE(window.spins()[11].code, ResultKind(4)); // the spin after the removed one
+        QCOMPARE(window.spins()[50].code, ResultKind(7));
+        // Esc leaves without change.
+        window.pickSpin(5);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(window.pickedSpin(), -1);
+
+        // The earlier run's CSV shows it; the current run, in the model, is untouched.
+        QCOMPARE(model.runSpins().size(), std::size_t(3));
+        QCOMPARE(window.runs()[1].id, earlierId);
+        const QString path = dir.filePath(QStringLiteral("earlier.csv"));
+        window.setFileChooser([&](const QString&) { return path; });
+        QSignalSpy saved(&window, &HistoryWindow::saved);
+        window.saveRun(1);
+        QVERIFY(saved.wait(10000));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), kEarlier + 1);
+        QVERIFY2(lines[1].startsWith(QLatin1String("1,")) && lines[1].endsWith(QStringLiteral(",10,鲨鱼,key,inserted")),
+            qPrintable(lines[1]));
+        QVERIFY2(lines[51].startsWith(QLatin1String("51,")) && lines[51].endsWith(QLatin1String(",corrected")),
+            qPrintable(lines[51]));
+        QVERIFY2(lines[51].contains(QLatin1String(",7,")), qPrintable(lines[51]));
+
+        // The current run: the correction is asked of the model, which the journal follows.
+        QSignalSpy asked(&window, &HistoryWindow::correctionRequested);
+        connect(&window, &HistoryWindow::correctionRequested, &model,
+            [&](const Correction& correction) { model.correctSpin(correction); });
+        window.pick(0);
+        QTRY_COMPARE(window.spins().size(), std::size_t(3));
+        window.pickSpin(1);
+        window.enter(8, SpinSource::Pad);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(model.runSpins()[1].kind, ResultKind(8));
+        QTRY_COMPARE(window.spins()[1].code, ResultKind(8));
+        QCOMPARE(window.spins()[1].mark, QStringLiteral("corrected"));
     }
 
     // A run of more than 100,000 spins: the windows' thread stays free while it

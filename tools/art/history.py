@@ -7,7 +7,7 @@ from common import LAYOUT, cjk, latin, new, save_gif, save_preview, text_centere
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
                      round_mask)
 
-W, H = 360, 318
+W, H = 480, 318
 TITLE = (6, 27)  # title strip rows, inclusive
 # The places the window paints into and takes presses on (src/windows/layout.h).
 _LEFTS = LAYOUT.kHistoryColumnLeft
@@ -22,24 +22,27 @@ LILAC = (223, 209, 228)
 BUTTON_TOP, BUTTON_BOTTOM = (90, 94, 112), (44, 46, 58)
 
 
+SPIN_LEFT, SPIN_RIGHT = LAYOUT.kHistorySpinColumn[0], LAYOUT.kHistorySpinColumn[1] - 1
+
+
 def rows_bottom() -> int:
     return ROWS_TOP + ROW_H * ROWS - 1
 
 
-def draw_list(d: ImageDraw.ImageDraw) -> None:
-    left, right, top, bottom = LIST_LEFT, LIST_RIGHT, HEADER_TOP, rows_bottom()
+def draw_list(d: ImageDraw.ImageDraw, left: int = LIST_LEFT, right: int = LIST_RIGHT, columns=COLUMNS) -> None:
+    top, bottom = HEADER_TOP, rows_bottom()
     d.line([(left - 1, top - 1), (right + 1, top - 1)], fill=opaque(METAL_DARK))
     d.line([(left - 1, top - 1), (left - 1, bottom + 1)], fill=opaque(METAL_SHADOW))
     d.line([(right + 1, top), (right + 1, bottom + 1)], fill=opaque(METAL_LIGHT))
     d.line([(left - 1, bottom + 1), (right + 1, bottom + 1)], fill=opaque(METAL_LIGHT))
     d.rectangle([left, top, right, top + HEADER_H - 1], fill=opaque(LILAC))
-    for x0, x1, name in COLUMNS:
+    for x0, x1, name in columns:
         text_centered(d, (x0, top, x1 + 1, top + HEADER_H), name, cjk(12), opaque((40, 30, 60)))
     for r in range(ROWS):
         y0 = ROWS_TOP + r * ROW_H
         d.rectangle([left, y0, right, y0 + ROW_H - 1], fill=opaque(WHITE))
         d.line([(left, y0 + ROW_H - 1), (right, y0 + ROW_H - 1)], fill=opaque(GRID))
-    for x0, _, _ in COLUMNS[1:]:
+    for x0, _, _ in columns[1:]:
         d.line([(x0 - 1, top), (x0 - 1, bottom)], fill=opaque(GRID))
 
 
@@ -61,6 +64,7 @@ def draw_panel():
     d.line([(6, TITLE[1] + 1), (W - 7, TITLE[1] + 1)], fill=opaque(METAL_SHADOW))
     text_centered(d, (6, TITLE[0], W - 6, TITLE[1] + 1), "历史记录", cjk(14), opaque((30, 32, 40)))
     draw_list(d)
+    draw_list(d, SPIN_LEFT, SPIN_RIGHT, [(SPIN_LEFT, SPIN_RIGHT, "")])
     for x, y, w, h, text in BUTTONS:
         panel.alpha_composite(button(w, h, text), (x, y))
     rim = new(W, H)

@@ -159,11 +159,23 @@ void Journal::takeBack()
 
 void Journal::correct(const Correction& correction, std::int32_t boardRows, bool takenBack)
 {
-    const QDateTime now = m_clock();
     if (takenBack) {
-        queue({.kind = Change::Kind::TakeBackCorrection, .time = now.toMSecsSinceEpoch(), .boardRows = boardRows});
+        queue(
+            {.kind = Change::Kind::TakeBackCorrection, .time = m_clock().toMSecsSinceEpoch(), .boardRows = boardRows});
         return;
     }
+    queueCorrection(0, correction, boardRows);
+}
+
+void Journal::correctRun(std::int64_t runId, const Correction& correction, std::int32_t boardRows)
+{
+    if (runId != 0)
+        queueCorrection(runId, correction, boardRows);
+}
+
+void Journal::queueCorrection(std::int64_t runId, const Correction& correction, std::int32_t boardRows)
+{
+    const QDateTime now = m_clock();
     const char* what = correction.what == CorrectionKind::Change ? "change"
         : correction.what == CorrectionKind::Remove              ? "remove"
                                                                  : "insert";
@@ -172,6 +184,7 @@ void Journal::correct(const Correction& correction, std::int32_t boardRows, bool
         .utcOffset = now.offsetFromUtc(),
         .code = correction.kind,
         .source = sourceName(correction.source),
+        .run = runId,
         .boardRows = boardRows,
         .what = QString::fromLatin1(what),
         .spin = correction.spin});
@@ -224,7 +237,10 @@ void Journal::runs(std::function<void(const std::vector<RunInfo>&)> done)
 {
     post([this, done = std::move(done)] {
         writeWaiting();
-        answer(done, ensureOpen(false) ? m_store->runs() : std::vector<RunInfo>{});
+        std::vector<RunInfo> runs = ensureOpen(false) ? m_store->runs() : std::vector<RunInfo>{};
+        for (RunInfo& info : runs)
+            info.current = info.id == m_run;
+        answer(done, std::move(runs));
     });
 }
 
@@ -411,8 +427,9 @@ WriteStatus Journal::apply(
         return status;
     }
     case Change::Kind::Correct:
-        boardRows = change.boardRows;
-        return run != 0 ? m_store->correct(run,
+        if (change.run == 0)
+            boardRows = change.boardRows;
+        return (change.run != 0 ? change.run : run) != 0 ? m_store->correct(change.run != 0 ? change.run : run,
                    {.what = change.what,
                        .spin = change.spin,
                        .code = change.code,
@@ -420,7 +437,7 @@ WriteStatus Journal::apply(
                        .time = change.time,
                        .utcOffset = change.utcOffset,
                        .boardRows = change.boardRows})
-                        : WriteStatus::Ok;
+                                                         : WriteStatus::Ok;
     case Change::Kind::TakeBackCorrection:
         boardRows = change.boardRows;
         return run != 0 ? m_store->takeBackCorrection(run, change.time, change.boardRows) : WriteStatus::Ok;

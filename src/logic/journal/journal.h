@@ -62,6 +62,8 @@ public:
     /* A correction of the run's spins (takenBack: the newest correction taken
        back); boardRows: the rows on the board after it. */
     void correct(const Correction& correction, std::int32_t boardRows, bool takenBack);
+    // The same for a spin of an earlier run, not the one being written.
+    void correctRun(std::int64_t runId, const Correction& correction, std::int32_t boardRows);
     // The confirmed clear: the run ends; the next spin starts a new one.
     void endRun();
     /* Spins join runId from now on; boardRows: the rows it put back on the board. */
@@ -101,7 +103,7 @@ private:
         std::int32_t utcOffset{0};
         ResultKind code{0};
         QString source;
-        std::int64_t run{0}; // Continue
+        std::int64_t run{0}; // Continue; Correct: another run than the one written (0: that one)
         std::int32_t boardRows{0}; // Continue, Correct, TakeBackCorrection
         QString what; // Correct: "change", "remove" or "insert"
         std::int64_t spin{0}; // Correct
@@ -109,6 +111,7 @@ private:
     // Why changes wait; None while everything is written.
     enum class Cause { None, Busy, Full, Denied, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Other };
 
+    void queueCorrection(std::int64_t runId, const Correction& correction, std::int32_t boardRows);
     void post(Op op);
     void queue(Change change);
     void run();

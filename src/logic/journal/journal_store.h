@@ -29,6 +29,7 @@ struct RunInfo
     std::int32_t spins{0}; // not taken back
     std::int32_t boardRows{0}; // rows on the board after the last change
     bool cleared{false}; // ended by a confirmed clear
+    bool current{false}; // the run this start writes to (Journal::runs)
 };
 
 struct SpinRow

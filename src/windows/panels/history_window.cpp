@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "logic/journal/save_file.h"
+#include "logic/road/statistics.h"
 #include "ui/platform.h"
 
 namespace rr {
@@ -23,6 +25,9 @@ constexpr int kListRight = layout::kHistoryColumnLeft.back() - 1;
 constexpr int kRowsTop = layout::kHistoryRowsTop;
 constexpr int kRowHeight = layout::kHistoryRowHeight;
 constexpr QRect kStatus = layout::kHistoryStatus;
+constexpr int kSpinLeft = layout::kHistorySpinColumn.front();
+constexpr int kSpinRight = layout::kHistorySpinColumn.back() - 1;
+constexpr QColor kPickFill{255, 226, 120};
 // Spins made into CSV and written at a time: a run of 100,000 moves the bar 50 times.
 constexpr qsizetype kSavePiece = 2000;
 
@@ -69,9 +74,94 @@ void HistoryWindow::refresh()
 void HistoryWindow::showRuns(const std::vector<journal::RunInfo>& runs)
 {
     m_runs.assign(runs.rbegin(), runs.rend());
-    m_picked = std::min(m_picked, static_cast<int>(m_runs.size()) - 1);
+    // The picked run stays picked when runs were added in front of it.
+    const auto found = std::find_if(
+        m_runs.begin(), m_runs.end(), [this](const journal::RunInfo& info) { return info.id == m_pickedRunId; });
+    m_picked = found != m_runs.end() ? static_cast<int>(found - m_runs.begin()) : -1;
     m_first = std::clamp(m_first, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
+    loadSpins();
     update();
+}
+
+void HistoryWindow::loadSpins()
+{
+    if (m_picked < 0) {
+        showSpins(0, std::make_shared<const std::vector<journal::SpinRow>>());
+        return;
+    }
+    m_journal.runSpins(
+        m_pickedRunId, [self = QPointer(this), id = m_pickedRunId](const journal::Journal::SharedSpins& spins) {
+            if (self)
+                self->showSpins(id, spins);
+        });
+}
+
+void HistoryWindow::showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins)
+{
+    if (runId != m_pickedRunId) // another run was picked meanwhile
+        return;
+    m_spins = spins;
+    const int count = static_cast<int>(m_spins->size());
+    if (m_pickedSpin > count || (m_pickedSpin == count && !m_insertBefore))
+        leavePick();
+    m_firstSpin = std::clamp(m_firstSpin, 0, std::max(0, count - kVisibleRows));
+    update();
+}
+
+int HistoryWindow::spinRowAt(const QPoint& pos)
+{
+    if (pos.x() < kSpinLeft || pos.x() > kSpinRight || pos.y() < kRowsTop)
+        return -1;
+    const int row = (pos.y() - kRowsTop) / kRowHeight;
+    return row < kVisibleRows ? row : -1;
+}
+
+void HistoryWindow::pickSpin(std::int64_t spin)
+{
+    m_pickedSpin = spin >= 0 && spin < static_cast<std::int64_t>(m_spins->size()) ? spin : -1;
+    m_insertBefore = false;
+    if (m_pickedSpin >= 0)
+        setFocus(Qt::OtherFocusReason); // for Delete, Insert and Esc
+    update();
+}
+
+void HistoryWindow::leavePick()
+{
+    m_pickedSpin = -1;
+    m_insertBefore = false;
+    update();
+}
+
+void HistoryWindow::enter(ResultKind kind, SpinSource source)
+{
+    if (m_pickedSpin < 0)
+        return;
+    correct({m_insertBefore ? CorrectionKind::Insert : CorrectionKind::Change, m_pickedSpin, kind, source});
+}
+
+void HistoryWindow::removePicked()
+{
+    if (m_pickedSpin >= 0)
+        correct({CorrectionKind::Remove, m_pickedSpin, 0, SpinSource::Key});
+}
+
+void HistoryWindow::correct(const Correction& correction)
+{
+    leavePick();
+    if (m_picked < 0)
+        return;
+    const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
+    if (info.current) {
+        // Through the model, so the board and the figures follow; it tells the journal.
+        emit correctionRequested(correction);
+    } else {
+        const auto spins = static_cast<std::int32_t>(m_spins->size())
+            + (correction.what == CorrectionKind::Insert        ? 1
+                    : correction.what == CorrectionKind::Remove ? -1
+                                                                : 0);
+        m_journal.correctRun(info.id, correction, std::min(info.boardRows, spins));
+    }
+    refresh(); // answered after the correction is written
 }
 
 void HistoryWindow::showEvent(QShowEvent* event)
@@ -104,6 +194,13 @@ QString HistoryWindow::cellText(int run, int column) const
 void HistoryWindow::pick(int run)
 {
     m_picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
+    const std::int64_t id = m_picked >= 0 ? m_runs[static_cast<std::size_t>(m_picked)].id : 0;
+    if (id != m_pickedRunId) {
+        m_pickedRunId = id;
+        m_firstSpin = 0;
+        leavePick();
+        loadSpins();
+    }
     update();
 }
 
@@ -201,14 +298,47 @@ void HistoryWindow::Form_MouseDown(QMouseEvent* event)
         saveRun(m_picked);
     } else if (const int row = rowAt(pos); row >= 0) {
         pick(m_first + row);
+    } else if (const int spinRow = spinRowAt(pos); spinRow >= 0) {
+        pickSpin(m_firstSpin + spinRow);
+    } else {
+        leavePick();
     }
 }
 
 void HistoryWindow::wheelEvent(QWheelEvent* event)
 {
     const int step = event->angleDelta().y() > 0 ? -1 : 1;
-    m_first = std::clamp(m_first + step, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
+    if (toLayout(event->position()).x() >= kSpinLeft) {
+        const int count = static_cast<int>(m_spins->size());
+        m_firstSpin = std::clamp(m_firstSpin + step * kVisibleRows, 0, std::max(0, count - kVisibleRows));
+    } else {
+        m_first = std::clamp(m_first + step, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
+    }
     update();
+}
+
+void HistoryWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_pickedSpin < 0) {
+        PictureWindow::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        leavePick();
+        break;
+    case Qt::Key_Insert:
+        m_insertBefore = !m_insertBefore;
+        update();
+        break;
+    case Qt::Key_Delete:
+        removePicked();
+        break;
+    default:
+        PictureWindow::keyPressEvent(event); // digits: the entry, which comes back as enter()
+        return;
+    }
+    event->accept();
 }
 
 void HistoryWindow::paintContent(QPainter& painter)
@@ -219,12 +349,26 @@ void HistoryWindow::paintContent(QPainter& painter)
         const int run = m_first + row;
         const int y = kRowsTop + row * kRowHeight;
         if (run == m_picked)
-            painter.fillRect(QRect(kListLeft, y, kListRight - kListLeft + 1, kRowHeight - 1), QColor(255, 226, 120));
+            painter.fillRect(QRect(kListLeft, y, kListRight - kListLeft + 1, kRowHeight - 1), kPickFill);
         painter.setPen(Qt::black);
         for (int c = 0; c < 3; ++c) {
             const auto [left, right] = listColumn(static_cast<std::size_t>(c));
             painter.drawText(QRect(left, y, right - left + 1, kRowHeight - 1), Qt::AlignCenter, cellText(run, c));
         }
+    }
+    const int spinsShown = std::min(kVisibleRows, static_cast<int>(m_spins->size()) - m_firstSpin);
+    for (int row = 0; row < spinsShown; ++row) {
+        const int spin = m_firstSpin + row;
+        const journal::SpinRow& info = (*m_spins)[static_cast<std::size_t>(spin)];
+        const QRect cell(kSpinLeft, kRowsTop + row * kRowHeight, kSpinRight - kSpinLeft + 1, kRowHeight - 1);
+        if (spin == m_pickedSpin) {
+            painter.fillRect(cell, kPickFill);
+            if (m_insertBefore) // the new spin goes above this one
+                painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), Qt::black);
+        }
+        painter.setPen(info.mark.isEmpty() ? QColor(Qt::black) : QColor(40, 90, 170));
+        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::number(spin + 1));
+        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, kindName(info.code));
     }
     if (m_saving) {
         // The bar fills the status line as the spins are written.

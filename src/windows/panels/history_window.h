@@ -15,8 +15,12 @@
 namespace rr {
 
 // The journal's runs, newest first (start, end, spins), read when shown. A press
-// on a row picks it; 另存为 CSV saves the picked run through the file dialog;
-// 关闭 hides the window. The wheel scrolls a list longer than the window.
+// on a row picks it and lists its spins beside; 另存为 CSV saves the picked run
+// through the file dialog; 关闭 hides the window. The wheel scrolls the list under
+// it. A press on a spin picks it for a correction: the next entry (enter())
+// replaces it, Insert puts the next entry before it, Delete removes it, Esc leaves.
+// The current run's corrections are asked of the model, an earlier run's go to
+// the journal.
 class HistoryWindow : public PictureWindow
 {
     Q_OBJECT
@@ -32,7 +36,7 @@ public:
     void refresh();
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    static constexpr QSize kSize{360, 318};
+    static constexpr QSize kSize{480, 318};
     static constexpr int kVisibleRows = layout::kHistoryRows;
     /* The list's row under a point, 0 <= row < kVisibleRows, or -1. */
     static int rowAt(const QPoint& pos);
@@ -56,7 +60,22 @@ public:
     void pick(int run);
     void saveRun(int run);
 
+    /* The picked run's spins, oldest first, as the journal answered. */
+    const std::vector<journal::SpinRow>& spins() const { return *m_spins; }
+    /* The spin list's row under a point, 0 <= row < kVisibleRows, or -1. */
+    static int spinRowAt(const QPoint& pos);
+    /* Index into spins() of the spin picked for a correction, or -1. */
+    std::int64_t pickedSpin() const { return m_pickedSpin; }
+    bool insertingBefore() const { return m_insertBefore; }
+    void pickSpin(std::int64_t spin);
+    void leavePick();
+    /* The player's entry with a spin picked: replaces it, or goes before it. */
+    void enter(ResultKind kind, SpinSource source);
+    void removePicked();
+
 signals:
+    // A correction of the current run, for the model to make.
+    void correctionRequested(const rr::Correction& correction);
     void saved(const QString& path, bool ok);
     /* A save's progress, in spins written of the run's; on this window's thread. */
     void saveProgress(qsizetype done, qsizetype total);
@@ -66,9 +85,13 @@ protected:
     void Form_MouseDown(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
+    void showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins);
+    void loadSpins();
+    void correct(const Correction& correction);
     void showProgress(qsizetype done, qsizetype total);
     void showSaved(const QString& path, const journal::SaveResult& result, qsizetype count);
 
@@ -77,6 +100,11 @@ private:
     std::vector<journal::RunInfo> m_runs; // newest first
     int m_first{0}; // the run in the top row
     int m_picked{-1};
+    std::int64_t m_pickedRunId{0}; // survives the list read again
+    journal::Journal::SharedSpins m_spins{std::make_shared<const std::vector<journal::SpinRow>>()};
+    int m_firstSpin{0}; // the spin in the list's top row
+    std::int64_t m_pickedSpin{-1};
+    bool m_insertBefore{false};
     QString m_status;
     bool m_saving{false};
     qsizetype m_saveDone{0};
