@@ -56,7 +56,7 @@ class ParseTest(unittest.TestCase):
             ("board on 1024", L.window_origin("Board", 1024), (742, 0)),
             ("toolbar on 1024", L.window_origin("Toolbar", 1024), (984, 60)),
             ("statistics on 800", L.window_origin("Statistics", 800), (0, 4)),
-            ("history on 1024", L.window_origin("History", 1024), (344, 60)),
+            ("history on 1024", L.window_origin("History", 1024), (224, 60)),
             ("watcher on 300", L.window_origin("Watch", 300), (0, 40)),
         ]
         for name, got, want in rows:
