@@ -3,6 +3,7 @@
 #include "logic/journal/journal.h"
 #include "logic/journal/journal_link.h"
 #include "logic/model/recorder_model.h"
+#include "recorder_fixture.h"
 #include "windows/layout.h"
 #include "windows/panels/history_window.h"
 
@@ -182,6 +183,36 @@ private slots:
         QCOMPARE(model.runSpins()[1].kind, ResultKind(8));
         QTRY_COMPARE(window.spins()[1].code, ResultKind(8));
         QCOMPARE(window.spins()[1].mark, QStringLiteral("corrected"));
+    }
+
+    // In the program: with a spin picked in the history, a digit key on the
+    // window corrects that spin of the current run instead of adding one.
+    void keyInTheProgramCorrectsThePickedSpin()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::RecorderFixture fx;
+        Recorder& rec = fx.start(
+            [&](RecorderEnvironment& e) { e.journalFolder = dir.filePath(QStringLiteral("road-recorder")); });
+        QVERIFY(rec.journal() != nullptr);
+        for (ResultKind k : {1, 2, 3})
+            rec.model().recordSpin(k, SpinSource::Pad);
+        rec.toggleHistory();
+        HistoryWindow* history = rec.historyWindow();
+        QVERIFY(history && history->isVisible());
+        QTRY_COMPARE(history->runs().size(), 1u);
+        history->pick(0);
+        QTRY_COMPARE(history->spins().size(), std::size_t(3));
+        history->pickSpin(1);
+        QTest::keyClick(history, Qt::Key_5);
+        QCOMPARE(rec.model().runSpins().size(), std::size_t(3));
+        QCOMPARE(rec.model().runSpins()[1].kind, ResultKind(5));
+        QCOMPARE(rec.model().runSpins()[1].mark, SpinMark::Corrected);
+        QCOMPARE(history->pickedSpin(), -1);
+        QTRY_COMPARE(history->spins()[1].code, ResultKind(5));
+        // Nothing picked: the key enters a spin as always.
+        QTest::keyClick(history, Qt::Key_5);
+        QCOMPARE(rec.model().runSpins().size(), std::size_t(4));
     }
 
     // A run of more than 100,000 spins: the windows' thread stays free while it
