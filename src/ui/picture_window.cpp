@@ -242,7 +242,8 @@ QImage PictureWindow::reducedByArea(const QImage& picture, qreal factor, const Q
             if (sum[3] <= 0.0f)
                 continue;
             // Premultiplied sums over the alpha: the colour of the opaque part alone.
-            const auto channel = [&](float c) { return std::min(255, static_cast<int>(c * 255.0f / sum[3] + 0.5f)); };
+            const auto channel
+                = [&](float c) { return std::min(255, static_cast<int>(std::lround(c * 255.0f / sum[3]))); };
             line[u] = qRgb(channel(sum[0]), channel(sum[1]), channel(sum[2]));
         }
     }

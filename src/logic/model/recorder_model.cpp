@@ -70,7 +70,7 @@ void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
     TimZj_Loop1(m_state.road, kind);
     keepRowSource(source);
     m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
-    m_ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::int8_t>(kind), source, SpinMark::Entered});
+    m_ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::uint8_t>(kind), source, SpinMark::Entered});
     m_serials.push_back(++m_nextSerial);
     emit spinRecorded(kind, source);
     emit roadChanged();

@@ -65,7 +65,7 @@ ReplayedRun replayRun(const Road& start, std::span<const RunOp> ops)
             const int keep = std::clamp<int>(op.kind, 0, std::max(count, 0));
             const int from = std::max(count, 0) - keep;
             std::memmove(
-                &log[1], &log[static_cast<std::size_t>(from + 1)], sizeof(log[0]) * static_cast<std::size_t>(keep));
+                &log[1], &log[static_cast<std::size_t>(from) + 1], sizeof(log[0]) * static_cast<std::size_t>(keep));
             std::copy(start.ResultLog.begin() + keep + 1, start.ResultLog.begin() + kRows + 1, log.begin() + keep + 1);
             if (keep == 0) {
                 emptiedTotals = start.HitTotals;
@@ -107,7 +107,7 @@ bool editFor(const Correction& c, std::span<const RunOp> ops, std::span<const st
     if (c.what != CorrectionKind::Insert)
         edit.before = ops[edit.op];
     const auto mark = c.what == CorrectionKind::Insert ? SpinMark::Inserted : SpinMark::Corrected;
-    edit.after = RunOp{RunOp::Type::Entry, static_cast<std::int8_t>(c.kind), c.source, mark};
+    edit.after = RunOp{RunOp::Type::Entry, static_cast<std::uint8_t>(c.kind), c.source, mark};
     // A spin put in afterwards stays marked as such, whatever it is changed to.
     if (c.what == CorrectionKind::Change && edit.before.mark == SpinMark::Inserted)
         edit.after.mark = SpinMark::Inserted;
@@ -154,9 +154,9 @@ std::vector<RunOp> restoredSteps(std::span<const ResultKind> spins, int boardRow
         if (!isOutcome(spins[i]))
             continue;
         const SpinSource source = i < sources.size() ? sources[i] : SpinSource::Pad;
-        ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::int8_t>(spins[i]), source, SpinMark::Entered});
+        ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::uint8_t>(spins[i]), source, SpinMark::Entered});
     }
-    ops.push_back(RunOp{RunOp::Type::Trim, static_cast<std::int8_t>(std::clamp(boardRows, 0, kRows)), SpinSource::Pad,
+    ops.push_back(RunOp{RunOp::Type::Trim, static_cast<std::uint8_t>(std::clamp(boardRows, 0, kRows)), SpinSource::Pad,
         SpinMark::Entered});
     return ops;
 }

@@ -27,7 +27,7 @@ struct RunOp
         Trim, // a restored run: the board keeps only its newest `kind` rows
     };
     Type type{Type::Entry};
-    std::int8_t kind{0}; // Entry: the outcome; Trim: rows kept (0-46)
+    std::uint8_t kind{0}; // Entry: the outcome; Trim: rows kept (0-46)
     SpinSource source{SpinSource::Pad};
     SpinMark mark{SpinMark::Entered};
 
