@@ -33,16 +33,14 @@ enum class Command {
     Count
 };
 
-struct CommandSpec
+struct CommandRow
 {
     Command id;
     // What the player reads in a tooltip, UTF-8; empty where the command's
     // name comes from elsewhere (the animals' names).
     const char* text;
-    // The keys while one of the recorder's windows has the focus; a second
-    // key where there is one.
+    // The key while one of the recorder's windows has the focus.
     QKeyCombination key;
-    QKeyCombination otherKey{};
     // Shift leaves it the same command (digits, Ctrl+Z).
     bool anyShift{false};
     // Ctrl+Alt+<global> from any program; 0 for none.
@@ -51,29 +49,29 @@ struct CommandSpec
 
 inline constexpr Qt::KeyboardModifiers kCtrlShift{Qt::ControlModifier | Qt::ShiftModifier};
 
-inline constexpr std::array<CommandSpec, static_cast<std::size_t>(Command::Count)> kCommands{{
-    {Command::Swallow, "", Qt::Key_1, {}, true, '1'},
-    {Command::Pigeon, "", Qt::Key_2, {}, true, '2'},
-    {Command::Peacock, "", Qt::Key_3, {}, true, '3'},
-    {Command::Eagle, "", Qt::Key_4, {}, true, '4'},
-    {Command::Lion, "", Qt::Key_5, {}, true, '5'},
-    {Command::Monkey, "", Qt::Key_6, {}, true, '6'},
-    {Command::Panda, "", Qt::Key_7, {}, true, '7'},
-    {Command::Rabbit, "", Qt::Key_8, {}, true, '8'},
-    {Command::Shark, "", Qt::Key_0, {}, true, '0'},
-    {Command::Undo, "悔一步", Qt::Key_Backspace, {}, true, 'Z'},
-    {Command::TakeBack, "先撤回改正", Qt::ControlModifier | Qt::Key_Z, {}, true},
+inline constexpr std::array<CommandRow, static_cast<std::size_t>(Command::Count)> kCommands{{
+    {Command::Swallow, "", Qt::Key_1, true, '1'},
+    {Command::Pigeon, "", Qt::Key_2, true, '2'},
+    {Command::Peacock, "", Qt::Key_3, true, '3'},
+    {Command::Eagle, "", Qt::Key_4, true, '4'},
+    {Command::Lion, "", Qt::Key_5, true, '5'},
+    {Command::Monkey, "", Qt::Key_6, true, '6'},
+    {Command::Panda, "", Qt::Key_7, true, '7'},
+    {Command::Rabbit, "", Qt::Key_8, true, '8'},
+    {Command::Shark, "", Qt::Key_0, true, '0'},
+    {Command::Undo, "悔一步", Qt::Key_Backspace, true, 'Z'},
+    {Command::TakeBack, "先撤回改正", Qt::ControlModifier | Qt::Key_Z, true},
     {Command::CopyBoard, "", Qt::ControlModifier | Qt::Key_C},
     {Command::CopyRunAsCsv, "", kCtrlShift | Qt::Key_C},
     {Command::RestoreRun, "", Qt::ControlModifier | Qt::Key_R},
     {Command::History, "", Qt::ControlModifier | Qt::Key_H},
-    {Command::Statistics, "", Qt::Key_F1, {}, true},
-    {Command::Watcher, "", Qt::Key_F2, {}, true},
+    {Command::Statistics, "", Qt::Key_F1, true},
+    {Command::Watcher, "", Qt::Key_F2, true},
 }};
 
 namespace commands_detail {
 
-constexpr bool sameKey(const CommandSpec& a, QKeyCombination ka, const CommandSpec& b, QKeyCombination kb)
+constexpr bool sameKey(const CommandRow& a, QKeyCombination ka, const CommandRow& b, QKeyCombination kb)
 {
     if (ka.key() == Qt::Key_unknown || kb.key() == Qt::Key_unknown || ka.key() != kb.key())
         return false;
@@ -96,16 +94,12 @@ constexpr bool noSharedKeys()
 {
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         for (std::size_t j = 0; j < kCommands.size(); ++j) {
-            const CommandSpec& a = kCommands[i];
-            const CommandSpec& b = kCommands[j];
+            const CommandRow& a = kCommands[i];
+            const CommandRow& b = kCommands[j];
             if (i != j && a.global != 0 && a.global == b.global)
                 return false;
-            for (QKeyCombination ka : {a.key, a.otherKey}) {
-                for (QKeyCombination kb : {b.key, b.otherKey}) {
-                    if ((i != j || ka.toCombined() != kb.toCombined()) && sameKey(a, ka, b, kb))
-                        return false;
-                }
-            }
+            if (i != j && sameKey(a, a.key, b, b.key))
+                return false;
         }
     }
     return true;
@@ -116,7 +110,7 @@ constexpr bool noSharedKeys()
 static_assert(commands_detail::rowsInOrder(), "kCommands lists the commands in their enum's order");
 static_assert(commands_detail::noSharedKeys(), "two commands share a key");
 
-constexpr const CommandSpec& commandSpec(Command c)
+constexpr const CommandRow& commandRow(Command c)
 {
     return kCommands[static_cast<std::size_t>(c)];
 }
@@ -138,7 +132,7 @@ constexpr int padButtonOf(Command c)
 }
 std::optional<Command> commandOfPadButton(int button);
 
-/* "Backspace 或 Ctrl+Z": the command's keys as the player types them. */
+/* "Ctrl+Shift+C": the command's key as the player types it. */
 QString keyText(Command c);
 /* "Ctrl+Alt+3", empty for a command without a global key. */
 QString globalKeyText(Command c);

@@ -78,7 +78,7 @@ bool GlobalKeys::start()
     if (!c)
         return false;
     const xcb_window_t root = rootWindow(c);
-    for (const CommandSpec& combo : kCommands) {
+    for (const CommandRow& combo : kCommands) {
         if (combo.global == 0)
             continue;
         // Letters by their lower-case keysym; digits are their ASCII codes.
@@ -112,7 +112,7 @@ bool GlobalKeys::start()
     m_active = true;
     return true;
 #elif defined(Q_OS_WIN)
-    for (const CommandSpec& combo : kCommands) {
+    for (const CommandRow& combo : kCommands) {
         if (combo.global == 0)
             continue;
         // MOD_NOREPEAT: a held key sends one WM_HOTKEY; the id is the command.

@@ -23,12 +23,12 @@ QString padTooltip(int index)
     const std::optional<Command> command = commandOfPadButton(index);
     if (!command)
         return {};
-    const char* text = commandSpec(*command).text;
+    const char* text = commandRow(*command).text;
     const QString name = *text ? QString::fromUtf8(text) : kindName(index == kSharkButton ? kind::Shark : index);
     QString keys = keyText(*command);
     if (*command == Command::Undo) // Ctrl+Z is the undo too, once no correction is left to take back
         keys += QStringLiteral("（%1 %2）")
-                    .arg(keyText(Command::TakeBack), QString::fromUtf8(commandSpec(Command::TakeBack).text));
+                    .arg(keyText(Command::TakeBack), QString::fromUtf8(commandRow(Command::TakeBack).text));
     return QStringLiteral("%1 · 键 %2 · 全局 %3").arg(name, keys, globalKeyText(*command));
 }
 
