@@ -5,6 +5,7 @@ them, so the player sees what is asked."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
 import rr_e2e as e
@@ -48,6 +49,7 @@ def new_window(pid: int, known: set[int]) -> int | None:
 class Dialogs(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="rr-dialogs-")
+        self.started = time.time()
         self.app = e.App({"HOME": self.home})
         self.addCleanup(self.app.stop)
         self.app.wait_ready()
@@ -83,21 +85,19 @@ class Dialogs(unittest.TestCase):
         self.assertEqual(transient_for(dialog), int(history), "the dialog is not the history window's")
         self.assert_above_every_recorder_window(dialog, "the save dialog")
 
-        # A name that is taken: Qt's question whether to replace it.
-        taken = os.path.join(self.home, "taken.csv")
-        with open(taken, "w") as f:
-            f.write("old\n")
-        # Typed only once the dialog has the keyboard: on a busy machine it takes
-        # the focus some time after its window appears.
+        # The name the dialog suggests is taken. Nothing is typed: under load a
+        # typed name was lost to the name field's completion list or to the folder
+        # loading late, and no question came. The suggested name holds the run's
+        # start minute, so every minute the run may have started in is taken.
+        taken = [os.path.join(self.home, time.strftime("road-%Y%m%d-%H%M.csv", time.localtime(t)))
+                 for t in range(int(self.started) - 60, int(time.time()) + 60, 60)]
+        for name in taken:
+            with open(name, "w") as f:
+                f.write("old\n")
+        # Return only once the dialog has the keyboard: on a busy machine it
+        # takes the focus some time after its window appears.
         self.assertTrue(e.wait_until(lambda: e.xdotool("getactivewindow").strip() == str(dialog), 15),
                         "the save dialog never took the keyboard")
-        # The pointer off every list: resting over the name field's completion
-        # list, it picks an entry there, and Return takes that name.
-        e.move(2, e.screen_size()[1] - 2)
-        e.xdotool("key", "--delay", "20", "ctrl+a")
-        # The dialog opens in the home folder: the bare name, so the completion
-        # list offers no folders to step into.
-        e.xdotool("type", "--delay", "20", os.path.basename(taken))
         known = set(windows_of(self.pid))
 
         def question_shown():
@@ -108,9 +108,9 @@ class Dialogs(unittest.TestCase):
                     return w
             return None
 
-        # A Return taken by the completion list only closes the list: pressed
-        # again until the question comes (its default button is No, so a
-        # Return that reaches it replaces nothing).
+        # A Return that comes before Qt has given the name field the focus is
+        # lost: pressed again until the question comes (its default button is
+        # No, so a Return that reaches it replaces nothing).
         question = None
         for _ in range(4):
             e.key("Return")
@@ -120,16 +120,24 @@ class Dialogs(unittest.TestCase):
         self.assertTrue(question, "no overwrite question")
         self.assertEqual(transient_for(question), dialog, "the question is not the dialog's")
         self.assert_above_every_recorder_window(question, "the overwrite question")
+
+        def contents() -> list[str]:
+            out = []
+            for name in taken:
+                with open(name) as f:
+                    out.append(f.read())
+            return out
+
         # Nothing is replaced until the question is answered; then it is.
-        with open(taken) as f:
-            self.assertEqual(f.read(), "old\n")
+        self.assertEqual(contents(), ["old\n"] * len(taken))
         e.key("alt+y")
 
         def saved():
-            with open(taken) as f:
-                return f.read().startswith("seq,time,code,animal,source")
+            return any(c.startswith("seq,time,code,animal,source") for c in contents())
 
         self.assertTrue(e.wait_until(saved, 10), "the run was not saved over the old file")
+        # Only the suggested file is replaced.
+        self.assertEqual(sum(c == "old\n" for c in contents()), len(taken) - 1)
         self.assertTrue(e.wait_until(lambda: dialog not in windows_of(self.pid), 5))
 
     def test_the_second_copys_box_is_in_front(self):
