@@ -4,7 +4,10 @@
 //                         first_frame.h), before any teardown
 //   bare_window --idle    stays open with a 1 s timer that blinks a 4 x 32 strip,
 //                         as the entry pad's marker does
+//   bare_window --keys    the same, and every key press puts the whole picture
+//                         on screen again: the baseline of a spin's key press
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -27,6 +30,8 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent*) override { update(); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -49,7 +54,8 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
+    const bool keys = argc > 1 && std::strcmp(argv[1], "--keys") == 0;
+    const bool idle = keys || (argc > 1 && std::strcmp(argv[1], "--idle") == 0);
     BareWindow window(!idle);
     window.move(760, 0);
     QWidget marker(&window);

@@ -37,5 +37,6 @@ QT_QPA_PLATFORM=offscreen run bench_startup_app "$bin/bench_startup_app"
 xvfb=$root/tests/e2e/with_xvfb.sh
 run bench_paint "$xvfb" "$bin/bench_paint" "${gbench[@]}"
 run sim_soak "$xvfb" "$bin/sim_soak" 4 1
+run key_to_pixels "$xvfb" python3 "$here/key_to_pixels.py" "$build" "$tmp/keys.json" --spins 3
 run watch_cost "$xvfb" "$bin/watch_cost" "$build/tests/watch/standin_game" 4 1 400
 echo "smoke: every benchmark ran"

@@ -22,7 +22,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 else
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRR_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target bench_paint bare_window bench_startup_app road-recorder >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_paint bare_window bench_startup_app road-recorder key_to_pixels >/dev/null
 mkdir -p "$out"
 rm -f "$out"/*
 
@@ -43,7 +43,8 @@ for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 display=":$(head -n1 "$tmp/display")"
 mkdir -m 700 -p "$tmp/runtime"
 DISPLAY=$display openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=("$!")
+wm_pid=$!
+pids+=("$wm_pid")
 sleep 0.5
 # A new user's data: the recorder's journal is not the one of whoever runs
 # this (a large one is checked in full when the program starts, on the
@@ -64,6 +65,9 @@ for run in 1 2 3; do
   x11 env RR_XSERVER_PID="$xvfb_pid" "$build/bench/bench_paint" "${paint_runs[@]}" \
     --benchmark_out="$out/paint_xvfb_$run.json" --benchmark_out_format=json >"$out/paint_xvfb_$run.log" 2>&1
 done
+
+echo "== a key through the X server to the board's pixels (XTEST to DAMAGE): bare window, then each view =="
+x11 env RR_XSERVER_PID="$xvfb_pid" RR_WM_PID="$wm_pid" python3 "$here/key_to_pixels.py" "$build" "$out/keys.json" --spins "${RR_KEY_SPINS:-60}" >"$out/keys.log" 2>&1
 
 echo "== start-up to the first frame: bare window and recorder, interleaved runs =="
 startup_runs() { # label, then the runner prefix
@@ -179,6 +183,27 @@ for where in ("offscreen", "xvfb"):
     for name, key in steps:
         if where == "xvfb":
             fig(name, ratio(key), 8)
+
+# A key press through X: the CPU of the program, the X server and the window
+# manager per spin against the bare window's full blit; the program's wake-ups;
+# the first spin after a start against a steady one.
+keys = json.load(open(f"{out}/keys.json"))
+bare = keys["bare"]
+detail.append(f"keys bare: {bare['cpu_us']:.0f} us CPU (client {bare['client_us']:.0f}, server {bare['server_us']:.0f}, "
+              f"wm {bare['wm_us']:.0f}), press to pixels {bare['latency_us'] / 1e3:.2f} ms, "
+              f"{bare['wakeups']:g} wake-ups, {bare['syscalls']:.1f} system calls per spin")
+for name, k in keys.items():
+    if name == "bare":
+        continue
+    view = name.removeprefix("recorder_")
+    detail.append(f"keys {view}: {k['cpu_us']:.0f} us CPU (client {k['client_us']:.0f}, server {k['server_us']:.0f}, "
+                  f"wm {k['wm_us']:.0f}), press to pixels {k['latency_us'] / 1e3:.2f} ms, {k['wakeups']:g} wake-ups"
+                  + (f", {k['syscalls']:.1f} system calls" if "syscalls" in k else "")
+                  + f"; first spin {k['first_cpu_us']:.0f} us CPU, {k['first_latency_us'] / 1e3:.1f} ms")
+    fig(f"keys_{view}_cpu", k["cpu_us"] / bare["cpu_us"], 1.5)
+    fig(f"keys_{view}_first_spin", k["first_cpu_us"] / k["cpu_us"], 3)
+std = keys["recorder_standard"]
+fig("keys_wakeups_over_bare", std["wakeups"] - bare["wakeups"], 2, "", "{:+g}")
 
 def callgrind_total(path):
     for line in open(path):

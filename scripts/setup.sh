@@ -15,6 +15,7 @@ packages=(
   x11-utils  # xprop and xmessage: window-manager checks, another program's window holding the focus
   x11-xserver-utils  # xrandr: two monitors on one Xvfb screen for the watcher's screen test
   libbenchmark-dev hyperfine valgrind
+  libxcb-damage0-dev libxcb-xtest0-dev strace  # a key press to pixels through the X server; its system calls
   # static checks
   clang-format clang-tidy
 )

@@ -9,6 +9,7 @@ trap 'kill ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true; wait 2>/dev/null || tr
 exec 3>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
+export RR_XSERVER_PID=$xvfb_pid
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export XDG_RUNTIME_DIR="$tmp/runtime"
@@ -19,6 +20,7 @@ unset QT_QPA_PLATFORM
 if [ "${RR_E2E_NO_WM:-0}" != 1 ]; then
   openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
   wm_pid=$!
+  export RR_WM_PID=$wm_pid
   sleep 0.3
 fi
 "$@"
