@@ -22,7 +22,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 else
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRR_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target bench_paint bare_window bench_startup_app road-recorder key_to_pixels >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_paint bare_window bench_startup_app road-recorder key_to_pixels make_journal >/dev/null
 mkdir -p "$out"
 rm -f "$out"/*
 
@@ -99,6 +99,10 @@ for name in bare_window bench_startup_app; do
   offscreen valgrind --tool=callgrind --callgrind-out-file="$out/startup_$name.callgrind" \
     "$build/bench/$name" >/dev/null 2>"$out/startup_$name.valgrind.log"
 done
+
+echo "== start-up to a settled program (2 s after exec) on Xvfb with openbox: bare, empty journal, a million spins =="
+x11 env RR_XSERVER_PID="$xvfb_pid" RR_WM_PID="$wm_pid" python3 "$here/startup_settled.py" "$build" "$out/settled.json" \
+  --runs "${RR_SETTLED_RUNS:-12}" >"$out/settled.log" 2>&1
 
 echo "== idle on Xvfb with openbox: instructions per second over ${idle_span} s (callgrind) =="
 # env execs valgrind: $! is the pid callgrind_control talks to.
@@ -211,7 +215,24 @@ def callgrind_total(path):
             return int(line.split()[1])
     raise SystemExit(f"no totals in {path}")
 
-for where, budget in (("offscreen", 1.10), ("xvfb", 1.20)):
+# Start-up to settled: the program's every thread plus the X server and the
+# window manager over the 2 s, memory at that point, instructions under callgrind.
+settled = json.load(open(f"{out}/settled.json"))
+smed = lambda name, f: statistics.median(f(r) for r in settled[name])
+total = lambda r: r["cpu_ms"] + r["others_ms"]
+for case, label in (("empty", "empty journal"), ("big", f"{settled['spins']:,} spins")):
+    tag = "empty" if case == "empty" else "big_journal"
+    detail.append(f"settled, {label}: CPU {smed(case, total):.1f} ms (own {smed(case, lambda r: r['cpu_ms']):.1f}) / bare "
+                  f"{smed('bare', total):.1f} ms (own {smed('bare', lambda r: r['cpu_ms']):.1f}), RSS "
+                  f"{smed(case, lambda r: r['rss_kb']):.0f} / {smed('bare', lambda r: r['rss_kb']):.0f} kB, instructions "
+                  f"{settled['instructions'][case] / 1e6:.1f} M / {settled['instructions']['bare'] / 1e6:.1f} M "
+                  f"({len(settled[case])} runs each)")
+    fig(f"settled_{tag}_cpu", smed(case, total) / smed("bare", total), 1.15)
+    fig(f"settled_{tag}_instructions", settled["instructions"][case] / settled["instructions"]["bare"], 1.15)
+    fig(f"settled_{tag}_memory", (smed(case, lambda r: r["rss_kb"]) - smed("bare", lambda r: r["rss_kb"])) / 1024,
+        2, " MB", "+{:.2f}")
+
+for where, budget in (("offscreen", 1.10), ("xvfb", 1.15)):
     s = json.load(open(f"{out}/startup_{where}.json"))
     med = lambda name, k: statistics.median(r[k] for r in s[name])
     wall = med("app", "wall_ms") / med("bare", "wall_ms")
