@@ -149,7 +149,8 @@ void Journal::recordSpin(ResultKind kind, SpinSource source)
         .time = now.toMSecsSinceEpoch(),
         .utcOffset = now.offsetFromUtc(),
         .code = kind,
-        .source = sourceName(source)});
+        .source = sourceName(source),
+        .table = m_table});
 }
 
 void Journal::takeBack()
@@ -199,6 +200,26 @@ void Journal::continueRun(std::int64_t runId, std::int32_t boardRows)
 {
     queue(
         {.kind = Change::Kind::Continue, .time = m_clock().toMSecsSinceEpoch(), .run = runId, .boardRows = boardRows});
+}
+
+void Journal::setTable(const QString& table)
+{
+    if (table == m_table)
+        return;
+    m_table = table;
+    // Only a run being written is relabelled; with none, the next spin carries the table.
+    post([this, table] {
+        if (m_run == 0 && m_waiting.empty())
+            return;
+        m_waiting.push_back({.kind = Change::Kind::Table, .table = table});
+        m_waitingCount = static_cast<int>(m_waiting.size());
+    });
+}
+
+void Journal::labelRun(std::int64_t runId, const QString& table, const QString& note)
+{
+    if (runId > 0)
+        queue({.kind = Change::Kind::Label, .run = runId, .table = table, .note = note});
 }
 
 void Journal::previousRun(std::function<void(const RunRoad&)> done)
@@ -406,7 +427,7 @@ WriteStatus Journal::apply(
     case Change::Kind::Spin: {
         if (run == 0) {
             WriteStatus status = WriteStatus::Ok;
-            run = m_store->beginRun(change.time, status);
+            run = m_store->beginRun(change.time, change.table, status);
             boardRows = 0;
             if (status != WriteStatus::Ok)
                 return status;
@@ -448,6 +469,10 @@ WriteStatus Journal::apply(
         claimed.push_back(run);
         // Active now, so the next start finds this run and not one left empty before it.
         return m_store->touchRun(run, change.time, boardRows);
+    case Change::Kind::Table:
+        return run != 0 ? m_store->setRunTable(run, change.table) : WriteStatus::Ok;
+    case Change::Kind::Label:
+        return m_store->labelRun(change.run, change.table, change.note);
     }
     return WriteStatus::Failed;
 }

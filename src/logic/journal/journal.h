@@ -68,6 +68,11 @@ public:
     void endRun();
     /* Spins join runId from now on; boardRows: the rows it put back on the board. */
     void continueRun(std::int64_t runId, std::int32_t boardRows);
+    /* The table of the run being written, if any, and of every run started
+       after this call. Makes no file. */
+    void setTable(const QString& table);
+    // An earlier run's, or the current one's, table and note.
+    void labelRun(std::int64_t runId, const QString& table, const QString& note);
 
     // The newest run before this start's own (empty when there is none).
     void previousRun(std::function<void(const RunRoad&)> done);
@@ -98,7 +103,7 @@ private:
     // A change not yet written: applied in order, in one transaction.
     struct Change
     {
-        enum class Kind { Spin, TakeBack, End, Continue, Correct, TakeBackCorrection } kind;
+        enum class Kind { Spin, TakeBack, End, Continue, Correct, TakeBackCorrection, Table, Label } kind;
         std::int64_t time{0};
         std::int32_t utcOffset{0};
         ResultKind code{0};
@@ -107,6 +112,8 @@ private:
         std::int32_t boardRows{0}; // Continue, Correct, TakeBackCorrection
         QString what; // Correct: "change", "remove" or "insert"
         std::int64_t spin{0}; // Correct
+        QString table; // Spin: the table of a run it starts; Table, Label
+        QString note; // Label
     };
     // Why changes wait; None while everything is written.
     enum class Cause { None, Busy, Full, Denied, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Other };
@@ -129,6 +136,7 @@ private:
 
     QString m_path;
     Clock m_clock;
+    QString m_table; // this object's thread: what a new run is labelled with
     int m_maxPages{0};
 
     std::mutex m_mutex;
