@@ -517,6 +517,66 @@ private slots:
         window.pick(0);
         QCOMPARE(window.noteLine(), QStringLiteral("备注：导入自 good.csv"));
     }
+
+    // The window's own editor: the small dialog, kept above the window and
+    // modal to it, filled with the run's label; what it is left with is written.
+    void theLabelDialog()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        journal::Journal journal(dir.path() + QStringLiteral("/road-recorder"));
+        journal.setTable(QStringLiteral("A"));
+        journal.recordSpin(3, SpinSource::Pad);
+        journal.endRun();
+        journal.setTable(QStringLiteral("B"));
+        journal.recordSpin(4, SpinSource::Pad);
+        HistoryWindow window(journal);
+        window.Form_Load(QPoint(0, 0));
+        window.show();
+        QTRY_COMPARE(window.runs().size(), 2u);
+        window.pick(1);
+
+        const auto answer = [](const std::function<void(RunLabelDialog&)>& act) {
+            QTimer::singleShot(0, [act] {
+                const auto poll = std::make_shared<std::function<void()>>();
+                *poll = [act, poll] {
+                    if (auto* dialog = qobject_cast<RunLabelDialog*>(QApplication::activeModalWidget()))
+                        act(*dialog);
+                    else
+                        QTimer::singleShot(20, *poll);
+                };
+                (*poll)();
+            });
+        };
+        QString seenTable;
+        QStringList offered;
+        bool above = false;
+        answer([&](RunLabelDialog& dialog) {
+            seenTable = dialog.tableField()->currentText();
+            for (int i = 0; i < dialog.tableField()->count(); ++i)
+                offered << dialog.tableField()->itemText(i);
+            above = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && dialog.isModal();
+            dialog.tableField()->setEditText(QStringLiteral("  二楼 3 号机 "));
+            dialog.noteField()->setText(QStringLiteral("换了庄家"));
+            dialog.accept();
+        });
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        QCOMPARE(seenTable, QStringLiteral("A"));
+        QCOMPARE(offered, (QStringList{"A", "B"}));
+        QVERIFY(above);
+        QTRY_COMPARE(window.cellText(1, 3), QStringLiteral("二楼 3 号机"));
+        QCOMPARE(window.runs()[1].note, QStringLiteral("换了庄家"));
+
+        // Cancelled, with the fields changed: nothing is written.
+        answer([](RunLabelDialog& dialog) {
+            dialog.noteField()->setText(QStringLiteral("不要"));
+            dialog.reject();
+        });
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        window.refresh();
+        QTest::qWait(200);
+        QCOMPARE(window.runs()[1].note, QStringLiteral("换了庄家"));
+    }
 };
 
 QTEST_MAIN(TestHistoryWindow)
