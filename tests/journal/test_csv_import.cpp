@@ -138,6 +138,9 @@ private slots:
         QTest::newRow("a bad time") << QByteArray("time,code\n2026-12-14T19:05:03.120+08:00,1\n昨天,2\n")
                                     << QList<int>{} << ""
                                     << "第 3 行：“昨天”不是时间";
+        QTest::newRow("a day that does not exist")
+            << QByteArray("time,code\n2026-02-30T10:00:00.000+08:00,1\n") << QList<int>{} << ""
+            << "第 2 行：“2026-02-30T10:00:00.000+08:00”不是时间";
         QTest::newRow("an unknown source") << QByteArray("code,source\n1,pad\n2,hand\n") << QList<int>{} << ""
                                            << "第 3 行：“hand”不是来源";
         QTest::newRow("an unknown mark") << QByteArray("code,mark\n1,\n2,guessed\n") << QList<int>{} << ""
