@@ -120,13 +120,20 @@ void HistoryWindow::fillFilterField()
 {
     if (!m_filterField)
         return;
-    m_filterField->clear();
-    m_filterField->addItem(QStringLiteral("全部台"));
-    for (const QString& table : tables())
-        m_filterField->addItem(table.isEmpty() ? kNoTable : table, table);
+    QStringList wanted = tables();
     // A filter on a table no run has any more still shows, so the empty list is explained.
-    if (m_filter && m_filterField->findData(*m_filter) < 0)
-        m_filterField->addItem(m_filter->isEmpty() ? kNoTable : *m_filter, *m_filter);
+    if (m_filter && !wanted.contains(*m_filter))
+        wanted << *m_filter;
+    QStringList shown;
+    for (int i = 1; i < m_filterField->count(); ++i)
+        shown << m_filterField->itemData(i).toString();
+    // Filled again only when the tables changed: a refresh leaves an open list alone.
+    if (m_filterField->count() == 0 || shown != wanted) {
+        m_filterField->clear();
+        m_filterField->addItem(QStringLiteral("全部台"));
+        for (const QString& table : std::as_const(wanted))
+            m_filterField->addItem(table.isEmpty() ? kNoTable : table, table);
+    }
     m_filterField->setCurrentIndex(m_filter ? m_filterField->findData(*m_filter) : 0);
 }
 
