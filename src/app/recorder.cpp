@@ -177,6 +177,8 @@ bool Recorder::Form_Load()
         m_settings = m_settingsStore->read();
         m_run->setAlertLevels(m_settings.alerts);
     }
+    if (m_journal)
+        m_journal->setTable(m_settings.table); // the runs of this start are played there
     // One factor for every window, before the first is made.
     PictureWindow::setLayoutScale(m_env.layoutScale > 0
             ? m_env.layoutScale
@@ -636,6 +638,13 @@ HistoryWindow& Recorder::History()
     attachKeys(*w);
     connect(w, &HistoryWindow::correctionRequested, this,
         [this](const Correction& correction) { m_model.correctSpin(correction); });
+    w->setCsvBom(m_settings.csvBom);
+    // The table given to the current run is the one played from now on, as if chosen in the settings.
+    connect(w, &HistoryWindow::currentTableChosen, this, [this](const QString& table) {
+        Settings next = m_settings;
+        next.table = table;
+        changeSettings(next);
+    });
     restorePlace(WindowId::History, *w);
     return *w;
 }
@@ -794,6 +803,10 @@ void Recorder::changeSettings(const Settings& settings)
 {
     m_settings = settings;
     m_run->setAlertLevels(m_settings.alerts);
+    if (m_journal)
+        m_journal->setTable(m_settings.table);
+    if (auto* history = historyWindow())
+        history->setCsvBom(m_settings.csvBom);
     if (auto* prefs = loaded<SettingsWindow>(WindowId::Prefs))
         prefs->setSettings(m_settings);
     if (auto* statistics = statisticsWindow())

@@ -46,10 +46,15 @@ struct Start
     explicit Start(const QString& folder, int maxPages = 0) :
         journal(folder, StepClock{}, maxPages), link(model, journal)
     { }
-    // "r60 u3 c r2": record 60, undo 3, clear, record 2; "a5": record 5 as the watcher does.
+    // "r60 u3 c r2": record 60, undo 3, clear, record 2; "a5": record 5 as the watcher does;
+    // "tA": the table is named A from now on.
     void play(const QString& script)
     {
         for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step[0] == QLatin1Char('t')) {
+                journal.setTable(step.mid(1));
+                continue;
+            }
             const int n = step.size() > 1 ? step.mid(1).toInt() : 1;
             for (int i = 0; i < n; ++i) {
                 if (step[0] == QLatin1Char('r'))
@@ -77,6 +82,13 @@ struct Start
         journal.currentRun([&](const std::vector<SpinRow>& r) { rows = r; });
         (void)QTest::qWaitFor([&] { return rows.has_value(); }, 10000);
         return rows.value_or(std::vector<SpinRow>{});
+    }
+    std::vector<RunInfo> runs()
+    {
+        std::optional<std::vector<RunInfo>> list;
+        journal.runs([&](const std::vector<RunInfo>& r) { list = r; });
+        (void)QTest::qWaitFor([&] { return list.has_value(); }, 10000);
+        return list.value_or(std::vector<RunInfo>{});
     }
 
     RecorderModel model;
@@ -246,7 +258,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(rows[i].code, codes[i]);
             QCOMPARE(rows[i].source, sources[i]);
-            QCOMPARE(isoTime(rows[i].time, rows[i].utcOffset), QStringLiteral("2026-12-13T14:00:0%1+08:00").arg(i));
+            QCOMPARE(isoTime(rows[i].time, rows[i].utcOffset), QStringLiteral("2026-12-13T14:00:0%1.000+08:00").arg(i));
         }
         start.journal.flush();
         QCOMPARE(countRows(m_file, "SELECT count(*) FROM runs"), 1);
@@ -335,12 +347,14 @@ private slots:
         check("after it ended");
     }
 
+    // Every line carries the run's table (quoted where it must be) and a time
+    // to the millisecond with the offset where the spin was entered.
     void csvOfARun()
     {
         std::vector<SpinRow> rows{
-            {QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600).toMSecsSinceEpoch(), 8 * 3600,
-                7, QStringLiteral("pad")},
-            {QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59), Qt::UTC).toMSecsSinceEpoch(), 0, 10,
+            {QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7, 120), Qt::OffsetFromUTC, 8 * 3600).toMSecsSinceEpoch(),
+                8 * 3600, 7, QStringLiteral("pad")},
+            {QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch(), 0, 10,
                 QStringLiteral("simulator")},
             {QDateTime(QDate(2026, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, -(5 * 3600 + 1800)).toMSecsSinceEpoch(),
                 -(5 * 3600 + 1800), 1, QStringLiteral("key")},
@@ -355,14 +369,16 @@ private slots:
         rows.back().source = QStringLiteral("key");
         rows.back().mark = QStringLiteral("inserted");
         QCOMPARE(csvOf(rows),
-            QStringLiteral("seq,time,code,animal,source,mark\n"
-                           "1,2026-12-13T09:05:07+08:00,7,熊猫,pad,\n"
-                           "2,2026-01-02T23:59:59+00:00,10,鲨鱼,simulator,\n"
-                           "3,2026-06-01T00:00:00-05:30,1,燕子,key,\n"
-                           "4,2026-06-01T00:00:00-05:30,1,燕子,auto,watched\n"
-                           "5,2026-06-01T00:00:00-05:30,3,孔雀,auto,corrected\n"
-                           "6,2026-06-01T00:00:00-05:30,4,老鹰,key,inserted\n"));
-        QCOMPARE(csvOf({}), QStringLiteral("seq,time,code,animal,source,mark\n"));
+            QStringLiteral("seq,time,code,animal,source,mark,table\n"
+                           "1,2026-12-13T09:05:07.120+08:00,7,熊猫,pad,,\n"
+                           "2,2026-01-02T23:59:59.999+00:00,10,鲨鱼,simulator,,\n"
+                           "3,2026-06-01T00:00:00.000-05:30,1,燕子,key,,\n"
+                           "4,2026-06-01T00:00:00.000-05:30,1,燕子,auto,watched,\n"
+                           "5,2026-06-01T00:00:00.000-05:30,3,孔雀,auto,corrected,\n"
+                           "6,2026-06-01T00:00:00.000-05:30,4,老鹰,key,inserted,\n"));
+        QCOMPARE(csvOf(rows, QStringLiteral("二楼, \"3\" 号")).section(QLatin1Char('\n'), 1, 1),
+            QStringLiteral("1,2026-12-13T09:05:07.120+08:00,7,熊猫,pad,,\"二楼, \"\"3\"\" 号\""));
+        QCOMPARE(csvOf({}), QStringLiteral("seq,time,code,animal,source,mark,table\n"));
     }
 
     // The next start puts the run back as the board showed it: the rows, and
@@ -626,6 +642,138 @@ private slots:
         QCOMPARE(rows.size(), want.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
             QCOMPARE(rows[i].code, want[i].kind);
+    }
+
+    // A run takes the table named when it starts; naming another relabels the
+    // run being written only, never an ended one, and a name alone makes no file.
+    void runTables_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("tables"); // per run, oldest first
+
+        QTest::newRow("no name") << "r2" << QStringList{""};
+        QTest::newRow("named before the first spin") << "tA r2" << QStringList{"A"};
+        QTest::newRow("named during the run") << "r2 tA r1" << QStringList{"A"};
+        QTest::newRow("renamed during the run") << "tA r2 tB" << QStringList{"B"};
+        QTest::newRow("renamed after a clear") << "tA r2 c tB r1" << QStringList{"A", "B"};
+        QTest::newRow("renamed after a clear, no spin yet") << "tA r2 c tB" << QStringList{"A"};
+        QTest::newRow("name taken back to none") << "tA r1 c t r1" << QStringList{"A", ""};
+        QTest::newRow("named twice before a spin") << "tA tB r1 c r1" << QStringList{"B", "B"};
+        QTest::newRow("after every spin taken back") << "tA r1 u1 tB" << QStringList{"B"};
+        QTest::newRow("Chinese name") << "t二号机 r1" << QStringList{"二号机"};
+    }
+    void runTables()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, tables);
+        {
+            Start start(m_folder);
+            start.play(script);
+            start.journal.flush();
+        }
+        JournalStore store(m_file);
+        QCOMPARE(store.open(false), OpenStatus::Ok);
+        QStringList found;
+        for (const RunInfo& run : store.runs()) {
+            found << run.table;
+            QCOMPARE(run.note, QString());
+        }
+        QCOMPARE(found, tables);
+    }
+
+    void tableAloneMakesNoFile()
+    {
+        Start start(m_folder);
+        start.journal.setTable(QStringLiteral("A"));
+        start.journal.flush();
+        QVERIFY(!QFileInfo::exists(m_file));
+        start.play(QStringLiteral("r1"));
+        QCOMPARE(start.runs().at(0).table, QStringLiteral("A"));
+    }
+
+    // An earlier run and the current one are labelled in place; the labels are
+    // read back by a later start, a restored run keeps its own, and a run that
+    // is not there changes nothing.
+    void labelRuns()
+    {
+        const QString note = QStringLiteral("换了新庄家, \"慢\"\n第二行");
+        {
+            Start start(m_folder);
+            start.play(QStringLiteral("tA r3 c tB r2"));
+            std::vector<RunInfo> runs = start.runs();
+            QCOMPARE(runs.size(), 2u);
+            start.journal.labelRun(runs[0].id, QStringLiteral("C"), note);
+            start.journal.labelRun(runs[1].id, QStringLiteral("B"), QStringLiteral("现在"));
+            start.journal.labelRun(99, QStringLiteral("X"), QStringLiteral("无"));
+            runs = start.runs();
+            QCOMPARE(runs[0].table, QStringLiteral("C"));
+            QCOMPARE(runs[0].note, note);
+            QCOMPARE(runs[0].spins, 3);
+            QVERIFY(runs[1].current);
+            QCOMPARE(runs[1].note, QStringLiteral("现在"));
+        }
+        Start later(m_folder);
+        QVERIFY(later.restore());
+        later.play(QStringLiteral("r1"));
+        std::vector<RunInfo> runs = later.runs();
+        QCOMPARE(runs.size(), 2u);
+        QCOMPARE(runs[0].table, QStringLiteral("C"));
+        QCOMPARE(runs[0].note, note);
+        QCOMPARE(runs[1].table, QStringLiteral("B"));
+        QCOMPARE(runs[1].note, QStringLiteral("现在"));
+        QCOMPARE(runs[1].spins, 3);
+        QVERIFY(runs[1].current);
+    }
+
+    // A file of layout 4 gains the run's table and note, empty for every run
+    // written before, and keeps its spins and corrections.
+    void migrationFromVersion4()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QString fill = QStringLiteral(
+            "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,"
+            "  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0,"
+            "  as_of_spin INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id),"
+            "  time INTEGER NOT NULL, code INTEGER NOT NULL, source TEXT NOT NULL,"
+            "  taken_back INTEGER NOT NULL DEFAULT 0, utc_offset INTEGER NOT NULL DEFAULT 0,"
+            "  board_rows INTEGER NOT NULL DEFAULT 0, pos REAL, removed INTEGER NOT NULL DEFAULT 0,"
+            "  mark TEXT NOT NULL DEFAULT '');"
+            "CREATE INDEX spins_run ON spins(run, taken_back, id);"
+            "CREATE INDEX spins_order ON spins(run, taken_back, removed, COALESCE(pos, id));"
+            "CREATE TABLE corrections(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id),"
+            "  time INTEGER NOT NULL, utc_offset INTEGER NOT NULL DEFAULT 0, what TEXT NOT NULL,"
+            "  spin INTEGER NOT NULL, old_spin INTEGER REFERENCES spins(id), new_spin INTEGER REFERENCES spins(id),"
+            "  before_code INTEGER, before_source TEXT, taken_back INTEGER NOT NULL DEFAULT 0);"
+            "CREATE INDEX corrections_run ON corrections(run, taken_back, id);"
+            "PRAGMA user_version = 4;"
+            "BEGIN; INSERT INTO runs VALUES(1, 5000, 5003, 1, 3, 4); INSERT INTO runs VALUES(2, 6000, 6001, 0, 1, 5);");
+        for (int i = 0; i < 4; ++i)
+            fill += QStringLiteral("INSERT INTO spins(run, time, code, source, board_rows, removed, mark) "
+                                   "VALUES(1, %1, %2, 'key', %3, %4, '');")
+                        .arg(5000 + i)
+                        .arg(kindAt(i))
+                        .arg(i + 1)
+                        .arg(i == 1 ? 1 : 0);
+        fill += QStringLiteral("INSERT INTO spins(run, time, code, source, board_rows) VALUES(2, 6001, 7, 'pad', 1);"
+                               "COMMIT;");
+        QVERIFY(execSql(m_file, fill.toUtf8().constData()));
+        Start start(m_folder);
+        std::vector<RunInfo> runs = start.runs();
+        QCOMPARE(runs.size(), 2u);
+        QCOMPARE(countRows(m_file, "PRAGMA user_version"), kSchemaVersion);
+        for (const RunInfo& run : runs) {
+            QCOMPARE(run.table, QString());
+            QCOMPARE(run.note, QString());
+        }
+        QCOMPARE(runs[0].spins, 3);
+        QCOMPARE(runs[1].spins, 1);
+        start.journal.labelRun(1, QStringLiteral("A"), QStringLiteral("旧"));
+        runs = start.runs();
+        QCOMPARE(runs[0].table, QStringLiteral("A"));
+        QCOMPARE(runs[0].note, QStringLiteral("旧"));
+        QCOMPARE(runs[1].table, QString());
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM spins WHERE removed = 0"), 4);
     }
 
     // Every older layout takes the steps after it in turn; a file of layout 3
@@ -1174,7 +1322,8 @@ private slots:
         const auto [under, underSpins] = ask(200'000);
         QCOMPARE(underSpins, 100'002);
         QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
-        QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source,mark\n1,2026-12-13T14:00:00+08:00,1,")));
+        QVERIFY(under.startsWith(
+            QStringLiteral("seq,time,code,animal,source,mark,table\n1,2026-12-13T14:00:00.000+08:00,1,")));
     }
     // A folder its own group may write is the user's where that group is the
     // user's own (a umask of 002): used without a word.

@@ -19,14 +19,27 @@
 
 namespace rr::journal {
 
-/* The run as CSV: "seq,time,code,animal,source,mark" and one line per spin;
-   mark: "corrected", "inserted", "watched" (recorded by the watcher) or empty. */
-QString csvOf(const std::vector<SpinRow>& spins);
+/* The run as CSV: "seq,time,code,animal,source,mark,table" and one line per spin;
+   mark: "corrected", "inserted", "watched" (recorded by the watcher) or empty;
+   table: the run's, on every line. */
+QString csvOf(const std::vector<SpinRow>& spins, const QString& table = {});
 /* The CSV's first line, and its lines for spins[first, end) (seq counts from first + 1). */
 QString csvHeader();
-QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end);
-/* ISO 8601 with the offset where the spin was entered: 2026-12-13T14:05:09+08:00 */
+QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end, const QString& table = {});
+/* The byte-order mark some spreadsheets need to read a CSV as UTF-8. */
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+/* ISO 8601 to the millisecond, with the offset where the spin was entered:
+   2026-12-13T14:05:09.120+08:00 */
 QString isoTime(std::int64_t msecs, std::int32_t utcOffset);
+
+// What an import did: the new run, or why nothing was imported.
+struct ImportResult
+{
+    std::int64_t runId{0}; // 0: nothing imported
+    qsizetype spins{0};
+    QString table;
+    QString error; // "第 5 行：…", or why the file or the journal failed
+};
 
 // Every spin kept in an SQLite file, written by a thread of its own: the calls
 // only queue, so no handler waits on the disk. The file is made on the first
@@ -68,6 +81,11 @@ public:
     void endRun();
     /* Spins join runId from now on; boardRows: the rows it put back on the board. */
     void continueRun(std::int64_t runId, std::int32_t boardRows);
+    /* The table of the run being written, if any, and of every run started
+       after this call. Makes no file. */
+    void setTable(const QString& table);
+    // An earlier run's, or the current one's, table and note.
+    void labelRun(std::int64_t runId, const QString& table, const QString& note);
 
     // The newest run before this start's own (empty when there is none).
     void previousRun(std::function<void(const RunRoad&)> done);
@@ -80,6 +98,12 @@ public:
     // Shared, so a run of millions is handed on without a copy on the caller's thread.
     using SharedSpins = std::shared_ptr<const std::vector<SpinRow>>;
     void runSpins(std::int64_t runId, std::function<void(const SharedSpins&)> done);
+
+    /* Reads a CSV file (see readCsvRun) and writes it as a new ended run, all
+       in one transaction, on the journal's thread: a file with any bad line,
+       or a write that fails, imports nothing. The run takes the file's table,
+       or `table` where the file names none; its note names the file. */
+    void importCsv(const QString& path, const QString& table, std::function<void(const ImportResult&)> done);
 
     /* Checks a file left by an earlier start, off this thread; a bad one is
        reported (notice). Nothing is made when there is none. */
@@ -98,7 +122,7 @@ private:
     // A change not yet written: applied in order, in one transaction.
     struct Change
     {
-        enum class Kind { Spin, TakeBack, End, Continue, Correct, TakeBackCorrection } kind;
+        enum class Kind { Spin, TakeBack, End, Continue, Correct, TakeBackCorrection, Table, Label } kind;
         std::int64_t time{0};
         std::int32_t utcOffset{0};
         ResultKind code{0};
@@ -107,6 +131,8 @@ private:
         std::int32_t boardRows{0}; // Continue, Correct, TakeBackCorrection
         QString what; // Correct: "change", "remove" or "insert"
         std::int64_t spin{0}; // Correct
+        QString table; // Spin: the table of a run it starts; Table, Label
+        QString note; // Label
     };
     // Why changes wait; None while everything is written.
     enum class Cause { None, Busy, Full, Denied, Folder, NotAFolder, UnsafeFolder, Link, IsAFolder, NotAFile, Other };
@@ -129,6 +155,7 @@ private:
 
     QString m_path;
     Clock m_clock;
+    QString m_table; // this object's thread: what a new run is labelled with
     int m_maxPages{0};
 
     std::mutex m_mutex;

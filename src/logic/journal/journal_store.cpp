@@ -36,9 +36,10 @@ namespace {
 // restore or a correction, and holds as of the newest spin at that moment
 // (as_of_spin). A correction keeps the rows it replaces (removed = 1) and its
 // own record; a run's spins are its live rows in the order of COALESCE(pos, id).
-constexpr const char* kSchemaV4 = R"(
+constexpr const char* kSchemaV5 = R"(
 CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0,
-  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0, as_of_spin INTEGER NOT NULL DEFAULT 0);
+  cleared INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0, as_of_spin INTEGER NOT NULL DEFAULT 0,
+  table_name TEXT NOT NULL DEFAULT '', note TEXT NOT NULL DEFAULT '');
 CREATE TABLE spins(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs(id), time INTEGER NOT NULL,
   code INTEGER NOT NULL, source TEXT NOT NULL, taken_back INTEGER NOT NULL DEFAULT 0,
   utc_offset INTEGER NOT NULL DEFAULT 0, board_rows INTEGER NOT NULL DEFAULT 0,
@@ -50,7 +51,7 @@ CREATE TABLE corrections(id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES
   old_spin INTEGER REFERENCES spins(id), new_spin INTEGER REFERENCES spins(id),
   before_code INTEGER, before_source TEXT, taken_back INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX corrections_run ON corrections(run, taken_back, id);
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;
 )";
 
 // Version 1 kept no board rows: the newest 46 live spins are the best guess,
@@ -87,6 +88,13 @@ CREATE INDEX corrections_run ON corrections(run, taken_back, id);
 PRAGMA user_version = 4;
 )";
 
+// Runs written before carry no table and no note.
+constexpr const char* kMigrate4to5 = R"(
+ALTER TABLE runs ADD COLUMN table_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN note TEXT NOT NULL DEFAULT '';
+PRAGMA user_version = 5;
+)";
+
 // Each layout's step from the one before, in order; a file of layout v takes
 // every step past v.
 struct Migration
@@ -94,7 +102,7 @@ struct Migration
     int to;
     const char* sql;
 };
-constexpr Migration kMigrations[] = {{2, kMigrate1to2}, {3, kMigrate2to3}, {4, kMigrate3to4}};
+constexpr Migration kMigrations[] = {{2, kMigrate1to2}, {3, kMigrate2to3}, {4, kMigrate3to4}, {5, kMigrate4to5}};
 static_assert(std::size(kMigrations) == kSchemaVersion - 1, "one step per layout");
 
 // Each run's end and board rows: its newest spin's where that spin came after
@@ -106,7 +114,7 @@ WITH newest AS (
                   COALESCE((SELECT max(id) FROM spins WHERE run = r.id AND taken_back = 1), 0)) AS spin
   FROM runs r),
 state AS (
-  SELECT n.id, n.started, n.cleared,
+  SELECT n.id, n.started, n.cleared, n.table_name, n.note,
     CASE WHEN n.spin > n.as_of_spin THEN s.time ELSE n.ended END AS ended,
     CASE WHEN n.spin > n.as_of_spin THEN s.board_rows ELSE n.board_rows END AS board_rows
   FROM newest n LEFT JOIN spins s ON s.id = n.spin)
@@ -480,7 +488,7 @@ OpenStatus JournalStore::prepareLayout()
             return classify(sqlite3_errcode(m_db));
         bool migrated = true;
         if (version == 0) {
-            migrated = exec(kSchemaV4);
+            migrated = exec(kSchemaV5);
         } else {
             for (const Migration& step : kMigrations) {
                 if (step.to > version && !(migrated = exec(step.sql)))
@@ -615,16 +623,88 @@ WriteStatus JournalStore::sync()
     return statusOf(sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
 }
 
-std::int64_t JournalStore::beginRun(std::int64_t time, WriteStatus& status)
+std::int64_t JournalStore::beginRun(std::int64_t time, const QString& table, WriteStatus& status)
 {
-    Statement insert{prepare("INSERT INTO runs(started, ended) VALUES(?1, ?1)")};
+    Statement insert{prepare("INSERT INTO runs(started, ended, table_name) VALUES(?1, ?1, ?2)")};
     if (!insert.stmt) {
         status = statusOf(sqlite3_extended_errcode(m_db));
         return 0;
     }
+    const QByteArray name = table.toUtf8();
     sqlite3_bind_int64(insert.stmt, 1, time);
+    sqlite3_bind_text(insert.stmt, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     status = stepWrite(insert.stmt);
     return status == WriteStatus::Ok ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+WriteStatus JournalStore::labelRun(std::int64_t run, const QString& table, const QString& note)
+{
+    Statement update{prepare("UPDATE runs SET table_name = ?2, note = ?3 WHERE id = ?1")};
+    if (!update.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    const QByteArray name = table.toUtf8();
+    const QByteArray text = note.toUtf8();
+    sqlite3_bind_int64(update.stmt, 1, run);
+    sqlite3_bind_text(update.stmt, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(update.stmt, 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    return stepWrite(update.stmt);
+}
+
+std::int64_t JournalStore::addRun(
+    const std::vector<SpinRow>& spins, const QString& table, const QString& note, WriteStatus& status)
+{
+    status = WriteStatus::Failed;
+    if (spins.empty())
+        return 0;
+    const std::int64_t run = beginRun(spins.front().time, table, status);
+    if (status != WriteStatus::Ok)
+        return 0;
+    Statement add{prepare("INSERT INTO spins(run, time, utc_offset, code, source, board_rows, mark) "
+                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")};
+    if (!add.stmt) {
+        status = statusOf(sqlite3_extended_errcode(m_db));
+        return 0;
+    }
+    std::int32_t rows = 0;
+    for (const SpinRow& spin : spins) {
+        const QByteArray source = spin.source.toUtf8();
+        const QByteArray mark = spin.mark.toUtf8();
+        rows = std::min(kBoardRows, rows + 1);
+        sqlite3_bind_int64(add.stmt, 1, run);
+        sqlite3_bind_int64(add.stmt, 2, spin.time);
+        sqlite3_bind_int(add.stmt, 3, spin.utcOffset);
+        sqlite3_bind_int(add.stmt, 4, spin.code);
+        sqlite3_bind_text(add.stmt, 5, source.constData(), int(source.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(add.stmt, 6, rows);
+        sqlite3_bind_text(add.stmt, 7, mark.constData(), int(mark.size()), SQLITE_TRANSIENT);
+        if ((status = stepWrite(add.stmt)) != WriteStatus::Ok)
+            return 0;
+    }
+    // Ended as a cleared run: nothing goes on writing to it.
+    Statement end{prepare("UPDATE runs SET ended = ?2, cleared = 1, board_rows = ?3, note = ?4, "
+                          "as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) WHERE id = ?1")};
+    if (!end.stmt) {
+        status = statusOf(sqlite3_extended_errcode(m_db));
+        return 0;
+    }
+    const QByteArray text = note.toUtf8();
+    sqlite3_bind_int64(end.stmt, 1, run);
+    sqlite3_bind_int64(end.stmt, 2, spins.back().time);
+    sqlite3_bind_int(end.stmt, 3, rows);
+    sqlite3_bind_text(end.stmt, 4, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    status = stepWrite(end.stmt);
+    return status == WriteStatus::Ok ? run : 0;
+}
+
+WriteStatus JournalStore::setRunTable(std::int64_t run, const QString& table)
+{
+    Statement update{prepare("UPDATE runs SET table_name = ?2 WHERE id = ?1")};
+    if (!update.stmt)
+        return statusOf(sqlite3_extended_errcode(m_db));
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_int64(update.stmt, 1, run);
+    sqlite3_bind_text(update.stmt, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    return stepWrite(update.stmt);
 }
 
 WriteStatus JournalStore::addSpin(std::int64_t run, std::int64_t time, std::int32_t utcOffset, ResultKind code,
@@ -680,8 +760,8 @@ std::vector<RunInfo> JournalStore::runs()
     std::vector<RunInfo> result;
     const QByteArray sql = QByteArray(kRunState)
         + "SELECT r.id, r.started, r.ended, r.cleared, r.board_rows, "
-          "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0 AND s.removed = 0) "
-          "FROM state r ORDER BY r.id";
+          "(SELECT count(*) FROM spins s WHERE s.run = r.id AND s.taken_back = 0 AND s.removed = 0), "
+          "r.table_name, r.note FROM state r ORDER BY r.id";
     Statement query{prepare(sql.constData())};
     while (query.stmt && sqlite3_step(query.stmt) == SQLITE_ROW) {
         RunInfo run;
@@ -691,6 +771,8 @@ std::vector<RunInfo> JournalStore::runs()
         run.cleared = sqlite3_column_int(query.stmt, 3) != 0;
         run.boardRows = sqlite3_column_int(query.stmt, 4);
         run.spins = sqlite3_column_int(query.stmt, 5);
+        run.table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 6)));
+        run.note = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 7)));
         result.push_back(run);
     }
     return result;
@@ -731,6 +813,17 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
     }
     road.boardRows = std::clamp(road.boardRows, 0, std::min<std::int32_t>(kBoardRows, road.spins.size()));
     return road;
+}
+
+QString JournalStore::tableOf(std::int64_t run)
+{
+    Statement query{prepare("SELECT table_name FROM runs WHERE id = ?1")};
+    if (!query.stmt)
+        return {};
+    sqlite3_bind_int64(query.stmt, 1, run);
+    return sqlite3_step(query.stmt) == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 0)))
+        : QString();
 }
 
 qsizetype JournalStore::liveCount(std::int64_t run)

@@ -15,8 +15,9 @@ namespace rr::journal {
 // Layout versions of the file (PRAGMA user_version). 1: runs and spins only;
 // 2: the run's end, its clear and its board rows, the spin's UTC offset;
 // 3: the board rows after each spin on the spin's row, so that a spin writes
-// nothing else; 4: corrections, kept beside the spins they replace.
-inline constexpr int kSchemaVersion = 4;
+// nothing else; 4: corrections, kept beside the spins they replace; 5: the
+// run's table and note.
+inline constexpr int kSchemaVersion = 5;
 
 /* The layout of version 1, as the first journals were written. */
 extern const char* const kSchemaV1;
@@ -30,6 +31,8 @@ struct RunInfo
     std::int32_t boardRows{0}; // rows on the board after the last change
     bool cleared{false}; // ended by a confirmed clear
     bool current{false}; // the run this start writes to (Journal::runs)
+    QString table; // the machine it was played at, as the player named it
+    QString note;
 };
 
 struct SpinRow
@@ -117,7 +120,13 @@ public:
     // Writes the WAL to the disk (a power cut loses nothing committed before).
     WriteStatus sync();
 
-    std::int64_t beginRun(std::int64_t time, WriteStatus& status);
+    std::int64_t beginRun(std::int64_t time, const QString& table, WriteStatus& status);
+    WriteStatus labelRun(std::int64_t run, const QString& table, const QString& note);
+    /* A whole ended run of spins (oldest first, not empty) in the caller's
+       transaction; its id, 0 on failure. */
+    std::int64_t addRun(
+        const std::vector<SpinRow>& spins, const QString& table, const QString& note, WriteStatus& status);
+    WriteStatus setRunTable(std::int64_t run, const QString& table);
     /* boardRows: rows on the board after this spin. */
     WriteStatus addSpin(std::int64_t run, std::int64_t time, std::int32_t utcOffset, ResultKind code,
         const QString& source, std::int32_t boardRows);
@@ -137,6 +146,8 @@ public:
     /* The run active last, other than `except` and runs another copy is
        writing, with a spin not taken back; runId 0 when none. */
     RunRoad latestRoad(std::int64_t except);
+    /* A run's table; empty when it has none or is not there. */
+    QString tableOf(std::int64_t run);
     /* How many live spins a run has. */
     qsizetype liveCount(std::int64_t run);
     /* Live spins of a run, oldest first. */
