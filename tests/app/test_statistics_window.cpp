@@ -67,6 +67,7 @@ private slots:
     void f1AndTheFooterLeadToTheWindow();
     void platesOpenTheHistoryAndTheWatcher();
     void oddsFitTheirCells();
+    void figureColumnsMeetThePicturesGrid();
     void dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewhere();
 };
 
@@ -309,6 +310,27 @@ void TestStatisticsWindow::oddsFitTheirCells()
         for (int column = 1; column <= kColumns; ++column) {
             const QString text = stats.cellText(scope, column, StatisticsWindow::kOddsStat);
             QVERIFY2(metrics.horizontalAdvance(text) <= room, qPrintable(text));
+        }
+    }
+}
+
+// The grid is drawn into the picture, the figures by the window: both from the
+// same column widths, so every figure cell sits between two grid lines.
+void TestStatisticsWindow::figureColumnsMeetThePicturesGrid()
+{
+    const QImage picture = platform::asset(QStringLiteral("stats/background.gif"), 1.0).toImage();
+    QCOMPARE(picture.size(), StatisticsWindow::kSize);
+    const QRgb grid = qRgb(215, 214, 213);
+    for (int scope = 0; scope < 2; ++scope) {
+        for (int column : {kind::Rabbit, kind::Shark}) { // a white row and a tinted one
+            for (int stat = 0; stat < StatisticsWindow::kStats; ++stat) {
+                const QRect cell = StatisticsWindow::figureRect(scope, column, stat);
+                const int y = cell.center().y();
+                const QString where = QStringLiteral("scope %1, column %2, figure %3").arg(scope).arg(column).arg(stat);
+                QVERIFY2(picture.pixel(cell.left() - 1, y) == grid, qPrintable(where));
+                QVERIFY2(picture.pixel(cell.right() + 1, y) == grid, qPrintable(where));
+                QVERIFY2(picture.pixel(cell.center().x(), y) != grid, qPrintable(where));
+            }
         }
     }
 }
