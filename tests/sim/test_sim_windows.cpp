@@ -104,8 +104,8 @@ private slots:
         QVERIFY(sim->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sim->backColour(), QColor::fromRgb(ColourKey));
         QVERIFY(sim->timerEnabled());
-        QCOMPARE(sim->TimSan().interval(), 100);
-        QCOMPARE(sim->TimSan().timerType(), Qt::PreciseTimer);
+        QCOMPARE(test::child<QTimer>(*sim, "TimSan").interval(), 100);
+        QCOMPARE(test::child<QTimer>(*sim, "TimSan").timerType(), Qt::PreciseTimer);
         QCOMPARE(sim->ImXs()->geometry(), QRect(65, 42, 53, 34));
         QVERIFY(sim->ImXs()->isHidden());
         QVERIFY(samePicture(sim->ImXs()->picture(), sim->Pc(kind::Swallow)));
@@ -252,6 +252,29 @@ private slots:
         QCOMPARE(rig.tickSim(15), QList<int>{15});
         QVERIFY(second->ImXs()->isVisible());
         QCOMPARE(rig.recorder.road().ResultLog[2], kind::Monkey);
+    }
+
+    // The window against the model alone: shown and ticking exactly while it simulates.
+    void simulatorFollowsTheModelsFlag()
+    {
+        RecorderModel model;
+        ScriptedRandom random({0.3});
+        SimulatorWindow sim(model, model.simCounters(), random);
+        sim.Form_Load();
+        QVERIFY(sim.isHidden());
+        QVERIFY(!sim.timerEnabled());
+        model.setSimulating(true);
+        QVERIFY(sim.isVisible());
+        QVERIFY(sim.timerEnabled());
+        model.toggleView(view::Colour); // another flag leaves it as it is
+        QVERIFY(sim.isVisible());
+        QVERIFY(sim.timerEnabled());
+        model.setSimulating(false);
+        QVERIFY(sim.isHidden());
+        QVERIFY(!sim.timerEnabled());
+        model.toggleView(view::Colour);
+        QVERIFY(sim.isHidden());
+        QVERIFY(!sim.timerEnabled());
     }
 
     void hideStopsTheSimulatorAndRestoreKeepsItStopped()
