@@ -17,6 +17,8 @@
 #include "windows/panels/toolbar_window.h"
 #include "windows/watch/watcher_window.h"
 
+#include "recorder_fixture.h"
+
 using namespace rr;
 
 namespace {
@@ -24,11 +26,12 @@ namespace {
 // A fresh program on a 1024-wide screen.
 struct Program
 {
-    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
+    test::RecorderFixture fixture;
+    Recorder& recorder{fixture.start()};
     Program()
     {
-        QVERIFY(recorder.Form_Load());
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000); // the alert strip comes with it
+        QVERIFY(fixture.started);
+        QVERIFY(recorder.startupFinished()); // the alert strip comes with it
     }
 
     void record(ResultKind k, int times, SpinSource source = SpinSource::Pad)

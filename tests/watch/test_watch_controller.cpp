@@ -6,7 +6,7 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "pictures.h"
-#include "test_support.h"
+#include "recorder_fixture.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
 #include "windows/layout.h"
