@@ -20,7 +20,7 @@
 #include "recorder_fixture.h"
 
 using namespace rr;
-using rr::test::testEnvironment;
+using rr::test::RecorderFixture;
 
 namespace {
 
@@ -113,9 +113,9 @@ private slots:
     {
         QFETCH(unsigned, seed);
         QFETCH(int, steps);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         std::mt19937 rng(seed);
@@ -185,9 +185,9 @@ private slots:
     {
         QFETCH(int, views);
         QFETCH(bool, oneRectangle);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
@@ -236,9 +236,9 @@ private slots:
     {
         if (onX11())
             QSKIP("paint regions are checked offscreen");
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);

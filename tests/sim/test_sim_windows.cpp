@@ -20,7 +20,6 @@
 #include "test_support.h"
 
 using namespace rr;
-using rr::test::testEnvironment;
 using rr::test::uniformFor;
 
 namespace {
@@ -314,8 +313,9 @@ private slots:
     void runningTimerRecords()
     {
         SeededRandom seeded(1);
-        Recorder recorder(testEnvironment(&seeded));
-        QVERIFY(recorder.Form_Load());
+        test::RecorderFixture fixture;
+        Recorder& recorder = fixture.start([&](RecorderEnvironment& env) { env.random = &seeded; }, false);
+        QVERIFY(fixture.started);
         QTest::mousePress(recorder.Anfm0().buttons().An(kSimulate), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.road().RecordCount, 1, 5000);
         QTest::mousePress(recorder.Anfm0().buttons().An(kSimulate), Qt::LeftButton);
