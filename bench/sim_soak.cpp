@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     QObject::connect(&recorder, &rr::Recorder::roadChanged, [&] { ++records; });
     // The toolbar's simulate button starts it, as a user would.
     recorder.Anfm0().An_MouseDown(4, Qt::LeftButton);
-    QObject::connect(&recorder.zMn().TimSan(), &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(recorder.zMn().findChild<QTimer*>(QStringLiteral("TimSan")), &QTimer::timeout, [&] { ++ticks; });
 
     long rssStart = 0;
     double cpuStart = 0;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "logic/journal/journal_link.h"
 #include "logic/stats/run_tracker.h"
 #include "ui/alert_sound.h"
+#include "ui/first_frame.h"
 #include "ui/global_keys.h"
 #include "ui/platform.h"
 #include "ui/window_drag.h"
@@ -196,30 +196,14 @@ bool Recorder::Form_Load()
     m_viewsApplied = true;
     board.show();
     board.update();
-    // The rest waits for the first frame, queued after its paint: whatever
-    // the user sees first comes before whatever they cannot see yet.
-    for (QWidget* w : {static_cast<QWidget*>(&board), static_cast<QWidget*>(&Anfm0()), static_cast<QWidget*>(&Sr())}) {
-        m_awaitingPaint.append(w);
-        w->installEventFilter(this);
-    }
-    // A window that is never exposed (no window manager maps it) must not
-    // hold back the keys and the journal.
-    QTimer::singleShot(kStartupFallbackMs, this, &Recorder::finishStartup);
+    // The rest waits for the first frame: whatever the user sees first comes
+    // before whatever they cannot see yet.
+    auto* firstFrame = new FirstFrame({&board, &Anfm0(), &Sr()}, kStartupFallbackMs, this);
+    connect(firstFrame, &FirstFrame::ready, this, [this, firstFrame] {
+        firstFrame->deleteLater();
+        finishStartup();
+    });
     return true;
-}
-
-bool Recorder::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Paint && !m_awaitingPaint.isEmpty()) {
-        const auto at = std::find(m_awaitingPaint.begin(), m_awaitingPaint.end(), watched);
-        if (at != m_awaitingPaint.end()) {
-            watched->removeEventFilter(this);
-            m_awaitingPaint.erase(at);
-            if (m_awaitingPaint.isEmpty()) // this paint is flushed when it returns
-                QTimer::singleShot(0, this, &Recorder::finishStartup);
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void Recorder::finishStartup()
@@ -227,11 +211,6 @@ void Recorder::finishStartup()
     if (m_startupFinished || m_ending)
         return;
     m_startupFinished = true;
-    for (const QPointer<QWidget>& w : std::as_const(m_awaitingPaint)) {
-        if (w)
-            w->removeEventFilter(this);
-    }
-    m_awaitingPaint.clear();
     // Loaded hidden, unless used (and unloaded) already.
     if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Qc))])
         Qc(); // kept hidden until the clear button asks
@@ -383,9 +362,8 @@ void Recorder::hideRecorder()
         prefs->hide();
     if (auto* strip = alertStrip())
         strip->setAllowed(false);
-    zMn().hide();
-    zMn().setTimerEnabled(false);
-    m_model.setSimulating(false);
+    zMn(); // loaded hidden, so a later start finds its counters where they were
+    m_model.setSimulating(false); // the window follows: hidden, its timer stopped
     Max().show();
 }
 
@@ -421,28 +399,19 @@ void Recorder::comeToFront()
 
 void Recorder::toggleSimulator()
 {
-    if (!m_model.simulating()) {
-        m_model.setSimulating(true);
-        zMn().show();
-        zMn().setTimerEnabled(true);
-    } else {
-        m_model.setSimulating(false);
-        zMn().hide();
-        zMn().setTimerEnabled(false);
-    }
+    zMn(); // loaded first: it shows itself and ticks while the model simulates
+    m_model.setSimulating(!m_model.simulating());
 }
 
 void Recorder::stopSimulator()
 {
     m_model.setSimulating(false);
-    if (auto* sim = loaded<SimulatorWindow>(WindowId::zMn))
-        sim->setTimerEnabled(false);
     unload(WindowId::zMn);
 }
 
 void Recorder::showClearConfirmation()
 {
-    if (m_model.road().ResultLog[1] > 0)
+    if (m_model.canClear())
         Qc().show();
 }
 

@@ -203,9 +203,6 @@ signals:
     void roadChanged();
     void lastWindowUnloaded();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     template <class W, class... Args> W* make(WindowId id, Args&&... args);
     template <class W, class... Args> W* create(WindowId id, Args&&... args);
@@ -267,8 +264,6 @@ private:
     std::unique_ptr<SettingsStore> m_settingsStore; // null: nothing remembered
     Settings m_settings;
     bool m_viewsApplied{false}; // the kept views are on the board; changes from now on are the player's
-    // The windows of the first frame that have not painted yet.
-    QList<QPointer<QWidget>> m_awaitingPaint;
     bool m_startupFinished{false};
     bool m_ending{false}; // the windows are being unloaded: the start-up is not finished
 };

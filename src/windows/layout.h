@@ -152,12 +152,12 @@ inline constexpr QRect kStatisticsWatcherPlate{304, 32, 60, 20};
 inline constexpr QRect kStatisticsSettingsPlate{466, 7, 52, 20}; // in the title strip
 inline constexpr QRect kStatisticsClose{412, 7, 48, 20}; // drawn by the window, left of 设置
 // Two tables (the period's, the run's), each a scope bar, a header and a row
-// per column of the road; their columns: name, eight statistics, the odds.
+// per column of the road; their columns: the name, then a width per statistic
+// (the window's column table reads one each, in order; the odds last and widest).
 inline constexpr std::array<int, 2> kStatisticsTableTop{58, 280};
 inline constexpr int kStatisticsTableLeft = 10;
 inline constexpr int kStatisticsNameWidth = 54;
-inline constexpr int kStatisticsStatWidth = 48;
-inline constexpr int kStatisticsOddsWidth = 72;
+inline constexpr std::array<int, 9> kStatisticsColumnWidths{48, 48, 48, 48, 48, 48, 48, 48, 72};
 inline constexpr int kStatisticsScopeHeight = 20;
 inline constexpr int kStatisticsHeaderHeight = 18;
 inline constexpr int kStatisticsRowHeight = 16;

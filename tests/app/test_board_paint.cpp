@@ -17,10 +17,10 @@
 #include "windows/board/board_window.h"
 #include "windows/panels/alert_strip_window.h"
 
-#include "test_support.h"
+#include "recorder_fixture.h"
 
 using namespace rr;
-using rr::test::testEnvironment;
+using rr::test::RecorderFixture;
 
 namespace {
 
@@ -77,10 +77,12 @@ QPoint firstDifference(const QImage& a, const QImage& b, const QRegion& shape)
 struct RegionSpy : QObject
 {
     QRegion painted;
+    int paints{0};
     int mostRectangles{0}; // of one paint
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
+            ++paints;
             const QRegion& region = static_cast<QPaintEvent*>(event)->region();
             painted += region;
             mostRectangles = std::max(mostRectangles, static_cast<int>(region.rectCount()));
@@ -111,9 +113,9 @@ private slots:
     {
         QFETCH(unsigned, seed);
         QFETCH(int, steps);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         std::mt19937 rng(seed);
@@ -183,9 +185,9 @@ private slots:
     {
         QFETCH(int, views);
         QFETCH(bool, oneRectangle);
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
@@ -206,10 +208,10 @@ private slots:
         QTRY_COMPARE(firstDifference(shownPixels(board), fullRepaint(board), board.mask()), QPoint(-1, -1));
         RegionSpy spy;
         for (int i = 0; i < 30; ++i) {
-            const int before = board.paintCount();
+            const int before = spy.paints;
             board.installEventFilter(&spy); // not the full repaint's grab
             record();
-            QTRY_VERIFY(board.paintCount() > before);
+            QTRY_VERIFY(spy.paints > before);
             QCoreApplication::processEvents();
             board.removeEventFilter(&spy);
             QPoint at;
@@ -234,9 +236,9 @@ private slots:
     {
         if (onX11())
             QSKIP("paint regions are checked offscreen");
-        ScriptedRandom scripted({0.5});
-        Recorder recorder(testEnvironment(&scripted));
-        QVERIFY(recorder.Form_Load());
+        RecorderFixture fixture;
+        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
+        QVERIFY(fixture.started);
         BoardWindow& board = recorder.Bl();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);

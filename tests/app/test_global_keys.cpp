@@ -12,6 +12,8 @@
 #include "windows/panels/statistics_window.h"
 #include "windows/panels/toolbar_window.h"
 
+#include "recorder_fixture.h"
+
 using namespace rr;
 
 Q_DECLARE_METATYPE(rr::SpinSource)
@@ -102,8 +104,9 @@ void TestGlobalKeys::keysEnterSpinsAndLeaveHeldCombinationsAlone()
 {
     OtherClient other;
     QVERIFY(other.holds());
-    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
-    QVERIFY(recorder.Form_Load());
+    test::RecorderFixture fixture;
+    Recorder& recorder = fixture.start();
+    QVERIFY(fixture.started);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.globalKeys().active(), 10000); // grabbed once the first frame is up
     QCOMPARE(recorder.globalKeys().unavailable(), QStringList{QStringLiteral("Ctrl+Alt+5")});
     emit recorder.Bl().footerPressed(Qt::LeftButton);
@@ -151,8 +154,9 @@ void TestGlobalKeys::keysEnterSpinsAndLeaveHeldCombinationsAlone()
 
 void TestGlobalKeys::heldKeyEntersOneSpin()
 {
-    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
-    QVERIFY(recorder.Form_Load());
+    test::RecorderFixture fixture;
+    Recorder& recorder = fixture.start();
+    QVERIFY(fixture.started);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.globalKeys().active(), 10000);
     QVERIFY(recorder.globalKeys().unavailable().isEmpty());
     QSignalSpy spins(&recorder.model(), &RecorderModel::spinRecorded);
@@ -188,8 +192,9 @@ void TestGlobalKeys::repeatsAsTheServerSendsThem()
 {
     QFETCH(QString, events);
     QFETCH(QString, spins);
-    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
-    QVERIFY(recorder.Form_Load());
+    test::RecorderFixture fixture;
+    Recorder& recorder = fixture.start();
+    QVERIFY(fixture.started);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.globalKeys().active(), 10000);
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     QVERIFY(x11);

@@ -17,6 +17,8 @@
 #include "windows/panels/toolbar_window.h"
 #include "windows/watch/watcher_window.h"
 
+#include "recorder_fixture.h"
+
 using namespace rr;
 
 namespace {
@@ -24,11 +26,12 @@ namespace {
 // A fresh program on a 1024-wide screen.
 struct Program
 {
-    Recorder recorder{RecorderEnvironment{.screenWidth = 1024, .singleInstance = false}};
+    test::RecorderFixture fixture;
+    Recorder& recorder{fixture.start()};
     Program()
     {
-        QVERIFY(recorder.Form_Load());
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000); // the alert strip comes with it
+        QVERIFY(fixture.started);
+        QVERIFY(recorder.startupFinished()); // the alert strip comes with it
     }
 
     void record(ResultKind k, int times, SpinSource source = SpinSource::Pad)
@@ -67,6 +70,7 @@ private slots:
     void f1AndTheFooterLeadToTheWindow();
     void platesOpenTheHistoryAndTheWatcher();
     void oddsFitTheirCells();
+    void figureColumnsMeetThePicturesGrid();
     void dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewhere();
 };
 
@@ -309,6 +313,27 @@ void TestStatisticsWindow::oddsFitTheirCells()
         for (int column = 1; column <= kColumns; ++column) {
             const QString text = stats.cellText(scope, column, StatisticsWindow::kOddsStat);
             QVERIFY2(metrics.horizontalAdvance(text) <= room, qPrintable(text));
+        }
+    }
+}
+
+// The grid is drawn into the picture, the figures by the window: both from the
+// same column widths, so every figure cell sits between two grid lines.
+void TestStatisticsWindow::figureColumnsMeetThePicturesGrid()
+{
+    const QImage picture = platform::asset(QStringLiteral("stats/background.gif"), 1.0).toImage();
+    QCOMPARE(picture.size(), StatisticsWindow::kSize);
+    const QRgb grid = qRgb(215, 214, 213);
+    for (int scope = 0; scope < 2; ++scope) {
+        for (int column : {kind::Rabbit, kind::Shark}) { // a white row and a tinted one
+            for (int stat = 0; stat < StatisticsWindow::kStats; ++stat) {
+                const QRect cell = StatisticsWindow::figureRect(scope, column, stat);
+                const int y = cell.center().y();
+                const QString where = QStringLiteral("scope %1, column %2, figure %3").arg(scope).arg(column).arg(stat);
+                QVERIFY2(picture.pixel(cell.left() - 1, y) == grid, qPrintable(where));
+                QVERIFY2(picture.pixel(cell.right() + 1, y) == grid, qPrintable(where));
+                QVERIFY2(picture.pixel(cell.center().x(), y) != grid, qPrintable(where));
+            }
         }
     }
 }

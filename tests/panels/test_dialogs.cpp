@@ -244,10 +244,10 @@ void DialogsTest::badgeAtLoad()
     QCOMPARE(badge.geometry(), QRect(boardAt, QSize(32, 32)));
     QVERIFY(!badge.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(badge.mask().isEmpty()); // no colour key: the whole square
-    QVERIFY(badge.Deng()->isVisible());
-    QCOMPARE(badge.Deng()->geometry(), QRect(1, 26, 30, 40));
-    QVERIFY(badge.TimDeng().isActive());
-    QCOMPARE(badge.TimDeng().interval(), 1000);
+    QVERIFY(test::child<ImageControl>(badge, "Deng").isVisible());
+    QCOMPARE(test::child<ImageControl>(badge, "Deng").geometry(), QRect(1, 26, 30, 40));
+    QVERIFY(test::child<QTimer>(badge, "TimDeng").isActive());
+    QCOMPARE(test::child<QTimer>(badge, "TimDeng").interval(), 1000);
 }
 
 void DialogsTest::badgeLampBlinksAndStartsLit()
@@ -256,16 +256,16 @@ void DialogsTest::badgeLampBlinksAndStartsLit()
     press(rec.Anfm0().buttons().An(2));
     BadgeWindow& badge = rec.Max();
     badge.TimDeng_Timer();
-    QVERIFY(badge.Deng()->isHidden());
+    QVERIFY(test::child<ImageControl>(badge, "Deng").isHidden());
     badge.TimDeng_Timer();
-    QVERIFY(!badge.Deng()->isHidden());
+    QVERIFY(!test::child<ImageControl>(badge, "Deng").isHidden());
     badge.TimDeng_Timer();
-    QVERIFY(badge.Deng()->isHidden());
+    QVERIFY(test::child<ImageControl>(badge, "Deng").isHidden());
 
     press(&badge, Qt::LeftButton, QPoint(16, 10));
     test::flushUnloads();
     press(rec.Anfm0().buttons().An(2));
-    QVERIFY(rec.Max().Deng()->isVisible()); // lit again, whatever it was at the close
+    QVERIFY(test::child<ImageControl>(rec.Max(), "Deng").isVisible()); // lit again, whatever it was at the close
 }
 
 void DialogsTest::badgeRestores()
@@ -299,7 +299,7 @@ void DialogsTest::badgeRestores()
     QVERIFY(!rec.Anfm0().buttons().plateVisible(4)); // the simulate plate is dark
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* b = qobject_cast<BadgeWindow*>(w))
-            QVERIFY(!b->TimDeng().isActive());
+            QVERIFY(!test::child<QTimer>(*b, "TimDeng").isActive());
     }
 }
 

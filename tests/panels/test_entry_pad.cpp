@@ -314,8 +314,8 @@ void EntryPadTest::tickBlinksTheMarker()
 {
     Recorder& rec = m_fx->start();
     EntryPadWindow& pad = rec.Sr();
-    QVERIFY(pad.TimSan().isActive());
-    QCOMPARE(pad.TimSan().interval(), 1000);
+    QVERIFY(test::child<QTimer>(pad, "TimSan").isActive());
+    QCOMPARE(test::child<QTimer>(pad, "TimSan").interval(), 1000);
 
     pad.TimSan_Timer();
     QVERIFY(!pad.ImSanVisible());
@@ -325,7 +325,7 @@ void EntryPadTest::tickBlinksTheMarker()
     // Hidden with the recorder, the pad keeps its timer and its blink.
     press(rec.Anfm0().buttons().An(2));
     QVERIFY(!pad.isVisible());
-    QVERIFY(pad.TimSan().isActive());
+    QVERIFY(test::child<QTimer>(pad, "TimSan").isActive());
     pad.TimSan_Timer();
     QVERIFY(!pad.ImSanVisible());
     pad.TimSan_Timer();
@@ -388,7 +388,7 @@ void EntryPadTest::litMarkerTakesTheMouse()
     QFETCH(Qt::MouseButton, button);
     Recorder& rec = m_fx->start();
     EntryPadWindow& pad = rec.Sr();
-    pad.TimSan().stop(); // the test blinks it
+    test::child<QTimer>(pad, "TimSan").stop(); // the test blinks it
     if (!lit)
         pad.TimSan_Timer();
     QCOMPARE(pad.ImSanVisible(), lit);

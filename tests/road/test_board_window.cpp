@@ -13,7 +13,6 @@
 #include "test_support.h"
 
 using namespace rr;
-using rr::test::testEnvironment;
 using namespace rr::test;
 
 namespace {
@@ -26,6 +25,14 @@ QString describe(const QPoint& p, QRgb got, QRgb want)
         .arg(got & 0xFFFFFF, 6, 16, QLatin1Char('0'))
         .arg(want & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
+
+// The board against the model alone, loaded as the program loads it.
+struct BareBoard
+{
+    RecorderModel model;
+    BoardWindow board{model};
+    BareBoard() { board.Form_Load(); }
+};
 
 } // namespace
 
@@ -78,21 +85,20 @@ private slots:
         QFETCH(int, bits);
         QFETCH(QPoint, cell);
 
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
+        BareBoard bare;
+        RecorderModel& model = bare.model;
+        BoardWindow& board = bare.board;
         for (const int flag : {view::Colour, view::Icon, view::Omission}) {
             if (bits & (1 << (flag - view::Colour)))
-                recorder.model().toggleView(flag);
+                model.toggleView(flag);
         }
         for (ResultKind k : kinds(outcomes))
-            recorder.RecordResult(k);
+            model.recordSpin(k, SpinSource::Pad);
 
-        BoardWindow& board = recorder.Bl();
         const QImage image = board.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(image.size(), QSize(242, 749));
 
-        const CellView view = cellView(recorder.road(), recorder.state().ViewFlags, cell.x(), cell.y());
+        const CellView view = cellView(model.road(), model.state().ViewFlags, cell.x(), cell.y());
         const QRect rect = BoardWindow::cellRect(cell.x(), cell.y());
         const QImage picture
             = view.picture >= 0 ? board.Pc(view.picture).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
@@ -126,14 +132,13 @@ private slots:
     void watchedRowsAreMarked()
     {
         QFETCH(int, bits);
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
+        BareBoard bare;
+        RecorderModel& model = bare.model;
+        BoardWindow& board = bare.board;
         for (const int flag : {view::Colour, view::Icon, view::Omission}) {
             if (bits & (1 << (flag - view::Colour)))
-                recorder.model().toggleView(flag);
+                model.toggleView(flag);
         }
-        BoardWindow& board = recorder.Bl();
         const QRgb mark = BoardWindow::kWatchedColour & 0xFFFFFF;
         // Pixels of the mark's colour in a cell: the whole triangle, or none.
         const auto markPixels = [&](const QImage& image, int row, int column) {
@@ -145,9 +150,9 @@ private slots:
             return n;
         };
         constexpr int kTriangle = BoardWindow::kWatchedMark * (BoardWindow::kWatchedMark + 1) / 2;
-        recorder.RecordResult(kind::Peacock, SpinSource::Pad);
-        recorder.RecordResult(kind::Peacock, SpinSource::Auto);
-        recorder.RecordResult(kind::Shark, SpinSource::Auto);
+        model.recordSpin(kind::Peacock, SpinSource::Pad);
+        model.recordSpin(kind::Peacock, SpinSource::Auto);
+        model.recordSpin(kind::Shark, SpinSource::Auto);
         QImage image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(markPixels(image, 1, kind::Peacock), 0);
         QCOMPARE(markPixels(image, 2, kind::Peacock), kTriangle);
@@ -159,13 +164,13 @@ private slots:
         const QRect second = BoardWindow::cellRect(2, kind::Peacock);
         QCOMPARE(image.pixel(second.topRight()) & 0xFFFFFF, mark);
         // The undo takes the mark with the row; a full board scrolls it up a row.
-        recorder.model().undoLastSpin();
+        model.undoLastSpin();
         image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(markPixels(image, 3, kind::Shark), 0);
         for (int i = 0; i < 44; ++i)
-            recorder.RecordResult(kind::Lion, SpinSource::Key);
-        QCOMPARE(recorder.road().RecordCount, kRows);
-        recorder.RecordResult(kind::Lion, SpinSource::Auto);
+            model.recordSpin(kind::Lion, SpinSource::Key);
+        QCOMPARE(model.road().RecordCount, kRows);
+        model.recordSpin(kind::Lion, SpinSource::Auto);
         image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(markPixels(image, 1, kind::Peacock), kTriangle);
         QCOMPARE(markPixels(image, kRows, kind::Lion), kTriangle);
@@ -174,7 +179,8 @@ private slots:
 
     // A row picked on the board is corrected by the next entry, removed by
     // Delete, gets a spin before it after Insert; Esc or a press elsewhere
-    // leaves it; Ctrl+Z takes back the newest correction.
+    // leaves it; Ctrl+Z takes back the newest correction. The whole program:
+    // the keys reach the pick through its key path.
     void picksAndCorrectsRows()
     {
         RecorderFixture fixture;
@@ -266,14 +272,14 @@ private slots:
 
     void captionsAndFooterHaveInk()
     {
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
-        recorder.model().toggleView(view::Omission);
+        BareBoard bare;
+        RecorderModel& model = bare.model;
+        BoardWindow& board = bare.board;
+        model.toggleView(view::Omission);
         for (ResultKind k : kinds(repeat("3", 11) + " 5"))
-            recorder.RecordResult(k);
+            model.recordSpin(k, SpinSource::Pad);
 
-        const QImage image = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const auto countPixels = [&](const QRect& rect, auto&& predicate) {
             int n = 0;
             for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -286,7 +292,7 @@ private slots:
         const auto bluish = [](const QColor& c) { return c.blue() > 60 && c.red() < 100 && c.green() < 100; };
 
         // Cell (12, 1) shows the miss count 12; cell (12, 2) has nothing to show.
-        QCOMPARE(cellView(recorder.road(), recorder.state().ViewFlags, 12, 1).caption, 12);
+        QCOMPARE(cellView(model.road(), model.state().ViewFlags, 12, 1).caption, 12);
         QVERIFY(countPixels(BoardWindow::cellRect(12, 1), notWhite) > 0);
         QCOMPARE(countPixels(BoardWindow::cellRect(13, 2), notWhite), 0);
         // Footer: 11 peacocks in red, one lion in navy, nothing under column 1.
@@ -296,8 +302,8 @@ private slots:
         QCOMPARE(countPixels(BoardWindow::footerRect(5), reddish), 0);
         QCOMPARE(countPixels(BoardWindow::footerRect(1), notWhite), 0);
 
-        recorder.model().replayRoad(0); // what a view switch on an empty log does: Qing0 and nothing else
-        const QImage blank = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        model.replayRoad(0); // what a view switch on an empty log does: Qing0 and nothing else
+        const QImage blank = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int c = 1; c <= kColumns; ++c) {
             const QRect rect = BoardWindow::footerRect(c);
             for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -310,21 +316,21 @@ private slots:
     // the rows above. The same number in row 45 and row 46 tells the fonts apart.
     void lastRowCaptionIsLarger()
     {
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
-        recorder.model().toggleView(view::Omission);
+        BareBoard bare;
+        RecorderModel& model = bare.model;
+        BoardWindow& board = bare.board;
+        model.toggleView(view::Omission);
         // Swallow at row 22, pigeon at row 23: both columns show 23 a row later.
         for (ResultKind k : kinds(repeat("10", 21) + " 1 2 " + repeat("10", 23)))
-            recorder.RecordResult(k);
-        QCOMPARE(recorder.road().RecordCount, 46);
-        const CellView above = cellView(recorder.road(), recorder.state().ViewFlags, 45, 1);
-        const CellView last = cellView(recorder.road(), recorder.state().ViewFlags, 46, 2);
+            model.recordSpin(k, SpinSource::Pad);
+        QCOMPARE(model.road().RecordCount, 46);
+        const CellView above = cellView(model.road(), model.state().ViewFlags, 45, 1);
+        const CellView last = cellView(model.road(), model.state().ViewFlags, 46, 2);
         QCOMPARE(above.caption, 23);
         QCOMPARE(last.caption, 23);
         QCOMPARE(last.fontSize, 9);
 
-        const QImage image = recorder.Bl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Ink as coverage of the text colour, so a darker colour alone weighs nothing.
         const auto coverage = [&](const QRect& rect, std::uint32_t textColour) {
             const double text = qGray(static_cast<QRgb>(textColour));

@@ -20,7 +20,6 @@
 #include "test_support.h"
 
 using namespace rr;
-using rr::test::testEnvironment;
 using rr::test::uniformFor;
 
 namespace {
@@ -104,8 +103,8 @@ private slots:
         QVERIFY(sim->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sim->backColour(), QColor::fromRgb(ColourKey));
         QVERIFY(sim->timerEnabled());
-        QCOMPARE(sim->TimSan().interval(), 100);
-        QCOMPARE(sim->TimSan().timerType(), Qt::PreciseTimer);
+        QCOMPARE(test::child<QTimer>(*sim, "TimSan").interval(), 100);
+        QCOMPARE(test::child<QTimer>(*sim, "TimSan").timerType(), Qt::PreciseTimer);
         QCOMPARE(sim->ImXs()->geometry(), QRect(65, 42, 53, 34));
         QVERIFY(sim->ImXs()->isHidden());
         QVERIFY(samePicture(sim->ImXs()->picture(), sim->Pc(kind::Swallow)));
@@ -254,6 +253,29 @@ private slots:
         QCOMPARE(rig.recorder.road().ResultLog[2], kind::Monkey);
     }
 
+    // The window against the model alone: shown and ticking exactly while it simulates.
+    void simulatorFollowsTheModelsFlag()
+    {
+        RecorderModel model;
+        ScriptedRandom random({0.3});
+        SimulatorWindow sim(model, model.simCounters(), random);
+        sim.Form_Load();
+        QVERIFY(sim.isHidden());
+        QVERIFY(!sim.timerEnabled());
+        model.setSimulating(true);
+        QVERIFY(sim.isVisible());
+        QVERIFY(sim.timerEnabled());
+        model.toggleView(view::Colour); // another flag leaves it as it is
+        QVERIFY(sim.isVisible());
+        QVERIFY(sim.timerEnabled());
+        model.setSimulating(false);
+        QVERIFY(sim.isHidden());
+        QVERIFY(!sim.timerEnabled());
+        model.toggleView(view::Colour);
+        QVERIFY(sim.isHidden());
+        QVERIFY(!sim.timerEnabled());
+    }
+
     void hideStopsTheSimulatorAndRestoreKeepsItStopped()
     {
         Rig rig({0.3});
@@ -291,8 +313,9 @@ private slots:
     void runningTimerRecords()
     {
         SeededRandom seeded(1);
-        Recorder recorder(testEnvironment(&seeded));
-        QVERIFY(recorder.Form_Load());
+        test::RecorderFixture fixture;
+        Recorder& recorder = fixture.start([&](RecorderEnvironment& env) { env.random = &seeded; }, false);
+        QVERIFY(fixture.started);
         QTest::mousePress(recorder.Anfm0().buttons().An(kSimulate), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.road().RecordCount, 1, 5000);
         QTest::mousePress(recorder.Anfm0().buttons().An(kSimulate), Qt::LeftButton);

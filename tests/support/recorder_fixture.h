@@ -19,6 +19,18 @@
 
 namespace rr::test {
 
+// A recorder on a 1024-wide screen with the test's random source, no lock and
+// no browser.
+inline RecorderEnvironment testEnvironment(RandomSource* random)
+{
+    RecorderEnvironment env;
+    env.screenWidth = 1024;
+    env.random = random;
+    env.singleInstance = false;
+    env.openUrl = [](const QUrl&) { return true; };
+    return env;
+}
+
 // The one recorder set-up of the tests: started as the program starts, on a
 // 1024-pixel screen, with a scripted random source, no lock, and the browser
 // replaced by a list of the addresses it was asked to open.

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <QUrl>
+// Helpers of the logic's tests; the recorder's own set-up is in recorder_fixture.h.
+#include <QObject>
 
-#include "app/recorder.h"
 #include "logic/road/result_kind.h"
 
 namespace rr::test {
 
-// A recorder on a 1024-wide screen with the test's random source, no lock and
-// no browser.
-inline RecorderEnvironment testEnvironment(RandomSource* random)
+// A window's control or timer by its object name, as the diagnostics find them.
+template <class T> T& child(const QObject& parent, const char* name)
 {
-    RecorderEnvironment env;
-    env.screenWidth = 1024;
-    env.random = random;
-    env.singleInstance = false;
-    env.openUrl = [](const QUrl&) { return true; };
-    return env;
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no %s", qPrintable(parent.objectName()), name);
+    return *found;
 }
 
 // A uniform number that the weighted draw turns into kind k (the middle of its first slot).

@@ -6,7 +6,7 @@
 #include "logic/model/recorder_model.h"
 #include "logic/road/random_source.h"
 #include "pictures.h"
-#include "test_support.h"
+#include "recorder_fixture.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
 #include "windows/layout.h"
@@ -515,16 +515,18 @@ void TestWatchController::statisticsNoticeRepeatsTheRestlessPicture()
     QImage screen = imageOf(watchtest::picture('A'));
     qint64 now = 0;
     unsigned seed = 0;
-    ScriptedRandom random({0.5});
-    RecorderEnvironment env = test::testEnvironment(&random);
-    env.journal = false;
-    env.watch = WatchEnvironment{.grab = [&](const QRect&, QString*) { return screen; },
-        .screens = [] { return QList<QRect>{QRect(0, 0, 1024, 768)}; },
-        .unavailable = [] { return QString(); },
-        .clockMs = [&] { return now; },
-        .sampleFolder = dir.path()};
-    Recorder recorder(env);
-    QVERIFY(recorder.Form_Load());
+    test::RecorderFixture fixture;
+    Recorder& recorder = fixture.start(
+        [&](RecorderEnvironment& env) {
+            env.journal = false;
+            env.watch = WatchEnvironment{.grab = [&](const QRect&, QString*) { return screen; },
+                .screens = [] { return QList<QRect>{QRect(0, 0, 1024, 768)}; },
+                .unavailable = [] { return QString(); },
+                .clockMs = [&] { return now; },
+                .sampleFolder = dir.path()};
+        },
+        false);
+    QVERIFY(fixture.started);
     recorder.watchArea(QStringLiteral("10,10,120,90"));
     WatchController& watcher = recorder.watcher();
     QVERIFY(watcher.watching());
@@ -596,9 +598,9 @@ void TestWatchController::selectionDragsARectangleAndEscCancels()
 
 void TestWatchController::f2OpensTheWatcherAndTheRecorderRecordsAuto()
 {
-    ScriptedRandom random({0.5});
-    Recorder recorder(test::testEnvironment(&random));
-    QVERIFY(recorder.Form_Load());
+    test::RecorderFixture fixture;
+    Recorder& recorder = fixture.start({}, false);
+    QVERIFY(fixture.started);
     QVERIFY(!recorder.watcherWindow());
     QTest::keyClick(&recorder.Bl(), Qt::Key_F2);
     QVERIFY(recorder.watcherWindow() && recorder.watcherWindow()->isVisible());

@@ -19,10 +19,11 @@ PERIOD_STEP, PERIODS = L.kStatisticsPeriodStep, L.kStatisticsPeriods
 SIM_TOGGLE = (L.kStatisticsSimulatedToggle[0], L.kStatisticsSimulatedToggle[2])
 OPENERS = [(r[0], r[2]) for r in (L.kStatisticsHistoryPlate, L.kStatisticsWatcherPlate)]  # 历史 and 看屏
 TABLE_LEFT, NAME_W = L.kStatisticsTableLeft, L.kStatisticsNameWidth
-STAT_W, ODDS_W = L.kStatisticsStatWidth, L.kStatisticsOddsWidth
-STAT_LEFTS = [TABLE_LEFT + NAME_W + i * STAT_W for i in range(9)]
-STAT_WIDTHS = [STAT_W] * 8 + [ODDS_W]
-TABLE_RIGHT = TABLE_LEFT + NAME_W + STAT_W * 8 + ODDS_W - 1  # 519
+# A grid column per statistic, as wide as the window's column table reads it.
+STAT_WIDTHS = list(L.kStatisticsColumnWidths)
+STAT_LEFTS = [TABLE_LEFT + NAME_W + sum(STAT_WIDTHS[:i]) for i in range(len(STAT_WIDTHS))]
+TABLE_RIGHT = TABLE_LEFT + NAME_W + sum(STAT_WIDTHS) - 1
+assert TABLE_RIGHT < W - 6, "the statistics' columns run past the window's frame"
 BLOCK_TOPS = L.kStatisticsTableTop
 LEGEND = L.kStatisticsLegend  # left, top, width, height
 NOTICE = L.kStatisticsNotice

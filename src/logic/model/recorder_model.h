@@ -64,6 +64,9 @@ public:
     bool enterCorrection(const Correction& correction);
     /* Takes back the newest row; false when the board had none. */
     bool undoLastSpin();
+    /* Whether the clear button asks its question: the log's first row holds a
+       kind. An undo that empties the board leaves it there, so it still asks. */
+    bool canClear() const { return m_state.road.ResultLog[1] > 0; }
     // The confirmed clear: empty board and session.
     void clearRecord();
     // Empties the board and records ResultLog(1..n) again.

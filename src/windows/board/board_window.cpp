@@ -108,7 +108,7 @@ void BoardWindow::refresh()
 {
     // The board's face is made on the first change after the first frame:
     // start-up (which empties the road) pays neither its time nor its memory.
-    if (m_paintCount > 0)
+    if (m_painted)
         makeFace();
     const ModuleState& state = m_model.state();
     Cells now;
@@ -313,7 +313,7 @@ std::uint16_t BoardWindow::sameColumns(const Cells& now, int shownRow, int nowRo
 
 void BoardWindow::paintContent(QPainter& painter)
 {
-    ++m_paintCount;
+    m_painted = true;
     m_updatePending = false;
     const ModuleState& state = m_model.state();
     const Road& road = state.road;

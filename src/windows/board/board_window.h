@@ -49,8 +49,6 @@ public:
        board at start shows none of them. */
     const QPixmap& Pc(int index) const;
 
-    int paintCount() const { return m_paintCount; }
-
     /* Cells and footers are drawn from one ready picture per look (the default);
        off, each is filled and lettered in place, as the pictures are made.
        Takes effect from the next paint. */
@@ -137,7 +135,7 @@ private:
     QFont m_cellFont;
     QFont m_lastRowFont;
     QFont m_footerFont;
-    int m_paintCount{0};
+    bool m_painted{false};
     CaptionCache m_cellCaptions;
     CaptionCache m_lastRowCaptions;
     CaptionCache m_footerCaptions;

@@ -9,6 +9,7 @@ namespace rr {
 BadgeWindow::BadgeWindow() :
     PictureWindow({.colourKey = false, .band = WindowBand::Ordinary, .drag = DragTrigger::None})
 {
+    m_TimDeng.setObjectName(QStringLiteral("TimDeng"));
     connect(&m_TimDeng, &QTimer::timeout, this, &BadgeWindow::TimDeng_Timer);
 }
 
@@ -22,6 +23,7 @@ void BadgeWindow::Form_Load()
     m_Deng = addImage(layout::kBadgeLamp, platform::asset(QStringLiteral("badge/lamp.gif")), true);
     // A press anywhere on the badge restores, the lamp included.
     m_Deng->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_Deng->setObjectName(QStringLiteral("Deng"));
 }
 
 void BadgeWindow::TimDeng_Timer()

@@ -21,9 +21,6 @@ public:
     void TimDeng_Timer();
     void setTimerEnabled(bool enabled);
 
-    ImageControl* Deng() const { return m_Deng; }
-    QTimer& TimDeng() { return m_TimDeng; }
-
 signals:
     // Any press on the badge.
     void restoreRequested();
@@ -33,7 +30,7 @@ protected:
 
 private:
     ImageControl* m_Deng{nullptr};
-    QTimer m_TimDeng;
+    QTimer m_TimDeng{this}; // found by its name, as the lamp
 };
 
 } // namespace rr

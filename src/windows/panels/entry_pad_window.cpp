@@ -37,6 +37,7 @@ QString padTooltip(int index)
 EntryPadWindow::EntryPadWindow(const RecorderModel& model) :
     PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::PressOnSurface}), m_model(model)
 {
+    m_TimSan.setObjectName(QStringLiteral("TimSan"));
     m_TimSan.setTimerType(Qt::PreciseTimer);
     connect(&m_TimSan, &QTimer::timeout, this, &EntryPadWindow::TimSan_Timer);
 }

@@ -26,7 +26,6 @@ public:
     HoverButtons& buttons() { return m_buttons; }
     /* The marker ImSan, lit or dark; it stands at layout::kPadMarker. */
     bool ImSanVisible() const { return m_ImSanVisible; }
-    QTimer& TimSan() { return m_TimSan; }
 
     void An_MouseDown(int index, Qt::MouseButton button) override;
     void An_MouseMove(int index) override;
@@ -58,7 +57,7 @@ private:
     QPixmap m_ImSanPicture;
     bool m_ImSanVisible{false};
     bool m_ImSanHeld{false}; // a press on the lit marker holds the mouse until every button is up
-    QTimer m_TimSan;
+    QTimer m_TimSan{this}; // found by its name
 };
 
 } // namespace rr

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "logic/model/recorder_model.h"
@@ -18,12 +19,59 @@ namespace rr {
 namespace {
 
 // The places in layout.h are where tools/art/stats.py draws the plates and tables.
-constexpr int kTableRight = layout::kStatisticsTableLeft + layout::kStatisticsNameWidth
-    + layout::kStatisticsStatWidth * 8 + layout::kStatisticsOddsWidth; // one past
 static_assert(kPeriods.size() == layout::kStatisticsPeriods, "a plate for every period");
 
-constexpr const char* kHeaders[StatisticsWindow::kStats]
-    = {"出现", "理论", "偏差", "当前遗漏", "最大遗漏", "平均遗漏", "当前连出", "最大连出", "遗漏几率"};
+// How a figure is written.
+enum class Format {
+    Count,
+    OneDecimal,
+    Signed, // one decimal with its sign
+    Odds, // the value is a current miss, written as "1 in N" for its column
+};
+
+// How a figure is inked.
+enum class Ink {
+    Plain,
+    Deviation, // above the expected hits in one colour, below in another
+    MissAlert, // on the alert colour when the column's current miss is unusual
+};
+
+using Figure = std::optional<double>; // none: "-"
+
+// One column of the tables. Its width is layout::kStatisticsColumnWidths at the
+// same place, which the art's grid is drawn from.
+struct StatColumn
+{
+    const char* header;
+    Figure (*value)(const ColumnStats&);
+    Format format;
+    Ink ink;
+};
+
+constexpr std::array kStatColumns{
+    StatColumn{"出现", [](const ColumnStats& s) -> Figure { return s.hits; }, Format::Count, Ink::Plain},
+    StatColumn{"理论", [](const ColumnStats& s) -> Figure { return s.expected; }, Format::OneDecimal, Ink::Plain},
+    StatColumn{"偏差", [](const ColumnStats& s) -> Figure { return s.deviation; }, Format::Signed, Ink::Deviation},
+    StatColumn{"当前遗漏", [](const ColumnStats& s) -> Figure { return s.currentMiss; }, Format::Count, Ink::MissAlert},
+    StatColumn{"最大遗漏", [](const ColumnStats& s) -> Figure { return s.longestMiss; }, Format::Count, Ink::Plain},
+    StatColumn{"平均遗漏",
+        [](const ColumnStats& s) -> Figure { return s.hasAverageMiss ? Figure(s.averageMiss) : std::nullopt; },
+        Format::OneDecimal, Ink::Plain},
+    StatColumn{"当前连出", [](const ColumnStats& s) -> Figure { return s.currentStreak; }, Format::Count, Ink::Plain},
+    StatColumn{"最大连出", [](const ColumnStats& s) -> Figure { return s.longestStreak; }, Format::Count, Ink::Plain},
+    StatColumn{"遗漏几率", [](const ColumnStats& s) -> Figure { return s.currentMiss; }, Format::Odds, Ink::MissAlert},
+};
+static_assert(kStatColumns.size() == layout::kStatisticsColumnWidths.size(), "a width in layout.h for every column");
+static_assert(kStatColumns[StatisticsWindow::kOddsStat].format == Format::Odds, "the odds stay last");
+
+constexpr int statLeft(int stat)
+{
+    int left = layout::kStatisticsTableLeft + layout::kStatisticsNameWidth;
+    for (int i = 0; i < stat; ++i)
+        left += layout::kStatisticsColumnWidths[static_cast<std::size_t>(i)];
+    return left;
+}
+constexpr int kTableRight = statLeft(StatisticsWindow::kStats); // one past
 
 const QColor kUnusual(255, 200, 70);
 const QColor kRare(200, 30, 30);
@@ -47,9 +95,25 @@ QString signedDecimal(double value)
 
 QRect statRect(int stat, int top, int height)
 {
-    const int left = layout::kStatisticsTableLeft + layout::kStatisticsNameWidth + stat * layout::kStatisticsStatWidth;
-    const int width = stat == StatisticsWindow::kOddsStat ? layout::kStatisticsOddsWidth : layout::kStatisticsStatWidth;
-    return {left, top, width - 1, height};
+    return {statLeft(stat), top, layout::kStatisticsColumnWidths[static_cast<std::size_t>(stat)] - 1, height};
+}
+
+QString formatted(const StatColumn& stat, const ColumnStats& s, int column)
+{
+    const Figure value = stat.value(s);
+    if (!value)
+        return QStringLiteral("-");
+    switch (stat.format) {
+    case Format::Count:
+        return QString::number(static_cast<long long>(*value));
+    case Format::OneDecimal:
+        return oneDecimal(*value);
+    case Format::Signed:
+        return signedDecimal(*value);
+    case Format::Odds:
+        return missOddsText(column, static_cast<int>(*value));
+    }
+    return {};
 }
 
 } // namespace
@@ -295,26 +359,7 @@ MissAlert StatisticsWindow::cellAlert(int scope, int column) const
 
 QString StatisticsWindow::figureText(const ColumnStats& s, int stat, int column)
 {
-    switch (stat) {
-    case 0:
-        return QString::number(s.hits);
-    case 1:
-        return oneDecimal(s.expected);
-    case 2:
-        return signedDecimal(s.deviation);
-    case 3:
-        return QString::number(s.currentMiss);
-    case 4:
-        return QString::number(s.longestMiss);
-    case 5:
-        return s.hasAverageMiss ? oneDecimal(s.averageMiss) : QStringLiteral("-");
-    case 6:
-        return QString::number(s.currentStreak);
-    case 7:
-        return QString::number(s.longestStreak);
-    default:
-        return missOddsText(column, s.currentMiss);
-    }
+    return formatted(kStatColumns[static_cast<std::size_t>(stat)], s, column);
 }
 
 QRect StatisticsWindow::figureRect(int scope, int column, int stat)
@@ -417,7 +462,7 @@ void StatisticsWindow::paintTables(QPainter& painter)
         const int headerTop = top + layout::kStatisticsScopeHeight;
         for (int i = 0; i < kStats; ++i)
             painter.drawText(statRect(i, headerTop, layout::kStatisticsHeaderHeight), Qt::AlignCenter,
-                QString::fromUtf8(kHeaders[i]));
+                QString::fromUtf8(kStatColumns[static_cast<std::size_t>(i)].header));
         for (int column = 1; column <= kColumns; ++column) {
             const int y = headerTop + layout::kStatisticsHeaderHeight + (column - 1) * layout::kStatisticsRowHeight;
             const QPixmap& tile = m_tiles[static_cast<std::size_t>(column)];
@@ -432,16 +477,21 @@ void StatisticsWindow::paintTables(QPainter& painter)
             const ColumnStats& s = stats.column(column);
             const MissAlert alert = missAlert(column, s.currentMiss, m_run.alertLevels());
             for (int i = 0; i < kStats; ++i) {
+                const StatColumn& stat = kStatColumns[static_cast<std::size_t>(i)];
                 const QRect cell = figureRect(scope, column, i);
                 QColor colour(Qt::black);
-                if (i == 2 && std::abs(s.deviation) >= 0.05)
-                    colour = s.deviation > 0 ? QColor::fromRgb(kAboveColour) : QColor::fromRgb(kBelowColour);
-                if ((i == 3 || i == kOddsStat) && alert != MissAlert::None) {
+                if (stat.ink == Ink::Deviation) {
+                    // Within rounding of the expected hits it reads 0.0, in black.
+                    const double deviation = stat.value(s).value_or(0.0);
+                    if (std::abs(deviation) >= 0.05)
+                        colour = deviation > 0 ? QColor::fromRgb(kAboveColour) : QColor::fromRgb(kBelowColour);
+                }
+                if (stat.ink == Ink::MissAlert && alert != MissAlert::None) {
                     painter.fillRect(cell, alert == MissAlert::Rare ? kRare : kUnusual);
                     colour = alert == MissAlert::Rare ? QColor(Qt::white) : QColor(Qt::black);
                 }
                 painter.setPen(colour);
-                painter.drawText(cell, Qt::AlignCenter, figureText(s, i, column));
+                painter.drawText(cell, Qt::AlignCenter, formatted(stat, s, column));
             }
         }
     }

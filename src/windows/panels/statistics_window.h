@@ -35,8 +35,9 @@ public:
     void refresh();
 
     static constexpr QSize kSize{530, 642};
-    static constexpr int kStats = 9;
-    static constexpr int kOddsStat = 8;
+    // A figure column per width in layout.h; the window's column table says what each shows.
+    static constexpr int kStats = static_cast<int>(layout::kStatisticsColumnWidths.size());
+    static constexpr int kOddsStat = kStats - 1;
     static constexpr int kChartColumns = layout::kStatisticsChartColumns;
     static constexpr int kChartRows = layout::kStatisticsChartRows;
     /* Home place: left of every other window's home, above the pad. */

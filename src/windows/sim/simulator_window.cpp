@@ -16,8 +16,18 @@ SimulatorWindow::SimulatorWindow(const RecorderModel& model, SimCounters& counte
     m_counters(counters),
     m_random(random)
 {
+    m_TimSan.setObjectName(QStringLiteral("TimSan"));
     m_TimSan.setTimerType(Qt::PreciseTimer); // the 1.7 s pace is visible
     connect(&m_TimSan, &QTimer::timeout, this, &SimulatorWindow::TimSan_Timer);
+    // Shown and ticking exactly while the model simulates: the toolbar's plate,
+    // the exit button and the hide to the badge all only change that flag.
+    connect(&m_model, &RecorderModel::viewChanged, this, [this] {
+        if (m_model.simulating() == m_following)
+            return; // another view flag
+        m_following = m_model.simulating();
+        setVisible(m_following);
+        setTimerEnabled(m_following);
+    });
 }
 
 void SimulatorWindow::Form_Load()

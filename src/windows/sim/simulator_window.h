@@ -29,7 +29,6 @@ public:
     void ImEnd_Click();
     void setTimerEnabled(bool enabled);
     bool timerEnabled() const { return m_TimSan.isActive(); }
-    QTimer& TimSan() { return m_TimSan; }
 
     ImageControl* ImXs() const { return m_ImXs; }
     ImageControl* Dang() const { return m_Dang; }
@@ -52,12 +51,13 @@ private:
     const RecorderModel& m_model;
     SimCounters& m_counters;
     RandomSource& m_random;
-    QTimer m_TimSan;
+    QTimer m_TimSan{this}; // found by its name
     ImageControl* m_ImXs{nullptr};
     ImageControl* m_Dang{nullptr};
     ImageControl* m_ImEnd{nullptr};
     std::array<QPixmap, 11> m_Pc{}; // indexed by kind; the shark's tile at 10
     bool m_endPressed{false};
+    bool m_following{false}; // the model's simulating flag as last shown
 };
 
 } // namespace rr
