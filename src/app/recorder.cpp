@@ -326,11 +326,9 @@ void Recorder::runCommand(Command command, SpinSource source)
         m_model.undoLastSpin();
         break;
     case Command::TakeBack:
-        // The newest correction first; with none left it is the undo, as the
-        // pad's key (only while the pad is loaded).
-        if (m_model.canUndoCorrection())
-            m_model.undoCorrection();
-        else if (source != SpinSource::Key || isLoaded(WindowId::Sr))
+        // The newest correction first, of this run or an earlier one; with none
+        // left it is the undo, as the pad's key (only while the pad is loaded).
+        if (!m_model.undoCorrection() && (source != SpinSource::Key || isLoaded(WindowId::Sr)))
             m_model.undoLastSpin();
         break;
     case Command::CopyBoard:
@@ -636,6 +634,7 @@ HistoryWindow& Recorder::History()
     attachKeys(*w);
     connect(w, &HistoryWindow::correctionRequested, this,
         [this](const Correction& correction) { m_model.correctSpin(correction); });
+    connect(w, &HistoryWindow::earlierRunCorrectionRequested, &m_model, &RecorderModel::correctEarlierRun);
     restorePlace(WindowId::History, *w);
     return *w;
 }

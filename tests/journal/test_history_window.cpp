@@ -106,6 +106,7 @@ private slots:
             model.recordSpin(k, SpinSource::Pad);
 
         HistoryWindow window(journal);
+        connect(&window, &HistoryWindow::earlierRunCorrectionRequested, &model, &RecorderModel::correctEarlierRun);
         window.Form_Load(QPoint(0, 0));
         window.show();
         QTRY_COMPARE(window.runs().size(), 2u);
@@ -213,6 +214,62 @@ private slots:
         // Nothing picked: the key enters a spin as always.
         QTest::keyClick(history, Qt::Key_5);
         QCOMPARE(rec.model().runSpins().size(), std::size_t(4));
+    }
+
+    // In the program, Ctrl+Z takes back the newest correction whichever run it
+    // was made on (an earlier run's in the journal, the current run's in the
+    // model), then it is the undo; Backspace is the undo all along.
+    void ctrlZTakesBackCorrectionsOfEveryRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::RecorderFixture fx;
+        Recorder& rec = fx.start(
+            [&](RecorderEnvironment& e) { e.journalFolder = dir.filePath(QStringLiteral("road-recorder")); });
+        for (ResultKind k : {1, 2, 3, 4})
+            rec.model().recordSpin(k, SpinSource::Pad);
+        rec.model().clearRecord();
+        for (ResultKind k : {5, 6, 7})
+            rec.model().recordSpin(k, SpinSource::Pad);
+        rec.toggleHistory();
+        HistoryWindow* history = rec.historyWindow();
+        QVERIFY(history);
+        QTRY_COMPARE(history->runs().size(), 2u);
+        const auto spinCodes = [&] {
+            QList<int> out;
+            for (const journal::SpinRow& row : history->spins())
+                out << row.code;
+            return out;
+        };
+
+        // The earlier run's spin 2 becomes a shark, then the current run's spin 1 a lion, by keys.
+        history->pick(1);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 2, 3, 4}));
+        history->pickSpin(1);
+        QTest::keyClick(history, Qt::Key_0);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 10, 3, 4}));
+        history->pick(0);
+        QTRY_COMPARE(spinCodes(), (QList<int>{5, 6, 7}));
+        history->pickSpin(0);
+        QTest::keyClick(history, Qt::Key_5);
+        QCOMPARE(rec.model().boardText().left(1), QStringLiteral("5"));
+        QTRY_COMPARE(history->spins()[0].mark, QStringLiteral("corrected"));
+
+        // Ctrl+Z: the current run's correction, then the earlier run's, then the newest spin.
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rec.model().runSpins()[0].mark, SpinMark::Entered);
+        history->refresh();
+        QTRY_COMPARE(history->spins()[0].mark, QString());
+        QCOMPARE(rec.model().runSize(), 3);
+        history->pick(1);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 10, 3, 4}));
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        history->refresh();
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(history->spins()[1].mark, QString());
+        QCOMPARE(rec.model().runSize(), 3);
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rec.model().runSize(), 2);
     }
 
     // A run of more than 100,000 spins: the windows' thread stays free while it

@@ -279,6 +279,52 @@ private slots:
         compareModels(model, original);
     }
 
+    // Ctrl+Z's order: the newest correction first, whichever run it was made
+    // on; an earlier run's goes back to the journal with its board rows before,
+    // a restored run's leave the order, a clear ends the current run's only.
+    void takesBackCorrectionsAcrossRuns()
+    {
+        RecorderModel model;
+        QSignalSpy earlier(&model, &RecorderModel::earlierRunCorrected);
+        QSignalSpy current(&model, &RecorderModel::spinCorrected);
+        play(model, cycle(20));
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Change, 2, 10, SpinSource::Pad}));
+        model.correctEarlierRun(7, Correction{CorrectionKind::Remove, 4, 0, SpinSource::Key}, 12, 11);
+        model.correctEarlierRun(9, Correction{CorrectionKind::Insert, 0, 5, SpinSource::Key}, 46, 46);
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Remove, 0, 0, SpinSource::Pad}));
+        model.correctEarlierRun(7, Correction{CorrectionKind::Change, 1, 8, SpinSource::Key}, 11, 11);
+        QCOMPARE(earlier.count(), 3);
+        QCOMPARE(earlier.at(0).at(2).toInt(), 11); // the rows after it
+        QVERIFY(!earlier.at(0).at(3).toBool());
+        model.forgetEarlierRun(9); // run 9 came back as the current run
+
+        // Which run each Ctrl+Z reached: 0 the current one.
+        QList<qint64> order;
+        const qsizetype currentBefore = current.count();
+        for (qsizetype seen = earlier.count(); model.undoCorrection(); seen = earlier.count())
+            order << (earlier.count() > seen ? earlier.last().at(0).toLongLong() : 0);
+        QCOMPARE(order, (QList<qint64>{7, 0, 7, 0}));
+        QCOMPARE(current.count() - currentBefore, 2);
+        QVERIFY(earlier.last().at(3).toBool());
+        QCOMPARE(earlier.last().at(2).toInt(), 12); // the rows before the removal
+        QCOMPARE(earlier.at(earlier.count() - 2).at(2).toInt(), 11);
+        QVERIFY(!model.canUndoCorrection());
+        RecorderModel original;
+        play(original, cycle(20));
+        compareModels(model, original);
+
+        // A clear ends the current run's corrections, not an earlier run's.
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Change, 5, 10, SpinSource::Pad}));
+        model.correctEarlierRun(3, Correction{CorrectionKind::Change, 0, 1, SpinSource::Key}, 5, 5);
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Change, 6, 10, SpinSource::Pad}));
+        model.clearRecord();
+        const qsizetype afterClear = earlier.count();
+        QVERIFY(model.undoCorrection());
+        QCOMPARE(earlier.count(), afterClear + 1);
+        QCOMPARE(earlier.last().at(0).toLongLong(), 3);
+        QVERIFY(!model.undoCorrection());
+    }
+
     // A correction of a spin that the pad's undo took back since has nothing left to take back.
     void skipsCorrectionsOfSpinsTakenBack()
     {

@@ -119,6 +119,7 @@ void RecorderModel::clearRecord()
     m_ops.clear();
     m_survivors.clear();
     m_edits.clear();
+    std::erase(m_undoOrder, 0);
     m_serials.clear();
     emit recordCleared();
     emit roadChanged();
@@ -273,53 +274,85 @@ bool RecorderModel::correctSpin(const Correction& correction)
     applyEdit(m_ops, edit);
     editSerials(edit, true);
     m_edits.push_back(edit);
+    m_undoOrder.push_back(0);
     replayRun();
     emit spinCorrected(correction, before, false);
     emit roadChanged();
     return true;
 }
 
+void RecorderModel::correctEarlierRun(
+    std::int64_t run, const Correction& correction, std::int32_t boardRowsBefore, std::int32_t boardRowsAfter)
+{
+    Q_ASSERT(run != 0);
+    m_earlierEdits.push_back({run, correction, boardRowsBefore});
+    m_undoOrder.push_back(run);
+    emit earlierRunCorrected(run, correction, boardRowsAfter, false);
+}
+
+void RecorderModel::forgetEarlierRun(std::int64_t run)
+{
+    std::erase_if(m_earlierEdits, [run](const EarlierEdit& e) { return e.run == run; });
+    std::erase(m_undoOrder, run);
+}
+
 bool RecorderModel::undoCorrection()
 {
-    while (!m_edits.empty()) {
-        const RunEdit edit = m_edits.back();
-        m_edits.pop_back();
-        // The correction the taking back amounts to, on the run as it is now.
-        Correction back;
-        RunSpin before;
-        switch (edit.what) {
-        case CorrectionKind::Change:
-            back = {CorrectionKind::Change, spinOfOp(edit.op), edit.before.kind, edit.before.source};
-            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
-            break;
-        case CorrectionKind::Insert:
-            back = {CorrectionKind::Remove, spinOfOp(edit.op), 0, edit.after.source};
-            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
-            break;
-        case CorrectionKind::Remove:
-            back = {CorrectionKind::Insert, 0, edit.before.kind, edit.before.source};
-            break;
-        }
-        // A spin that an undo took back since has no correction left to take back.
-        if (edit.what != CorrectionKind::Remove && back.spin < 0)
+    while (!m_undoOrder.empty()) {
+        const std::int64_t run = m_undoOrder.back();
+        m_undoOrder.pop_back();
+        if (run == 0) {
+            if (takeBackEdit())
+                return true;
             continue;
-        revertEdit(m_ops, edit);
-        editSerials(edit, false);
-        replayRun();
-        if (edit.what == CorrectionKind::Remove) {
-            back.spin = spinOfOp(edit.op);
-            if (back.spin < 0) {
-                applyEdit(m_ops, edit);
-                editSerials(edit, true);
-                replayRun();
-                continue;
-            }
         }
-        emit spinCorrected(back, before, true);
-        emit roadChanged();
+        // The journal takes back the run's newest correction, which is this one.
+        const EarlierEdit edit = m_earlierEdits.back();
+        m_earlierEdits.pop_back();
+        emit earlierRunCorrected(edit.run, edit.correction, edit.boardRowsBefore, true);
         return true;
     }
     return false;
+}
+
+bool RecorderModel::takeBackEdit()
+{
+    const RunEdit edit = m_edits.back();
+    m_edits.pop_back();
+    // The correction the taking back amounts to, on the run as it is now.
+    Correction back;
+    RunSpin before;
+    switch (edit.what) {
+    case CorrectionKind::Change:
+        back = {CorrectionKind::Change, spinOfOp(edit.op), edit.before.kind, edit.before.source};
+        before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
+        break;
+    case CorrectionKind::Insert:
+        back = {CorrectionKind::Remove, spinOfOp(edit.op), 0, edit.after.source};
+        before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
+        break;
+    case CorrectionKind::Remove:
+        back = {CorrectionKind::Insert, 0, edit.before.kind, edit.before.source};
+        break;
+    }
+    // A spin that an undo took back since has no correction left to take back.
+    if (edit.what != CorrectionKind::Remove && back.spin < 0)
+        return false;
+    revertEdit(m_ops, edit);
+    editSerials(edit, false);
+    replayRun();
+    if (edit.what == CorrectionKind::Remove) {
+        back.spin = spinOfOp(edit.op);
+        if (back.spin < 0) {
+            applyEdit(m_ops, edit);
+            editSerials(edit, true);
+            replayRun();
+            return false;
+        }
+    }
+    emit spinCorrected(back, before, true);
+    emit roadChanged();
+    return true;
 }
 
 } // namespace rr

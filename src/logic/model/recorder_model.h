@@ -95,14 +95,28 @@ public:
        session and the figures become what entering the corrected run would have
        left. False, and nothing changes, when the spin or kind is out of range. */
     bool correctSpin(const Correction& correction);
-    /* Takes back the newest correction whose spin is still in the run; false when none. */
+    /* A correction of an earlier run, which the journal holds (the model holds
+       only the current run); kept so that Ctrl+Z can take it back in its turn.
+       boardRows: the run's rows on the board before and after it. */
+    void correctEarlierRun(
+        std::int64_t run, const Correction& correction, std::int32_t boardRowsBefore, std::int32_t boardRowsAfter);
+    /* The run came back as the current one (a restore): its corrections made
+       while it was an earlier run can no longer be taken back. */
+    void forgetEarlierRun(std::int64_t run);
+    /* Takes back the newest correction made since start, of this run or an
+       earlier one, skipping those whose spin an undo took back since; false
+       when none is left. A clear ends the current run's. */
     bool undoCorrection();
-    bool canUndoCorrection() const { return !m_edits.empty(); }
+    bool canUndoCorrection() const { return !m_undoOrder.empty(); }
 
 signals:
     // A spin of the run was corrected (takenBack: by undoCorrection); `before` is
     // the spin as it was (nothing for an insert). The run is already rewritten.
     void spinCorrected(const rr::Correction& correction, const rr::RunSpin& before, bool takenBack);
+    // A spin of an earlier run was corrected, or (takenBack) its newest correction
+    // taken back; boardRows: the run's rows on the board after it.
+    void earlierRunCorrected(
+        std::int64_t run, const rr::Correction& correction, std::int32_t boardRows, bool takenBack);
     void spinRecorded(rr::ResultKind kind, rr::SpinSource source);
     void spinUndone();
     void recordCleared();
@@ -122,6 +136,8 @@ private:
     RunSpin spinOfStep(std::size_t op) const;
     // The serials follow the steps through an edit and its taking back.
     void editSerials(const RunEdit& edit, bool forward);
+    /* Takes back the newest edit of the current run; false when its spin is gone. */
+    bool takeBackEdit();
 
     ModuleState m_state;
     SessionLog m_session;
@@ -130,6 +146,16 @@ private:
     std::vector<RunOp> m_ops; // the run's steps
     std::vector<std::uint32_t> m_survivors; // the steps of the run's spins, oldest first
     std::vector<RunEdit> m_edits; // corrections that can be taken back, newest last
+    // An earlier run's correction, as the journal needs it to take it back.
+    struct EarlierEdit
+    {
+        std::int64_t run{0};
+        Correction correction;
+        std::int32_t boardRowsBefore{0};
+    };
+    std::vector<EarlierEdit> m_earlierEdits; // newest last
+    // Ctrl+Z's order, newest last: 0 for the next of m_edits, else the run of the next of m_earlierEdits.
+    std::vector<std::int64_t> m_undoOrder;
     std::vector<std::uint32_t> m_serials; // one per step: its spin's serial, 0 for an undo or trim
     std::uint32_t m_nextSerial{0};
     SimCounters m_simCounters;

@@ -159,7 +159,7 @@ void HistoryWindow::correct(const Correction& correction)
             + (correction.what == CorrectionKind::Insert        ? 1
                     : correction.what == CorrectionKind::Remove ? -1
                                                                 : 0);
-        m_journal.correctRun(info.id, correction, std::min(info.boardRows, spins));
+        emit earlierRunCorrectionRequested(info.id, correction, info.boardRows, std::min(info.boardRows, spins));
     }
     refresh(); // answered after the correction is written
 }

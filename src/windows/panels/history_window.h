@@ -76,6 +76,9 @@ public:
 signals:
     // A correction of the current run, for the model to make.
     void correctionRequested(const rr::Correction& correction);
+    // One of an earlier run, for the journal (through the model, for Ctrl+Z's order).
+    void earlierRunCorrectionRequested(
+        std::int64_t run, const rr::Correction& correction, std::int32_t boardRowsBefore, std::int32_t boardRowsAfter);
     void saved(const QString& path, bool ok);
     /* A save's progress, in spins written of the run's; on this window's thread. */
     void saveProgress(qsizetype done, qsizetype total);
