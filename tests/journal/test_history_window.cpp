@@ -35,7 +35,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             model.recordSpin(8, SpinSource::Key);
 
-        HistoryWindow window(journal);
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         QString chosen;
         int asked = 0;
@@ -105,8 +105,11 @@ private slots:
         for (ResultKind k : {1, 2, 3})
             model.recordSpin(k, SpinSource::Pad);
 
-        HistoryWindow window(journal);
-        connect(&window, &HistoryWindow::earlierRunCorrectionRequested, &model, &RecorderModel::correctEarlierRun);
+        HistoryWindow window(model, journal);
+        // Its requests reach the model as the program connects them.
+        connect(&window, &HistoryWindow::pickRequested, &model, &RecorderModel::pickSpin);
+        connect(&window, &HistoryWindow::leavePickRequested, &model, &RecorderModel::leavePick);
+        connect(&window, &HistoryWindow::removeRequested, &model, &RecorderModel::removePicked);
         window.Form_Load(QPoint(0, 0));
         window.show();
         QTRY_COMPARE(window.runs().size(), 2u);
@@ -130,7 +133,7 @@ private slots:
 
         // Change spin 51 (a 3 entered) to 7; it is marked corrected.
         QCOMPARE(window.spins()[50].code, ResultKind(3));
-        window.enter(7, SpinSource::Key);
+        model.enterSpin(7, SpinSource::Key);
         QCOMPARE(window.pickedSpin(), -1);
         QTRY_COMPARE(window.spins()[50].code, ResultKind(7));
         QCOMPARE(window.spins()[50].mark, QStringLiteral("corrected"));
@@ -142,7 +145,7 @@ private slots:
         window.pickSpin(0);
         QTest::keyClick(&window, Qt::Key_Insert);
         QVERIFY(window.insertingBefore());
-        window.enter(10, SpinSource::Key);
+        model.enterSpin(10, SpinSource::Key);
         QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier));
         QCOMPARE(window.spins()[0].code, ResultKind(10));
         QCOMPARE(window.spins()[0].mark, QStringLiteral("inserted"));
@@ -172,15 +175,13 @@ private slots:
             qPrintable(lines[51]));
         QVERIFY2(lines[51].contains(QLatin1String(",7,")), qPrintable(lines[51]));
 
-        // The current run: the correction is asked of the model, which the journal follows.
-        QSignalSpy asked(&window, &HistoryWindow::correctionRequested);
-        connect(&window, &HistoryWindow::correctionRequested, &model,
-            [&](const Correction& correction) { model.correctSpin(correction); });
+        // The current run: the model corrects it, and the journal follows.
         window.pick(0);
         QTRY_COMPARE(window.spins().size(), std::size_t(3));
         window.pickSpin(1);
-        window.enter(8, SpinSource::Pad);
-        QCOMPARE(asked.size(), 1);
+        QCOMPARE(model.pick().run, 0);
+        model.enterSpin(8, SpinSource::Pad);
+        QCOMPARE(model.runSpins().size(), std::size_t(3));
         QCOMPARE(model.runSpins()[1].kind, ResultKind(8));
         QTRY_COMPARE(window.spins()[1].code, ResultKind(8));
         QCOMPARE(window.spins()[1].mark, QStringLiteral("corrected"));
@@ -284,7 +285,8 @@ private slots:
             journal.recordSpin(ResultKind(1 + i % 11), i % 3 == 0 ? SpinSource::Key : SpinSource::Pad);
         journal.flush();
 
-        HistoryWindow window(journal);
+        RecorderModel model;
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         const QString path = dir.filePath(QStringLiteral("big.csv"));
         int asked = 0;

@@ -72,6 +72,7 @@ void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
     m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
     m_ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::uint8_t>(kind), source, SpinMark::Entered});
     m_serials.push_back(++m_nextSerial);
+    keepPickOnItsSpin();
     emit spinRecorded(kind, source);
     emit roadChanged();
 }
@@ -81,14 +82,76 @@ void RecorderModel::enterSpin(ResultKind kind, SpinSource source)
     // CurrentResult is the animal last chosen; the shark leaves it.
     if (kind != kind::Shark)
         setCurrentResult(kind);
-    recordSpin(kind, source);
+    if (m_pick.spin < 0) {
+        recordSpin(kind, source);
+        return;
+    }
+    const SpinPick pick = m_pick;
+    leavePick();
+    correctPicked(pick, pick.insertBefore ? CorrectionKind::Insert : CorrectionKind::Change, kind, source);
 }
 
-bool RecorderModel::enterCorrection(const Correction& correction)
+void RecorderModel::pickSpin(const SpinPick& pick)
 {
-    if (correction.what != CorrectionKind::Remove && correction.kind != kind::Shark && isOutcome(correction.kind))
-        setCurrentResult(correction.kind);
-    return correctSpin(correction);
+    // The board picks only the rows it shows.
+    const std::int64_t first = pick.run != 0 || pick.inHistory ? 0 : runSize() - std::max(m_state.road.RecordCount, 0);
+    const std::int64_t end = pick.run != 0 ? pick.runSpins : runSize();
+    const bool inRun = pick.spin >= first && pick.spin < end;
+    if (!inRun) {
+        leavePick();
+        return;
+    }
+    if (pick == m_pick)
+        return;
+    m_pick = pick;
+    emit pickChanged();
+}
+
+void RecorderModel::leavePick()
+{
+    if (m_pick.spin < 0)
+        return;
+    m_pick = {};
+    emit pickChanged();
+}
+
+void RecorderModel::leavePickOf(std::int64_t run)
+{
+    if (m_pick.run == run)
+        leavePick();
+}
+
+void RecorderModel::keepPickOnItsSpin()
+{
+    if (m_pick.spin < 0 || m_pick.run != 0)
+        return;
+    const std::int64_t firstShown = runSize() - std::max(m_state.road.RecordCount, 0);
+    if (m_pick.spin >= runSize() || (!m_pick.inHistory && m_pick.spin < firstShown))
+        leavePick();
+}
+
+bool RecorderModel::removePicked()
+{
+    if (m_pick.spin < 0)
+        return false;
+    const SpinPick pick = m_pick;
+    leavePick();
+    correctPicked(pick, CorrectionKind::Remove, 0, SpinSource::Key);
+    return true;
+}
+
+void RecorderModel::correctPicked(const SpinPick& pick, CorrectionKind what, ResultKind kind, SpinSource source)
+{
+    const Correction correction{what, pick.spin, kind, source};
+    if (pick.run == 0) {
+        correctSpin(correction);
+        return;
+    }
+    // The earlier run's board keeps its rows, unless it had fewer spins than rows.
+    std::int32_t spins = pick.runSpins;
+    if (what != CorrectionKind::Change)
+        spins += what == CorrectionKind::Insert ? 1 : -1;
+    correctEarlierRun(pick.run, correction, pick.runBoardRows, std::min(pick.runBoardRows, spins));
 }
 
 bool RecorderModel::undoLastSpin()
@@ -104,6 +167,7 @@ bool RecorderModel::undoLastSpin()
     m_ops.push_back(RunOp{RunOp::Type::Undo, 0, SpinSource::Pad, SpinMark::Entered});
     m_serials.push_back(0);
     rr::undoLastSpin(m_state.road);
+    keepPickOnItsSpin();
     if (hadRow)
         emit spinUndone();
     emit roadChanged();
@@ -121,6 +185,7 @@ void RecorderModel::clearRecord()
     m_edits.clear();
     std::erase(m_undoOrder, 0);
     m_serials.clear();
+    leavePickOf(0);
     emit recordCleared();
     emit roadChanged();
 }
@@ -199,6 +264,8 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows,
                 static_cast<std::size_t>(i) < sources.size() ? sources[static_cast<std::size_t>(i)] : SpinSource::Pad);
         }
     }
+    // The restored run may be the one an earlier pick was on.
+    leavePick();
     emit runRestored(restored);
     emit roadChanged();
     return true;
@@ -275,6 +342,7 @@ bool RecorderModel::correctSpin(const Correction& correction)
     editSerials(edit, true);
     m_edits.push_back(edit);
     m_undoOrder.push_back(0);
+    leavePickOf(0); // the run's spins moved
     replayRun();
     emit spinCorrected(correction, before, false);
     emit roadChanged();
@@ -287,6 +355,7 @@ void RecorderModel::correctEarlierRun(
     Q_ASSERT(run != 0);
     m_earlierEdits.push_back({run, correction, boardRowsBefore});
     m_undoOrder.push_back(run);
+    leavePickOf(run);
     emit earlierRunCorrected(run, correction, boardRowsAfter, false);
 }
 
@@ -309,6 +378,7 @@ bool RecorderModel::undoCorrection()
         // The journal takes back the run's newest correction, which is this one.
         const EarlierEdit edit = m_earlierEdits.back();
         m_earlierEdits.pop_back();
+        leavePickOf(edit.run);
         emit earlierRunCorrected(edit.run, edit.correction, edit.boardRowsBefore, true);
         return true;
     }
@@ -338,6 +408,7 @@ bool RecorderModel::takeBackEdit()
     // A spin that an undo took back since has no correction left to take back.
     if (edit.what != CorrectionKind::Remove && back.spin < 0)
         return false;
+    leavePickOf(0);
     revertEdit(m_ops, edit);
     editSerials(edit, false);
     replayRun();

@@ -57,11 +57,21 @@ public:
     /* kind: 1-8 or 10. Records onto the board and the session. */
     void recordSpin(ResultKind kind, SpinSource source);
     /* A spin the player entered (pad, key, global key): the animal becomes the
-       current result, then it is recorded. */
+       current result; with a spin picked it replaces that spin or goes in before
+       it (of this run or an earlier one), else it is recorded. */
     void enterSpin(ResultKind kind, SpinSource source);
-    /* The same entry into a picked row: the animal becomes the current result,
-       then it changes the row's spin or goes in before it. */
-    bool enterCorrection(const Correction& correction);
+
+    // The spin picked for a correction, on the board or in the history. It
+    // stays on its spin while spins are recorded, and goes when its spin does
+    // (an undo, a clear, a restore, a correction of its run) or, picked on the
+    // board, scrolls off it.
+    const SpinPick& pick() const { return m_pick; }
+    /* A spin of the current run (0 <= spin < runSize()) or of an earlier run;
+       anything else leaves the pick. */
+    void pickSpin(const SpinPick& pick);
+    void leavePick();
+    /* Delete: removes the picked spin; false when none is picked. */
+    bool removePicked();
     /* Takes back the newest row; false when the board had none. */
     bool undoLastSpin();
     // The confirmed clear: empty board and session.
@@ -126,6 +136,7 @@ signals:
     void roadChanged();
     // After every change of the view flags or the simulator's flag.
     void viewChanged();
+    void pickChanged();
 
 private:
     void keepRowSource(SpinSource source);
@@ -138,6 +149,11 @@ private:
     void editSerials(const RunEdit& edit, bool forward);
     /* Takes back the newest edit of the current run; false when its spin is gone. */
     bool takeBackEdit();
+    void correctPicked(const SpinPick& pick, CorrectionKind what, ResultKind kind, SpinSource source);
+    /* Leaves the pick when it is on the run (0: the current run). */
+    void leavePickOf(std::int64_t run);
+    // A board's pick whose spin scrolled off the board, or any whose spin an undo took.
+    void keepPickOnItsSpin();
 
     ModuleState m_state;
     SessionLog m_session;
@@ -158,6 +174,7 @@ private:
     std::vector<std::int64_t> m_undoOrder;
     std::vector<std::uint32_t> m_serials; // one per step: its spin's serial, 0 for an undo or trim
     std::uint32_t m_nextSerial{0};
+    SpinPick m_pick;
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
 };

@@ -44,8 +44,9 @@ QString timeText(std::int64_t msecs)
 
 } // namespace
 
-HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
+HistoryWindow::HistoryWindow(const RecorderModel& model, journal::Journal& journal, QWidget* parent) :
     PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}, parent),
+    m_model(model),
     m_journal(journal),
     m_chooseFile([this](const QString& suggested) {
         return platform::saveFileName(this, QStringLiteral("另存为 CSV"), suggested, QStringLiteral("CSV (*.csv)"));
@@ -53,6 +54,16 @@ HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
 {
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(11);
+    connect(&m_model, &RecorderModel::pickChanged, this, [this] { update(); });
+    // A correction is answered once it is written: the journal takes its queue in order.
+    connect(&m_model, &RecorderModel::spinCorrected, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    connect(&m_model, &RecorderModel::earlierRunCorrected, this, [this] {
+        if (isVisible())
+            refresh();
+    });
 }
 
 void HistoryWindow::Form_Load(const QPoint& home)
@@ -102,8 +113,6 @@ void HistoryWindow::showSpins(std::int64_t runId, const journal::Journal::Shared
         return;
     m_spins = spins;
     const int count = static_cast<int>(m_spins->size());
-    if (m_pickedSpin > count || (m_pickedSpin == count && !m_insertBefore))
-        leavePick();
     m_firstSpin = std::clamp(m_firstSpin, 0, std::max(0, count - kVisibleRows));
     update();
 }
@@ -116,58 +125,54 @@ int HistoryWindow::spinRowAt(const QPoint& pos)
     return row < kVisibleRows ? row : -1;
 }
 
-void HistoryWindow::pickSpin(std::int64_t spin)
+std::int64_t HistoryWindow::pickedSpin() const
 {
-    m_pickedSpin = spin >= 0 && spin < static_cast<std::int64_t>(m_spins->size()) ? spin : -1;
-    m_insertBefore = false;
-    if (m_pickedSpin >= 0)
-        setFocus(Qt::OtherFocusReason); // for Delete, Insert and Esc
-    update();
+    if (m_picked < 0)
+        return -1;
+    const SpinPick& pick = m_model.pick();
+    const bool current = m_runs[static_cast<std::size_t>(m_picked)].current;
+    return pick.run == (current ? 0 : m_pickedRunId) ? pick.spin : -1;
+}
+
+bool HistoryWindow::insertingBefore() const
+{
+    return pickedSpin() >= 0 && m_model.pick().insertBefore;
+}
+
+void HistoryWindow::pickSpin(std::int64_t spin, bool insertBefore)
+{
+    if (m_picked < 0 || spin < 0 || spin >= static_cast<std::int64_t>(m_spins->size())) {
+        leavePick();
+        return;
+    }
+    const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
+    emit pickRequested(SpinPick{.run = info.current ? 0 : info.id,
+        .spin = spin,
+        .insertBefore = insertBefore,
+        .inHistory = true,
+        .runSpins = static_cast<std::int32_t>(m_spins->size()),
+        .runBoardRows = info.boardRows});
+    setFocus(Qt::OtherFocusReason); // for Delete, Insert and Esc
 }
 
 void HistoryWindow::leavePick()
 {
-    m_pickedSpin = -1;
-    m_insertBefore = false;
-    update();
-}
-
-void HistoryWindow::enter(ResultKind kind, SpinSource source)
-{
-    if (m_pickedSpin < 0)
-        return;
-    correct({m_insertBefore ? CorrectionKind::Insert : CorrectionKind::Change, m_pickedSpin, kind, source});
-}
-
-void HistoryWindow::removePicked()
-{
-    if (m_pickedSpin >= 0)
-        correct({CorrectionKind::Remove, m_pickedSpin, 0, SpinSource::Key});
-}
-
-void HistoryWindow::correct(const Correction& correction)
-{
-    leavePick();
-    if (m_picked < 0)
-        return;
-    const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
-    if (info.current) {
-        // Through the model, so the board and the figures follow; it tells the journal.
-        emit correctionRequested(correction);
-    } else {
-        const auto spins = static_cast<std::int32_t>(m_spins->size())
-            + (correction.what == CorrectionKind::Insert        ? 1
-                    : correction.what == CorrectionKind::Remove ? -1
-                                                                : 0);
-        emit earlierRunCorrectionRequested(info.id, correction, info.boardRows, std::min(info.boardRows, spins));
-    }
-    refresh(); // answered after the correction is written
+    if (pickedSpin() >= 0)
+        emit leavePickRequested();
 }
 
 void HistoryWindow::showEvent(QShowEvent* event)
 {
     PictureWindow::showEvent(event);
     refresh();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event)
+{
+    // A pick made here is not left waiting for an entry while the list is away.
+    if (m_model.pick().inHistory)
+        emit leavePickRequested();
+    PictureWindow::hideEvent(event);
 }
 
 int HistoryWindow::rowAt(const QPoint& pos)
@@ -196,9 +201,9 @@ void HistoryWindow::pick(int run)
     m_picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
     const std::int64_t id = m_picked >= 0 ? m_runs[static_cast<std::size_t>(m_picked)].id : 0;
     if (id != m_pickedRunId) {
+        leavePick();
         m_pickedRunId = id;
         m_firstSpin = 0;
-        leavePick();
         loadSpins();
     }
     update();
@@ -319,7 +324,8 @@ void HistoryWindow::wheelEvent(QWheelEvent* event)
 
 void HistoryWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (m_pickedSpin < 0) {
+    const std::int64_t spin = pickedSpin();
+    if (spin < 0) {
         PictureWindow::keyPressEvent(event);
         return;
     }
@@ -328,11 +334,10 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event)
         leavePick();
         break;
     case Qt::Key_Insert:
-        m_insertBefore = !m_insertBefore;
-        update();
+        pickSpin(spin, !insertingBefore());
         break;
     case Qt::Key_Delete:
-        removePicked();
+        emit removeRequested();
         break;
     default:
         PictureWindow::keyPressEvent(event); // digits: the entry, which comes back as enter()
@@ -357,13 +362,15 @@ void HistoryWindow::paintContent(QPainter& painter)
         }
     }
     const int spinsShown = std::min(kVisibleRows, static_cast<int>(m_spins->size()) - m_firstSpin);
+    const std::int64_t picked = pickedSpin();
+    const bool insertBefore = insertingBefore();
     for (int row = 0; row < spinsShown; ++row) {
         const int spin = m_firstSpin + row;
         const journal::SpinRow& info = (*m_spins)[static_cast<std::size_t>(spin)];
         const QRect cell(kSpinLeft, kRowsTop + row * kRowHeight, kSpinRight - kSpinLeft + 1, kRowHeight - 1);
-        if (spin == m_pickedSpin) {
+        if (spin == picked) {
             painter.fillRect(cell, kPickFill);
-            if (m_insertBefore) // the new spin goes above this one
+            if (insertBefore) // the new spin goes above this one
                 painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), Qt::black);
         }
         painter.setPen(info.mark.isEmpty() ? QColor(Qt::black) : QColor(40, 90, 170));

@@ -17,10 +17,10 @@ namespace rr {
 // The journal's runs, newest first (start, end, spins), read when shown. A press
 // on a row picks it and lists its spins beside; 另存为 CSV saves the picked run
 // through the file dialog; 关闭 hides the window. The wheel scrolls the list under
-// it. A press on a spin picks it for a correction: the next entry (enter())
-// replaces it, Insert puts the next entry before it, Delete removes it, Esc leaves.
-// The current run's corrections are asked of the model, an earlier run's go to
-// the journal.
+// it. A press on a spin asks the model to pick it for a correction: the next
+// entry replaces it, Insert puts the next entry before it, Delete removes it,
+// Esc, a press elsewhere or hiding leaves it. The model corrects the current
+// run and hands an earlier run's corrections to the journal.
 class HistoryWindow : public PictureWindow
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     // Answers the file to save to (empty: cancelled); the standard dialog by default.
     using FileChooser = std::function<QString(const QString& suggested)>;
 
-    explicit HistoryWindow(journal::Journal& journal, QWidget* parent = nullptr);
+    HistoryWindow(const RecorderModel& model, journal::Journal& journal, QWidget* parent = nullptr);
 
     void Form_Load(const QPoint& home);
     /* Reads the runs again; the list shows once the journal answers. */
@@ -64,21 +64,18 @@ public:
     const std::vector<journal::SpinRow>& spins() const { return *m_spins; }
     /* The spin list's row under a point, 0 <= row < kVisibleRows, or -1. */
     static int spinRowAt(const QPoint& pos);
-    /* Index into spins() of the spin picked for a correction, or -1. */
-    std::int64_t pickedSpin() const { return m_pickedSpin; }
-    bool insertingBefore() const { return m_insertBefore; }
-    void pickSpin(std::int64_t spin);
+    /* Index into spins() of the model's picked spin when it is of the picked run, or -1. */
+    std::int64_t pickedSpin() const;
+    bool insertingBefore() const;
+    /* Asks for the picked run's spin to be picked (insertBefore: the next entry goes before it). */
+    void pickSpin(std::int64_t spin, bool insertBefore = false);
     void leavePick();
-    /* The player's entry with a spin picked: replaces it, or goes before it. */
-    void enter(ResultKind kind, SpinSource source);
-    void removePicked();
 
 signals:
-    // A correction of the current run, for the model to make.
-    void correctionRequested(const rr::Correction& correction);
-    // One of an earlier run, for the journal (through the model, for Ctrl+Z's order).
-    void earlierRunCorrectionRequested(
-        std::int64_t run, const rr::Correction& correction, std::int32_t boardRowsBefore, std::int32_t boardRowsAfter);
+    // A spin of the picked run picked, the pick left, Delete on the picked spin.
+    void pickRequested(const rr::SpinPick& pick);
+    void leavePickRequested();
+    void removeRequested();
     void saved(const QString& path, bool ok);
     /* A save's progress, in spins written of the run's; on this window's thread. */
     void saveProgress(qsizetype done, qsizetype total);
@@ -87,6 +84,7 @@ protected:
     void paintContent(QPainter& painter) override;
     void Form_MouseDown(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -94,10 +92,10 @@ private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
     void showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins);
     void loadSpins();
-    void correct(const Correction& correction);
     void showProgress(qsizetype done, qsizetype total);
     void showSaved(const QString& path, const journal::SaveResult& result, qsizetype count);
 
+    const RecorderModel& m_model;
     journal::Journal& m_journal;
     FileChooser m_chooseFile;
     std::vector<journal::RunInfo> m_runs; // newest first
@@ -106,8 +104,6 @@ private:
     std::int64_t m_pickedRunId{0}; // survives the list read again
     journal::Journal::SharedSpins m_spins{std::make_shared<const std::vector<journal::SpinRow>>()};
     int m_firstSpin{0}; // the spin in the list's top row
-    std::int64_t m_pickedSpin{-1};
-    bool m_insertBefore{false};
     QString m_status;
     bool m_saving{false};
     qsizetype m_saveDone{0};
