@@ -259,18 +259,77 @@ private slots:
         // Ctrl+Z: the current run's correction, then the earlier run's, then the newest spin.
         QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(rec.model().runSpins()[0].mark, SpinMark::Entered);
-        history->refresh();
         QTRY_COMPARE(history->spins()[0].mark, QString());
         QCOMPARE(rec.model().runSize(), 3);
         history->pick(1);
         QTRY_COMPARE(spinCodes(), (QList<int>{1, 10, 3, 4}));
         QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
-        history->refresh();
         QTRY_COMPARE(spinCodes(), (QList<int>{1, 2, 3, 4}));
         QCOMPARE(history->spins()[1].mark, QString());
         QCOMPARE(rec.model().runSize(), 3);
         QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(rec.model().runSize(), 2);
+    }
+
+    // While shown, the list follows the current run: a restore makes the
+    // restored run the current one (and no spin is picked before the list
+    // knows it), spins entered at any pace are read once for many, a picked
+    // spin stays on its spin, corrections, undos and a clear show.
+    void listFollowsTheRunWhileShown()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::RecorderFixture fx;
+        Recorder& rec = fx.start(
+            [&](RecorderEnvironment& e) { e.journalFolder = dir.filePath(QStringLiteral("road-recorder")); });
+        RecorderModel& model = rec.model();
+        for (ResultKind k : {1, 2, 3})
+            model.recordSpin(k, SpinSource::Pad);
+        model.clearRecord();
+        rec.toggleHistory();
+        HistoryWindow* history = rec.historyWindow();
+        QVERIFY(history);
+        QTRY_COMPARE(history->runs().size(), 1u);
+        QTRY_VERIFY(!history->rereading());
+        QVERIFY(!history->runs()[0].current);
+        history->pick(0);
+        QTRY_COMPARE(history->spins().size(), std::size_t(3));
+
+        // Ctrl+R: until the list is read again its run counts as an earlier one, so nothing is picked.
+        rec.restorePreviousRun();
+        QTRY_COMPARE(model.runSize(), 3);
+        history->pickSpin(0);
+        QCOMPARE(model.pick().spin, -1);
+        QTRY_VERIFY(history->runs()[0].current);
+        history->pickSpin(0);
+        QCOMPARE(model.pick().run, 0); // corrected through the model
+        QCOMPARE(history->pickedSpin(), 0);
+
+        // A hundred spins at once: the list reads them in one or two goes; the pick stays on its spin.
+        QTRY_VERIFY(!history->rereading());
+        const int readings = history->readings();
+        for (int i = 0; i < 100; ++i)
+            rec.RecordResult(ResultKind(1 + i % 8), SpinSource::Simulator);
+        QTRY_COMPARE(history->spins().size(), std::size_t(103));
+        QCOMPARE(history->runs()[0].spins, 103);
+        QTRY_VERIFY(!history->rereading());
+        QVERIFY2(history->readings() - readings <= 2, qPrintable(QString::number(history->readings() - readings)));
+        QCOMPARE(history->pickedSpin(), 0);
+
+        // The entry corrects the picked spin; an undo and Ctrl+Z show without asking.
+        QTest::keyClick(history, Qt::Key_5);
+        QCOMPARE(model.runSpins()[0].kind, ResultKind(5));
+        QTRY_COMPARE(history->spins()[0].code, ResultKind(5));
+        QTest::keyClick(history, Qt::Key_Backspace);
+        QTRY_COMPARE(history->spins().size(), std::size_t(102));
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(history->spins()[0].code, ResultKind(1));
+        QCOMPARE(history->spins()[0].mark, QString());
+
+        // A clear ends the run: the list no longer holds a current one.
+        model.clearRecord();
+        QTRY_VERIFY(!history->runs()[0].current);
+        QCOMPARE(history->runs()[0].spins, 102);
     }
 
     // A run of more than 100,000 spins: the windows' thread stays free while it

@@ -55,15 +55,34 @@ HistoryWindow::HistoryWindow(const RecorderModel& model, journal::Journal& journ
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(11);
     connect(&m_model, &RecorderModel::pickChanged, this, [this] { update(); });
-    // A correction is answered once it is written: the journal takes its queue in order.
-    connect(&m_model, &RecorderModel::spinCorrected, this, [this] {
+    // Every change of the run is read back once written: the journal takes its queue in order.
+    connect(&m_model, &RecorderModel::spinRecorded, this, [this] { runChanged(false); });
+    connect(&m_model, &RecorderModel::spinUndone, this, [this] { runChanged(false); });
+    connect(&m_model, &RecorderModel::spinCorrected, this, [this] { runChanged(false); });
+    connect(&m_model, &RecorderModel::recordCleared, this, [this] { runChanged(true); });
+    connect(&m_model, &RecorderModel::runRestored, this, [this] { runChanged(true); });
+    connect(&m_model, &RecorderModel::earlierRunCorrected, this, [this](std::int64_t run) {
+        m_spinsStale = m_spinsStale || run == m_pickedRunId;
+        runChanged(false);
+    });
+    // Spins may come ten a second (the diagnostics feed): one reading for many.
+    m_rereadTimer.setSingleShot(true);
+    m_rereadTimer.setInterval(kRereadMs);
+    connect(&m_rereadTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
             refresh();
     });
-    connect(&m_model, &RecorderModel::earlierRunCorrected, this, [this] {
-        if (isVisible())
-            refresh();
-    });
+}
+
+void HistoryWindow::runChanged(bool runsMoved)
+{
+    if (!isVisible())
+        return; // read when shown
+    m_runsStale = m_runsStale || runsMoved;
+    if (m_reading)
+        m_readAgain = true;
+    else if (!m_rereadTimer.isActive())
+        m_rereadTimer.start(); // not restarted: a steady stream of spins still gets read
 }
 
 void HistoryWindow::Form_Load(const QPoint& home)
@@ -74,6 +93,10 @@ void HistoryWindow::Form_Load(const QPoint& home)
 
 void HistoryWindow::refresh()
 {
+    m_rereadTimer.stop();
+    m_reading = true;
+    ++m_readings;
+    m_readAgain = false;
     // The window may be gone when the journal answers.
     m_journal.runs([self = QPointer(this)](const std::vector<journal::RunInfo>& runs) {
         if (!self)
@@ -84,13 +107,25 @@ void HistoryWindow::refresh()
 
 void HistoryWindow::showRuns(const std::vector<journal::RunInfo>& runs)
 {
+    const bool spinsStale = m_spinsStale;
+    m_reading = false;
+    m_spinsStale = false;
     m_runs.assign(runs.rbegin(), runs.rend());
     // The picked run stays picked when runs were added in front of it.
     const auto found = std::find_if(
         m_runs.begin(), m_runs.end(), [this](const journal::RunInfo& info) { return info.id == m_pickedRunId; });
     m_picked = found != m_runs.end() ? static_cast<int>(found - m_runs.begin()) : -1;
     m_first = std::clamp(m_first, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
-    loadSpins();
+    // Only the current run changes under the list; an earlier one when corrected.
+    if (m_picked < 0 || spinsStale || m_runs[static_cast<std::size_t>(m_picked)].current || m_spins->empty())
+        loadSpins();
+    if (m_readAgain) {
+        m_readAgain = false;
+        m_rereadTimer.start();
+    } else {
+        // Read after the last change: the list knows the current run again.
+        m_runsStale = false;
+    }
     update();
 }
 
@@ -145,6 +180,8 @@ void HistoryWindow::pickSpin(std::int64_t spin, bool insertBefore)
         leavePick();
         return;
     }
+    if (m_runsStale)
+        return; // the picked run may be the current one or no longer: known once read
     const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
     emit pickRequested(SpinPick{.run = info.current ? 0 : info.id,
         .spin = spin,
@@ -164,6 +201,8 @@ void HistoryWindow::leavePick()
 void HistoryWindow::showEvent(QShowEvent* event)
 {
     PictureWindow::showEvent(event);
+    m_spinsStale = true; // anything may have changed while hidden
+    m_runsStale = true;
     refresh();
 }
 
@@ -198,14 +237,16 @@ QString HistoryWindow::cellText(int run, int column) const
 
 void HistoryWindow::pick(int run)
 {
-    m_picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
-    const std::int64_t id = m_picked >= 0 ? m_runs[static_cast<std::size_t>(m_picked)].id : 0;
+    const int picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
+    const std::int64_t id = picked >= 0 ? m_runs[static_cast<std::size_t>(picked)].id : 0;
     if (id != m_pickedRunId) {
-        leavePick();
+        leavePick(); // of the run picked before
+        m_picked = picked;
         m_pickedRunId = id;
         m_firstSpin = 0;
         loadSpins();
     }
+    m_picked = picked;
     update();
 }
 

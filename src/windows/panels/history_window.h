@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -32,8 +33,15 @@ public:
     HistoryWindow(const RecorderModel& model, journal::Journal& journal, QWidget* parent = nullptr);
 
     void Form_Load(const QPoint& home);
-    /* Reads the runs again; the list shows once the journal answers. */
+    /* Reads the runs and the picked run's spins again; the list shows once the journal answers. */
     void refresh();
+    /* While shown, the list is read again this long after the current run
+       changes, once for all the changes meanwhile, one reading at a time. */
+    static constexpr int kRereadMs = 250;
+    /* A reading is asked for or under way (tests). */
+    bool rereading() const { return m_rereadTimer.isActive() || m_reading; }
+    /* How many times the list was read since the window was made (tests). */
+    int readings() const { return m_readings; }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     static constexpr QSize kSize{480, 318};
@@ -90,6 +98,8 @@ protected:
 
 private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
+    // The current run changed (runsMoved: a clear or a restore made another run the current one).
+    void runChanged(bool runsMoved);
     void showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins);
     void loadSpins();
     void showProgress(qsizetype done, qsizetype total);
@@ -104,6 +114,14 @@ private:
     std::int64_t m_pickedRunId{0}; // survives the list read again
     journal::Journal::SharedSpins m_spins{std::make_shared<const std::vector<journal::SpinRow>>()};
     int m_firstSpin{0}; // the spin in the list's top row
+    QTimer m_rereadTimer;
+    bool m_reading{false}; // the journal has not answered the last reading yet
+    int m_readings{0};
+    bool m_readAgain{false}; // the run changed while it was read
+    bool m_spinsStale{false}; // the picked run's spins are read with the next list
+    // A clear or a restore moved the current run and the list has not been read
+    // since: which run is current is not known, so no spin can be picked.
+    bool m_runsStale{false};
     QString m_status;
     bool m_saving{false};
     qsizetype m_saveDone{0};
