@@ -139,9 +139,11 @@ private slots:
         QCOMPARE(window.spins()[50].mark, QStringLiteral("corrected"));
 
         // Delete removes spin 11; Insert then an entry puts a 10 before the first.
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(10);
         QTest::keyClick(&window, Qt::Key_Delete);
         QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier - 1));
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(0);
         QTest::keyClick(&window, Qt::Key_Insert);
         QVERIFY(window.insertingBefore());
@@ -153,6 +155,7 @@ private slots:
         QCOMPARE(window.spins()[11].code, ResultKind(4)); // the spin after the removed one
         QCOMPARE(window.spins()[50].code, ResultKind(7));
         // Esc leaves without change.
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(5);
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(window.pickedSpin(), -1);
@@ -178,6 +181,7 @@ private slots:
         // The current run: the model corrects it, and the journal follows.
         window.pick(0);
         QTRY_COMPARE(window.spins().size(), std::size_t(3));
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(1);
         QCOMPARE(model.pick().run, 0);
         model.enterSpin(8, SpinSource::Pad);
@@ -205,6 +209,7 @@ private slots:
         QTRY_COMPARE(history->runs().size(), 1u);
         history->pick(0);
         QTRY_COMPARE(history->spins().size(), std::size_t(3));
+        QTRY_VERIFY(!history->rereading());
         history->pickSpin(1);
         QTest::keyClick(history, Qt::Key_5);
         QCOMPARE(rec.model().runSpins().size(), std::size_t(3));
@@ -246,11 +251,13 @@ private slots:
         // The earlier run's spin 2 becomes a shark, then the current run's spin 1 a lion, by keys.
         history->pick(1);
         QTRY_COMPARE(spinCodes(), (QList<int>{1, 2, 3, 4}));
+        QTRY_VERIFY(!history->rereading());
         history->pickSpin(1);
         QTest::keyClick(history, Qt::Key_0);
         QTRY_COMPARE(spinCodes(), (QList<int>{1, 10, 3, 4}));
         history->pick(0);
         QTRY_COMPARE(spinCodes(), (QList<int>{5, 6, 7}));
+        QTRY_VERIFY(!history->rereading());
         history->pickSpin(0);
         QTest::keyClick(history, Qt::Key_5);
         QCOMPARE(rec.model().boardText().left(1), QStringLiteral("5"));
@@ -300,7 +307,8 @@ private slots:
         QTRY_COMPARE(model.runSize(), 3);
         history->pickSpin(0);
         QCOMPARE(model.pick().spin, -1);
-        QTRY_VERIFY(history->runs()[0].current);
+        QTRY_VERIFY(!history->rereading());
+        QVERIFY(history->runs()[0].current);
         history->pickSpin(0);
         QCOMPARE(model.pick().run, 0); // corrected through the model
         QCOMPARE(history->pickedSpin(), 0);

@@ -58,14 +58,15 @@ HistoryWindow::HistoryWindow(const RecorderModel& model, journal::Journal& journ
     // Every change of the run is read back once written: the journal takes its queue in order.
     connect(&m_model, &RecorderModel::spinRecorded, this, [this] { runChanged(false); });
     connect(&m_model, &RecorderModel::spinUndone, this, [this] { runChanged(false); });
-    connect(&m_model, &RecorderModel::spinCorrected, this, [this] { runChanged(false); });
+    // These move spins under the list, or make another run the current one.
+    connect(&m_model, &RecorderModel::spinCorrected, this, [this] { runChanged(true); });
     connect(&m_model, &RecorderModel::recordCleared, this, [this] { runChanged(true); });
     connect(&m_model, &RecorderModel::runRestored, this, [this] { runChanged(true); });
     connect(&m_model, &RecorderModel::earlierRunCorrected, this, [this](std::int64_t run) {
         m_spinsStale = m_spinsStale || run == m_pickedRunId;
-        runChanged(false);
+        runChanged(true);
     });
-    // Spins may come ten a second (the diagnostics feed): one reading for many.
+    // Spins may come a hundred a second (the diagnostics feed): one reading for many.
     m_rereadTimer.setSingleShot(true);
     m_rereadTimer.setInterval(kRereadMs);
     connect(&m_rereadTimer, &QTimer::timeout, this, [this] {
@@ -74,11 +75,11 @@ HistoryWindow::HistoryWindow(const RecorderModel& model, journal::Journal& journ
     });
 }
 
-void HistoryWindow::runChanged(bool runsMoved)
+void HistoryWindow::runChanged(bool moved)
 {
     if (!isVisible())
         return; // read when shown
-    m_runsStale = m_runsStale || runsMoved;
+    m_stale = m_stale || moved;
     if (m_reading)
         m_readAgain = true;
     else if (!m_rereadTimer.isActive())
@@ -122,11 +123,16 @@ void HistoryWindow::showRuns(const std::vector<journal::RunInfo>& runs)
     if (m_readAgain) {
         m_readAgain = false;
         m_rereadTimer.start();
-    } else {
-        // Read after the last change: the list knows the current run again.
-        m_runsStale = false;
     }
+    settle();
     update();
+}
+
+void HistoryWindow::settle()
+{
+    // Read after the last change: the list shows the runs and spins as they are.
+    if (!rereading())
+        m_stale = false;
 }
 
 void HistoryWindow::loadSpins()
@@ -135,6 +141,7 @@ void HistoryWindow::loadSpins()
         showSpins(0, std::make_shared<const std::vector<journal::SpinRow>>());
         return;
     }
+    m_awaitingSpins = true;
     m_journal.runSpins(
         m_pickedRunId, [self = QPointer(this), id = m_pickedRunId](const journal::Journal::SharedSpins& spins) {
             if (self)
@@ -146,9 +153,11 @@ void HistoryWindow::showSpins(std::int64_t runId, const journal::Journal::Shared
 {
     if (runId != m_pickedRunId) // another run was picked meanwhile
         return;
+    m_awaitingSpins = false;
     m_spins = spins;
     const int count = static_cast<int>(m_spins->size());
     m_firstSpin = std::clamp(m_firstSpin, 0, std::max(0, count - kVisibleRows));
+    settle();
     update();
 }
 
@@ -180,8 +189,8 @@ void HistoryWindow::pickSpin(std::int64_t spin, bool insertBefore)
         leavePick();
         return;
     }
-    if (m_runsStale)
-        return; // the picked run may be the current one or no longer: known once read
+    if (m_stale)
+        return; // the list may show other spins than the run has now, or the wrong run as current
     const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
     emit pickRequested(SpinPick{.run = info.current ? 0 : info.id,
         .spin = spin,
@@ -202,7 +211,7 @@ void HistoryWindow::showEvent(QShowEvent* event)
 {
     PictureWindow::showEvent(event);
     m_spinsStale = true; // anything may have changed while hidden
-    m_runsStale = true;
+    m_stale = true;
     refresh();
 }
 
@@ -381,7 +390,7 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event)
         emit removeRequested();
         break;
     default:
-        PictureWindow::keyPressEvent(event); // digits: the entry, which comes back as enter()
+        PictureWindow::keyPressEvent(event); // digits: the entry, which the model makes a correction
         return;
     }
     event->accept();

@@ -39,7 +39,7 @@ public:
        changes, once for all the changes meanwhile, one reading at a time. */
     static constexpr int kRereadMs = 250;
     /* A reading is asked for or under way (tests). */
-    bool rereading() const { return m_rereadTimer.isActive() || m_reading; }
+    bool rereading() const { return m_rereadTimer.isActive() || m_reading || m_awaitingSpins; }
     /* How many times the list was read since the window was made (tests). */
     int readings() const { return m_readings; }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -98,8 +98,10 @@ protected:
 
 private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
-    // The current run changed (runsMoved: a clear or a restore made another run the current one).
-    void runChanged(bool runsMoved);
+    // The current run changed (moved: spins moved under the list, or another run is the current one).
+    void runChanged(bool moved);
+    // Ends the staleness once every reading is answered.
+    void settle();
     void showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins);
     void loadSpins();
     void showProgress(qsizetype done, qsizetype total);
@@ -116,12 +118,13 @@ private:
     int m_firstSpin{0}; // the spin in the list's top row
     QTimer m_rereadTimer;
     bool m_reading{false}; // the journal has not answered the last reading yet
+    bool m_awaitingSpins{false}; // nor the picked run's spins
     int m_readings{0};
     bool m_readAgain{false}; // the run changed while it was read
     bool m_spinsStale{false}; // the picked run's spins are read with the next list
-    // A clear or a restore moved the current run and the list has not been read
-    // since: which run is current is not known, so no spin can be picked.
-    bool m_runsStale{false};
+    // A correction, a clear or a restore moved spins or the current run and the
+    // list has not been read since: a spin picked on it could be another, so none is.
+    bool m_stale{false};
     QString m_status;
     bool m_saving{false};
     qsizetype m_saveDone{0};
