@@ -171,4 +171,31 @@ BENCHMARK(BM_JournalStart)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+// What the history window's reading of the list costs while the current run
+// grows (the list of runs and the run's spins, answered on the caller's
+// thread): it is read once per change at most every 250 ms, not per spin.
+// range(0): spins in the current run.
+void BM_HistoryReading(benchmark::State& state)
+{
+    const int spins = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    journal::Journal journal(dir.path());
+    SeededRandom random(5);
+    for (int i = 0; i < spins; ++i)
+        journal.recordSpin(DrawWeightedKind(random), SpinSource::Simulator);
+    journal.flush();
+    for (auto _ : state) {
+        bool done = false;
+        journal.runs([&](const std::vector<journal::RunInfo>& runs) {
+            journal.runSpins(runs.back().id, [&](const journal::Journal::SharedSpins& read) {
+                benchmark::DoNotOptimize(read->size());
+                done = true;
+            });
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_HistoryReading)->Arg(1'000)->Arg(100'000)->ArgName("spins")->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -8,6 +8,8 @@ On a screen shorter than the layout, the pictures of that screen instead:
   tests/e2e/with_xvfb.sh -s 800x600 tools/screenshot.py build/src/road-recorder docs
 makes docs/screenshot-800x600.png and docs/dialog-800x600.png. One picture alone:
   tests/e2e/with_xvfb.sh tools/screenshot.py build/src/road-recorder docs history
+With --dialog-only (first), only the pictures of the history window's save
+dialog are made again (dialog.png, or dialog-WxH.png on a short screen).
 """
 import os
 import subprocess
@@ -25,16 +27,24 @@ ROAD = [3, 6, 2, 7, 3, 1, 6, 7, 5, 2, 3, 10, 6, 7, 2, 3, 8, 6, 1, 7,
 
 
 def main() -> int:
-    binary, out_dir = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    dialog_only = args[:1] == ["--dialog-only"]
+    if dialog_only:
+        args = args[1:]
+    binary, out_dir = args[0], args[1]
     e.BINARY = os.path.abspath(binary)
     os.makedirs(out_dir, exist_ok=True)
-    if sys.argv[3:] == ["history"]:
+    if args[2:] == ["history"]:
         history_shot(os.path.join(out_dir, "history.png"))
         return 0
     if e.layout_scale() < 1:
         w, h = e.screen_size()
-        small_screen_shot(os.path.join(out_dir, f"screenshot-{w}x{h}.png"))
+        if not dialog_only:
+            small_screen_shot(os.path.join(out_dir, f"screenshot-{w}x{h}.png"))
         dialog_shot(os.path.join(out_dir, f"dialog-{w}x{h}.png"), crop=False)
+        return 0
+    if dialog_only:
+        dialog_shot(os.path.join(out_dir, "dialog.png"))
         return 0
     app = e.App()
     try:
@@ -79,7 +89,7 @@ def main() -> int:
         e.screenshot().save(os.path.join(out_dir, "settings.png"))
     finally:
         app.stop()
-    standin = sys.argv[3] if len(sys.argv) > 3 else os.path.join(
+    standin = args[2] if len(args) > 2 else os.path.join(
         os.path.dirname(os.path.abspath(binary)), "..", "tests", "watch", "standin_game")
     watch_shot(standin, os.path.join(out_dir, "watch.png"))
     dialog_shot(os.path.join(out_dir, "dialog.png"))
@@ -120,6 +130,7 @@ def dialog_shot(path: str, crop: bool = True) -> None:
     """The history window's save dialog asking whether to replace a file, in
     Qt's Chinese, above the board."""
     with tempfile.TemporaryDirectory() as home:
+        started = time.time()
         app = e.App({"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "LANG": "C.UTF-8"})
         try:
             app.wait_ready()
@@ -145,16 +156,16 @@ def dialog_shot(path: str, crop: bool = True) -> None:
             dialog = e.wait_until(dialog_open, 15, 1.0)
             if not dialog:
                 raise AssertionError("no save dialog")
-            taken = os.path.join(home, "taken.csv")
-            with open(taken, "w") as f:
-                f.write("old\n")
-            # Typed once the dialog has the keyboard.
+            # The suggested name (the run's start minute) is taken; nothing is
+            # typed, which a busy machine loses to the name's completion list.
+            for t in range(int(started) - 60, int(time.time()) + 60, 60):
+                with open(os.path.join(home, time.strftime("road-%Y%m%d-%H%M.csv", time.localtime(t))), "w") as f:
+                    f.write("old\n")
             if not e.wait_until(lambda: e.xdotool("getactivewindow").strip() in dialog, 5):
                 e.xdotool("windowactivate", "--sync", sorted(dialog)[0])
-            e.xdotool("key", "--delay", "20", "ctrl+a")
-            e.xdotool("type", "--delay", "20", taken)
+            e.move(2, e.screen_size()[1] - 2)  # off the dialog's lists
             before = set(e.windows_of(pid))
-            # A Return the name's completion list takes only closes the list.
+            # A Return that comes before the name field has the focus is lost.
             for _ in range(4):
                 e.key("Return")
                 if e.wait_until(lambda: set(e.windows_of(pid)) - before, 4):

@@ -263,25 +263,6 @@ void Recorder::RecordResult(ResultKind kind, SpinSource source)
     m_model.recordSpin(kind, source);
 }
 
-void Recorder::enterSpin(ResultKind kind, SpinSource source)
-{
-    // With a row picked on the board, the player's entry corrects it.
-    if (auto* board = loaded<BoardWindow>(WindowId::Bl); board && board->pickedSpin() >= 0) {
-        const bool insert = board->pickMode() == BoardWindow::PickMode::InsertBefore;
-        const Correction correction{
-            insert ? CorrectionKind::Insert : CorrectionKind::Change, board->pickedSpin(), kind, source};
-        board->leavePick();
-        m_model.enterCorrection(correction);
-        return;
-    }
-    // Or a spin picked in the history, of any run.
-    if (auto* history = historyWindow(); history && history->isVisible() && history->pickedSpin() >= 0) {
-        history->enter(kind, source);
-        return;
-    }
-    m_model.enterSpin(kind, source);
-}
-
 void Recorder::runCommand(Command command, SpinSource source)
 {
     const int padButton = padButtonOf(command);
@@ -298,20 +279,18 @@ void Recorder::runCommand(Command command, SpinSource source)
     case Command::Monkey:
     case Command::Panda:
     case Command::Rabbit:
-        enterSpin(padButton, source);
+        m_model.enterSpin(padButton, source);
         break;
     case Command::Shark:
-        enterSpin(kind::Shark, source);
+        m_model.enterSpin(kind::Shark, source);
         break;
     case Command::Undo:
         m_model.undoLastSpin();
         break;
     case Command::TakeBack:
-        // The newest correction first; with none left it is the undo, as the
-        // pad's key (only while the pad is loaded).
-        if (m_model.canUndoCorrection())
-            m_model.undoCorrection();
-        else if (source != SpinSource::Key || isLoaded(WindowId::Sr))
+        // The newest correction first, of this run or an earlier one; with none
+        // left it is the undo, as the pad's key (only while the pad is loaded).
+        if (!m_model.undoCorrection() && (source != SpinSource::Key || isLoaded(WindowId::Sr)))
             m_model.undoLastSpin();
         break;
     case Command::CopyBoard:
@@ -462,9 +441,9 @@ BoardWindow& Recorder::Bl()
     auto* w = create<BoardWindow>(WindowId::Bl, std::as_const(m_model));
     connect(w, &BoardWindow::footerPressed, this, &Recorder::toggleStatistics);
     connect(w, &BoardWindow::pointerOverCells, this, [this] { refreshToolbarHighlights(0); });
-    connect(w, &BoardWindow::removeRequested, this, [this](std::int64_t spin) {
-        m_model.correctSpin(Correction{CorrectionKind::Remove, spin, 0, SpinSource::Key});
-    });
+    connect(w, &BoardWindow::pickRequested, &m_model, &RecorderModel::pickSpin);
+    connect(w, &BoardWindow::leavePickRequested, &m_model, &RecorderModel::leavePick);
+    connect(w, &BoardWindow::removeRequested, &m_model, &RecorderModel::removePicked);
     return *w;
 }
 
@@ -489,7 +468,7 @@ EntryPadWindow& Recorder::Sr()
     if (auto* w = loaded<EntryPadWindow>(WindowId::Sr))
         return *w;
     auto* w = create<EntryPadWindow>(WindowId::Sr, std::as_const(m_model));
-    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { enterSpin(k, SpinSource::Pad); });
+    connect(w, &EntryPadWindow::spinEntered, this, [this](ResultKind k) { m_model.enterSpin(k, SpinSource::Pad); });
     connect(w, &EntryPadWindow::undoRequested, this, [this] { m_model.undoLastSpin(); });
     // The pad's timer keeps the toolbar's state plates in step with the flags.
     connect(w, &EntryPadWindow::ticked, this, [this] {
@@ -601,12 +580,13 @@ HistoryWindow& Recorder::History()
 {
     if (auto* w = loaded<HistoryWindow>(WindowId::History))
         return *w;
-    auto* w = make<HistoryWindow>(WindowId::History, *m_journal);
+    auto* w = make<HistoryWindow>(WindowId::History, std::as_const(m_model), *m_journal);
     const QPoint home = QPoint(m_model.state().BoardLeft, 0) + PictureWindow::scaled(layout::kHistoryFromLeft);
     w->Form_Load(QPoint(std::max(0, home.x()), home.y()));
     attachKeys(*w);
-    connect(w, &HistoryWindow::correctionRequested, this,
-        [this](const Correction& correction) { m_model.correctSpin(correction); });
+    connect(w, &HistoryWindow::pickRequested, &m_model, &RecorderModel::pickSpin);
+    connect(w, &HistoryWindow::leavePickRequested, &m_model, &RecorderModel::leavePick);
+    connect(w, &HistoryWindow::removeRequested, &m_model, &RecorderModel::removePicked);
     w->setCsvBom(m_settings.csvBom);
     // The table given to the current run is the one played from now on, as if chosen in the settings.
     connect(w, &HistoryWindow::currentTableChosen, this, [this](const QString& table) {

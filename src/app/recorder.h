@@ -222,8 +222,6 @@ private:
     void saveSettings();
 
     // Answers to the windows' requests.
-    /* A spin the player entered; with a row picked on the board it corrects that row. */
-    void enterSpin(ResultKind kind, SpinSource source);
     /* A command of kCommands, by a key in one of our windows or a global one. */
     void runCommand(Command command, SpinSource source);
     /* The board's rows to the clipboard; an empty board leaves it alone. */

@@ -39,7 +39,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             model.recordSpin(8, SpinSource::Key);
 
-        HistoryWindow window(journal);
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         QString chosen;
         int asked = 0;
@@ -109,7 +109,11 @@ private slots:
         for (ResultKind k : {1, 2, 3})
             model.recordSpin(k, SpinSource::Pad);
 
-        HistoryWindow window(journal);
+        HistoryWindow window(model, journal);
+        // Its requests reach the model as the program connects them.
+        connect(&window, &HistoryWindow::pickRequested, &model, &RecorderModel::pickSpin);
+        connect(&window, &HistoryWindow::leavePickRequested, &model, &RecorderModel::leavePick);
+        connect(&window, &HistoryWindow::removeRequested, &model, &RecorderModel::removePicked);
         window.Form_Load(QPoint(0, 0));
         window.show();
         QTRY_COMPARE(window.runs().size(), 2u);
@@ -133,19 +137,21 @@ private slots:
 
         // Change spin 51 (a 3 entered) to 7; it is marked corrected.
         QCOMPARE(window.spins()[50].code, ResultKind(3));
-        window.enter(7, SpinSource::Key);
+        model.enterSpin(7, SpinSource::Key);
         QCOMPARE(window.pickedSpin(), -1);
         QTRY_COMPARE(window.spins()[50].code, ResultKind(7));
         QCOMPARE(window.spins()[50].mark, QStringLiteral("corrected"));
 
         // Delete removes spin 11; Insert then an entry puts a 10 before the first.
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(10);
         QTest::keyClick(&window, Qt::Key_Delete);
         QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier - 1));
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(0);
         QTest::keyClick(&window, Qt::Key_Insert);
         QVERIFY(window.insertingBefore());
-        window.enter(10, SpinSource::Key);
+        model.enterSpin(10, SpinSource::Key);
         QTRY_COMPARE(window.spins().size(), std::size_t(kEarlier));
         QCOMPARE(window.spins()[0].code, ResultKind(10));
         QCOMPARE(window.spins()[0].mark, QStringLiteral("inserted"));
@@ -153,6 +159,7 @@ private slots:
         QCOMPARE(window.spins()[11].code, ResultKind(4)); // the spin after the removed one
         QCOMPARE(window.spins()[50].code, ResultKind(7));
         // Esc leaves without change.
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(5);
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(window.pickedSpin(), -1);
@@ -176,15 +183,14 @@ private slots:
             qPrintable(lines[51]));
         QVERIFY2(lines[51].contains(QLatin1String(",7,")), qPrintable(lines[51]));
 
-        // The current run: the correction is asked of the model, which the journal follows.
-        QSignalSpy asked(&window, &HistoryWindow::correctionRequested);
-        connect(&window, &HistoryWindow::correctionRequested, &model,
-            [&](const Correction& correction) { model.correctSpin(correction); });
+        // The current run: the model corrects it, and the journal follows.
         window.pick(0);
         QTRY_COMPARE(window.spins().size(), std::size_t(3));
+        QTRY_VERIFY(!window.rereading());
         window.pickSpin(1);
-        window.enter(8, SpinSource::Pad);
-        QCOMPARE(asked.size(), 1);
+        QCOMPARE(model.pick().run, 0);
+        model.enterSpin(8, SpinSource::Pad);
+        QCOMPARE(model.runSpins().size(), std::size_t(3));
         QCOMPARE(model.runSpins()[1].kind, ResultKind(8));
         QTRY_COMPARE(window.spins()[1].code, ResultKind(8));
         QCOMPARE(window.spins()[1].mark, QStringLiteral("corrected"));
@@ -208,6 +214,7 @@ private slots:
         QTRY_COMPARE(history->runs().size(), 1u);
         history->pick(0);
         QTRY_COMPARE(history->spins().size(), std::size_t(3));
+        QTRY_VERIFY(!history->rereading());
         history->pickSpin(1);
         QTest::keyClick(history, Qt::Key_5);
         QCOMPARE(rec.model().runSpins().size(), std::size_t(3));
@@ -218,6 +225,124 @@ private slots:
         // Nothing picked: the key enters a spin as always.
         QTest::keyClick(history, Qt::Key_5);
         QCOMPARE(rec.model().runSpins().size(), std::size_t(4));
+    }
+
+    // In the program, Ctrl+Z takes back the newest correction whichever run it
+    // was made on (an earlier run's in the journal, the current run's in the
+    // model), then it is the undo; Backspace is the undo all along.
+    void ctrlZTakesBackCorrectionsOfEveryRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::RecorderFixture fx;
+        Recorder& rec = fx.start(
+            [&](RecorderEnvironment& e) { e.journalFolder = dir.filePath(QStringLiteral("road-recorder")); });
+        for (ResultKind k : {1, 2, 3, 4})
+            rec.model().recordSpin(k, SpinSource::Pad);
+        rec.model().clearRecord();
+        for (ResultKind k : {5, 6, 7})
+            rec.model().recordSpin(k, SpinSource::Pad);
+        rec.toggleHistory();
+        HistoryWindow* history = rec.historyWindow();
+        QVERIFY(history);
+        QTRY_COMPARE(history->runs().size(), 2u);
+        const auto spinCodes = [&] {
+            QList<int> out;
+            for (const journal::SpinRow& row : history->spins())
+                out << row.code;
+            return out;
+        };
+
+        // The earlier run's spin 2 becomes a shark, then the current run's spin 1 a lion, by keys.
+        history->pick(1);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 2, 3, 4}));
+        QTRY_VERIFY(!history->rereading());
+        history->pickSpin(1);
+        QTest::keyClick(history, Qt::Key_0);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 10, 3, 4}));
+        history->pick(0);
+        QTRY_COMPARE(spinCodes(), (QList<int>{5, 6, 7}));
+        QTRY_VERIFY(!history->rereading());
+        history->pickSpin(0);
+        QTest::keyClick(history, Qt::Key_5);
+        QCOMPARE(rec.model().boardText().left(1), QStringLiteral("5"));
+        QTRY_COMPARE(history->spins()[0].mark, QStringLiteral("corrected"));
+
+        // Ctrl+Z: the current run's correction, then the earlier run's, then the newest spin.
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rec.model().runSpins()[0].mark, SpinMark::Entered);
+        QTRY_COMPARE(history->spins()[0].mark, QString());
+        QCOMPARE(rec.model().runSize(), 3);
+        history->pick(1);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 10, 3, 4}));
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(spinCodes(), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(history->spins()[1].mark, QString());
+        QCOMPARE(rec.model().runSize(), 3);
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rec.model().runSize(), 2);
+    }
+
+    // While shown, the list follows the current run: a restore makes the
+    // restored run the current one (and no spin is picked before the list
+    // knows it), spins entered at any pace are read once for many, a picked
+    // spin stays on its spin, corrections, undos and a clear show.
+    void listFollowsTheRunWhileShown()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::RecorderFixture fx;
+        Recorder& rec = fx.start(
+            [&](RecorderEnvironment& e) { e.journalFolder = dir.filePath(QStringLiteral("road-recorder")); });
+        RecorderModel& model = rec.model();
+        for (ResultKind k : {1, 2, 3})
+            model.recordSpin(k, SpinSource::Pad);
+        model.clearRecord();
+        rec.toggleHistory();
+        HistoryWindow* history = rec.historyWindow();
+        QVERIFY(history);
+        QTRY_COMPARE(history->runs().size(), 1u);
+        QTRY_VERIFY(!history->rereading());
+        QVERIFY(!history->runs()[0].current);
+        history->pick(0);
+        QTRY_COMPARE(history->spins().size(), std::size_t(3));
+
+        // Ctrl+R: until the list is read again its run counts as an earlier one, so nothing is picked.
+        rec.restorePreviousRun();
+        QTRY_COMPARE(model.runSize(), 3);
+        history->pickSpin(0);
+        QCOMPARE(model.pick().spin, -1);
+        QTRY_VERIFY(!history->rereading());
+        QVERIFY(history->runs()[0].current);
+        history->pickSpin(0);
+        QCOMPARE(model.pick().run, 0); // corrected through the model
+        QCOMPARE(history->pickedSpin(), 0);
+
+        // A hundred spins at once: the list reads them in one or two goes; the pick stays on its spin.
+        QTRY_VERIFY(!history->rereading());
+        const int readings = history->readings();
+        for (int i = 0; i < 100; ++i)
+            rec.RecordResult(ResultKind(1 + i % 8), SpinSource::Simulator);
+        QTRY_COMPARE(history->spins().size(), std::size_t(103));
+        QCOMPARE(history->runs()[0].spins, 103);
+        QTRY_VERIFY(!history->rereading());
+        QVERIFY2(history->readings() - readings <= 2, qPrintable(QString::number(history->readings() - readings)));
+        QCOMPARE(history->pickedSpin(), 0);
+
+        // The entry corrects the picked spin; an undo and Ctrl+Z show without asking.
+        QTest::keyClick(history, Qt::Key_5);
+        QCOMPARE(model.runSpins()[0].kind, ResultKind(5));
+        QTRY_COMPARE(history->spins()[0].code, ResultKind(5));
+        QTest::keyClick(history, Qt::Key_Backspace);
+        QTRY_COMPARE(history->spins().size(), std::size_t(102));
+        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(history->spins()[0].code, ResultKind(1));
+        QCOMPARE(history->spins()[0].mark, QString());
+
+        // A clear ends the run: the list no longer holds a current one.
+        model.clearRecord();
+        QTRY_VERIFY(!history->runs()[0].current);
+        QCOMPARE(history->runs()[0].spins, 102);
     }
 
     // A run of more than 100,000 spins: the windows' thread stays free while it
@@ -232,7 +357,8 @@ private slots:
             journal.recordSpin(ResultKind(1 + i % 11), i % 3 == 0 ? SpinSource::Key : SpinSource::Pad);
         journal.flush();
 
-        HistoryWindow window(journal);
+        RecorderModel model;
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         const QString path = dir.filePath(QStringLiteral("big.csv"));
         int asked = 0;
@@ -337,7 +463,7 @@ private slots:
         play(QString(), 1);
         play(QStringLiteral("A"), 4);
 
-        HistoryWindow window(journal);
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         std::optional<RunLabel> answer;
         QList<RunLabel> shown;
@@ -476,7 +602,8 @@ private slots:
         journal.setTable(QStringLiteral("A"));
         journal.recordSpin(3, SpinSource::Pad);
         journal.endRun();
-        HistoryWindow window(journal);
+        const RecorderModel model;
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         QString chosen;
         window.setImportChooser([&](const QString&) { return chosen; });
@@ -530,7 +657,8 @@ private slots:
         journal.endRun();
         journal.setTable(QStringLiteral("B"));
         journal.recordSpin(4, SpinSource::Pad);
-        HistoryWindow window(journal);
+        const RecorderModel model;
+        HistoryWindow window(model, journal);
         window.Form_Load(QPoint(0, 0));
         window.show();
         QTRY_COMPARE(window.runs().size(), 2u);

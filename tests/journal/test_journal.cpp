@@ -626,6 +626,64 @@ private slots:
         QCOMPARE(again.model.road().RecordCount, kRows - 1); // the undo after three more spins
     }
 
+    // An earlier run's corrections, asked of the model, go to that run's rows
+    // and Ctrl+Z takes them back there in their turn among the current run's,
+    // with the earlier run's board rows as they were.
+    void earlierRunCorrectionsTakenBack()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        Start start(m_folder);
+        start.play(QStringLiteral("r10 c r3"));
+        std::optional<std::vector<RunInfo>> runs;
+        start.journal.runs([&](const std::vector<RunInfo>& r) { runs = r; });
+        QVERIFY(QTest::qWaitFor([&] { return runs.has_value(); }, 10000));
+        QCOMPARE(runs->size(), 2u);
+        const RunInfo earlier = runs->front();
+        QCOMPARE(earlier.spins, 10);
+        const auto earlierSpins = [&] {
+            std::optional<std::vector<ResultKind>> codes;
+            start.journal.runSpins(earlier.id, [&](const Journal::SharedSpins& spins) {
+                std::vector<ResultKind> out;
+                for (const SpinRow& row : *spins)
+                    out.push_back(row.code);
+                codes = out;
+            });
+            (void)QTest::qWaitFor([&] { return codes.has_value(); }, 10000);
+            return codes.value_or(std::vector<ResultKind>{});
+        };
+        std::vector<ResultKind> original;
+        for (int i = 0; i < 10; ++i)
+            original.push_back(kindAt(i));
+        QCOMPARE(earlierSpins(), original);
+
+        // Remove the earlier run's spin 4, change the current run's first, change the earlier run's first.
+        start.model.correctEarlierRun(earlier.id, Correction{CorrectionKind::Remove, 4, 0, SpinSource::Key}, 10, 9);
+        QVERIFY(start.model.correctSpin(Correction{CorrectionKind::Change, 0, 10, SpinSource::Key}));
+        start.model.correctEarlierRun(earlier.id, Correction{CorrectionKind::Change, 0, 10, SpinSource::Key}, 9, 9);
+        std::vector<ResultKind> corrected = original;
+        corrected.erase(corrected.begin() + 4);
+        corrected[0] = 10;
+        QCOMPARE(earlierSpins(), corrected);
+        start.journal.flush();
+        QCOMPARE(countRows(m_file, "SELECT board_rows FROM runs WHERE id = 1"), 9);
+
+        // Ctrl+Z: the earlier run's change, then the current run's, then the earlier run's removal.
+        QVERIFY(start.model.undoCorrection());
+        corrected[0] = original[0];
+        QCOMPARE(earlierSpins(), corrected);
+        QCOMPARE(start.currentRun().front().code, 10);
+        QVERIFY(start.model.undoCorrection());
+        QCOMPARE(start.currentRun().front().code, kindAt(10));
+        QCOMPARE(start.currentRun().front().mark, QString());
+        QVERIFY(start.model.undoCorrection());
+        QCOMPARE(earlierSpins(), original);
+        QVERIFY(!start.model.undoCorrection());
+        start.journal.flush();
+        QCOMPARE(countRows(m_file, "SELECT board_rows FROM runs WHERE id = 1"), 10);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM corrections WHERE run = 1 AND taken_back = 1"), 2);
+        QCOMPARE(countRows(m_file, "SELECT count(*) FROM corrections WHERE taken_back = 0"), 0);
+    }
+
     // Missed spins put in one by one before the same spin: the journal keeps
     // their order however often the same gap is split.
     void manyInsertsBeforeOneSpin()

@@ -35,12 +35,14 @@ QString edited(const QString& spins, int index, int kind, bool insert = false)
 }
 
 // A history: "3" a spin from the pad, "a3" one the watcher recorded, "s3" the
-// simulator's, "u" the pad's undo.
+// simulator's, "u" the pad's undo, "c" the confirmed clear.
 void play(RecorderModel& model, const QString& history)
 {
     for (const QString& step : history.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (step == QLatin1String("u"))
             model.undoLastSpin();
+        else if (step == QLatin1String("c"))
+            model.clearRecord();
         else if (step.startsWith(QLatin1Char('a')))
             model.recordSpin(step.mid(1).toInt(), SpinSource::Auto);
         else if (step.startsWith(QLatin1Char('s')))
@@ -277,6 +279,154 @@ private slots:
         RecorderModel original;
         play(original, cycle(70) + " 1 2");
         compareModels(model, original);
+    }
+
+    // The player's entry with a spin picked: what it becomes, whatever was
+    // recorded, undone or cleared between the pick and the entry. An earlier
+    // run's pick (run 5, 10 spins, 10 on its board) goes to the journal's signal.
+    void entryGoesWhereThePickIs_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<qint64>("run");
+        QTest::addColumn<qint64>("spin"); // -1: nothing picked
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("inHistory");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("want"); // the current run's spins after the entry
+        QTest::addColumn<bool>("earlier"); // the entry corrected the earlier run
+
+        const QString ten = cycle(10);
+        QTest::newRow("nothing picked") << ten << 0LL << -1LL << false << false << "" << 7 << ten + " 7" << false;
+        QTest::newRow("change a row") << ten << 0LL << 3LL << false << false << "" << 7 << edited(ten, 3, 7) << false;
+        QTest::newRow("insert before a row")
+            << ten << 0LL << 3LL << true << false << "" << 7 << edited(ten, 3, 7, true) << false;
+        QTest::newRow("stays on its spin as spins come")
+            << ten << 0LL << 3LL << false << false << "s5 a6" << 7 << edited(ten, 3, 7) + " 5 6" << false;
+        QTest::newRow("its spin undone: a new spin")
+            << ten << 0LL << 9LL << false << false << "u" << 7 << slice(ten, 1, 9) + " 7" << false;
+        QTest::newRow("another spin undone: still picked")
+            << ten << 0LL << 3LL << false << false << "u" << 7 << edited(slice(ten, 1, 9), 3, 7) << false;
+        QTest::newRow("scrolled off the board: a new spin")
+            << ten << 0LL << 0LL << false << false << cycle(46, 10) << 7 << cycle(56) + " 7" << false;
+        QTest::newRow("picked in the history: kept off the board")
+            << ten << 0LL << 0LL << false << true << cycle(46, 10) << 7 << edited(cycle(56), 0, 7) << false;
+        QTest::newRow("cleared: a new spin") << ten << 0LL << 3LL << false << false << "c" << 7 << "7" << false;
+        QTest::newRow("an earlier run's spin") << ten << 5LL << 3LL << false << true << "" << 7 << ten << true;
+        QTest::newRow("an earlier run's, across a clear")
+            << ten << 5LL << 3LL << true << true << "c 1" << 7 << "1" << true;
+    }
+
+    void entryGoesWhereThePickIs()
+    {
+        QFETCH(QString, history);
+        QFETCH(qint64, run);
+        QFETCH(qint64, spin);
+        QFETCH(bool, insert);
+        QFETCH(bool, inHistory);
+        QFETCH(QString, between);
+        QFETCH(int, kind);
+        QFETCH(QString, want);
+        QFETCH(bool, earlier);
+
+        RecorderModel model;
+        QSignalSpy toJournal(&model, &RecorderModel::earlierRunCorrected);
+        play(model, history);
+        if (spin >= 0) {
+            model.pickSpin(SpinPick{run, spin, insert, inHistory, 10, 10});
+            QCOMPARE(model.pick().spin, spin);
+        }
+        play(model, between);
+        model.enterSpin(kind, SpinSource::Key);
+        QCOMPARE(model.pick().spin, -1); // an entry is the end of any pick
+        QCOMPARE(runKinds(model), want);
+        QCOMPARE(model.state().CurrentResult, kind);
+        QCOMPARE(toJournal.count(), earlier ? 1 : 0);
+        if (earlier) {
+            const auto c = toJournal.at(0).at(1).value<Correction>();
+            QCOMPARE(toJournal.at(0).at(0).toLongLong(), run);
+            QCOMPARE(
+                c, (Correction{insert ? CorrectionKind::Insert : CorrectionKind::Change, spin, kind, SpinSource::Key}));
+        }
+        // The current run is what entering it as it now stands gives.
+        RecorderModel fresh;
+        play(fresh, want);
+        QCOMPARE(rows(model.road()), rows(fresh.road()));
+        QCOMPARE(model.session().size(), fresh.session().size());
+    }
+
+    // Delete removes the picked spin; an earlier run's board loses a row only
+    // when it showed every spin. Nothing picked, or a pick that cannot be, removes nothing.
+    void removesThePickedSpin()
+    {
+        RecorderModel model;
+        QSignalSpy toJournal(&model, &RecorderModel::earlierRunCorrected);
+        play(model, cycle(60));
+        QVERIFY(!model.removePicked());
+        model.pickSpin(SpinPick{.spin = 5}); // off the board: the board cannot pick it
+        QCOMPARE(model.pick().spin, -1);
+        model.pickSpin(SpinPick{.spin = 60, .inHistory = true}); // past the run
+        QCOMPARE(model.pick().spin, -1);
+        model.pickSpin(SpinPick{.spin = 5, .inHistory = true});
+        QVERIFY(model.removePicked());
+        QCOMPARE(runKinds(model), edited(cycle(60), 5, 0));
+        QCOMPARE(model.pick().spin, -1);
+
+        model.pickSpin(SpinPick{.run = 4, .spin = 2, .inHistory = true, .runSpins = 8, .runBoardRows = 8});
+        QVERIFY(model.removePicked());
+        model.pickSpin(SpinPick{.run = 4, .spin = 2, .inHistory = true, .runSpins = 50, .runBoardRows = 46});
+        QVERIFY(model.removePicked());
+        QCOMPARE(toJournal.count(), 2);
+        QCOMPARE(toJournal.at(0).at(2).toInt(), 7);
+        QCOMPARE(toJournal.at(1).at(2).toInt(), 46);
+        QCOMPARE(toJournal.at(1).at(1).value<Correction>().what, CorrectionKind::Remove);
+        QCOMPARE(model.runSize(), 59);
+    }
+
+    // Ctrl+Z's order: the newest correction first, whichever run it was made
+    // on; an earlier run's goes back to the journal with its board rows before,
+    // a restored run's leave the order, a clear ends the current run's only.
+    void takesBackCorrectionsAcrossRuns()
+    {
+        RecorderModel model;
+        QSignalSpy earlier(&model, &RecorderModel::earlierRunCorrected);
+        QSignalSpy current(&model, &RecorderModel::spinCorrected);
+        play(model, cycle(20));
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Change, 2, 10, SpinSource::Pad}));
+        model.correctEarlierRun(7, Correction{CorrectionKind::Remove, 4, 0, SpinSource::Key}, 12, 11);
+        model.correctEarlierRun(9, Correction{CorrectionKind::Insert, 0, 5, SpinSource::Key}, 46, 46);
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Remove, 0, 0, SpinSource::Pad}));
+        model.correctEarlierRun(7, Correction{CorrectionKind::Change, 1, 8, SpinSource::Key}, 11, 11);
+        QCOMPARE(earlier.count(), 3);
+        QCOMPARE(earlier.at(0).at(2).toInt(), 11); // the rows after it
+        QVERIFY(!earlier.at(0).at(3).toBool());
+        model.forgetEarlierRun(9); // run 9 came back as the current run
+
+        // Which run each Ctrl+Z reached: 0 the current one.
+        QList<qint64> order;
+        const qsizetype currentBefore = current.count();
+        for (qsizetype seen = earlier.count(); model.undoCorrection(); seen = earlier.count())
+            order << (earlier.count() > seen ? earlier.last().at(0).toLongLong() : 0);
+        QCOMPARE(order, (QList<qint64>{7, 0, 7, 0}));
+        QCOMPARE(current.count() - currentBefore, 2);
+        QVERIFY(earlier.last().at(3).toBool());
+        QCOMPARE(earlier.last().at(2).toInt(), 12); // the rows before the removal
+        QCOMPARE(earlier.at(earlier.count() - 2).at(2).toInt(), 11);
+        QVERIFY(!model.canUndoCorrection());
+        RecorderModel original;
+        play(original, cycle(20));
+        compareModels(model, original);
+
+        // A clear ends the current run's corrections, not an earlier run's.
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Change, 5, 10, SpinSource::Pad}));
+        model.correctEarlierRun(3, Correction{CorrectionKind::Change, 0, 1, SpinSource::Key}, 5, 5);
+        QVERIFY(model.correctSpin(Correction{CorrectionKind::Change, 6, 10, SpinSource::Pad}));
+        model.clearRecord();
+        const qsizetype afterClear = earlier.count();
+        QVERIFY(model.undoCorrection());
+        QCOMPARE(earlier.count(), afterClear + 1);
+        QCOMPARE(earlier.last().at(0).toLongLong(), 3);
+        QVERIFY(!model.undoCorrection());
     }
 
     // A correction of a spin that the pad's undo took back since has nothing left to take back.

@@ -182,6 +182,15 @@ void Journal::correctRun(std::int64_t runId, const Correction& correction, std::
         queueCorrection(runId, correction, boardRows);
 }
 
+void Journal::takeBackRunCorrection(std::int64_t runId, std::int32_t boardRows)
+{
+    if (runId != 0)
+        queue({.kind = Change::Kind::TakeBackCorrection,
+            .time = m_clock().toMSecsSinceEpoch(),
+            .run = runId,
+            .boardRows = boardRows});
+}
+
 void Journal::queueCorrection(std::int64_t runId, const Correction& correction, std::int32_t boardRows)
 {
     const QDateTime now = m_clock();
@@ -525,6 +534,8 @@ WriteStatus Journal::apply(
                        .boardRows = change.boardRows})
                                                          : WriteStatus::Ok;
     case Change::Kind::TakeBackCorrection:
+        if (change.run != 0)
+            return m_store->takeBackCorrection(change.run, change.time, change.boardRows);
         boardRows = change.boardRows;
         return run != 0 ? m_store->takeBackCorrection(run, change.time, change.boardRows) : WriteStatus::Ok;
     case Change::Kind::Continue:

@@ -77,6 +77,8 @@ public:
     void correct(const Correction& correction, std::int32_t boardRows, bool takenBack);
     // The same for a spin of an earlier run, not the one being written.
     void correctRun(std::int64_t runId, const Correction& correction, std::int32_t boardRows);
+    /* Takes back the earlier run's newest correction; boardRows: its rows on the board after. */
+    void takeBackRunCorrection(std::int64_t runId, std::int32_t boardRows);
     // The confirmed clear: the run ends; the next spin starts a new one.
     void endRun();
     /* Spins join runId from now on; boardRows: the rows it put back on the board. */
@@ -127,7 +129,7 @@ private:
         std::int32_t utcOffset{0};
         ResultKind code{0};
         QString source;
-        std::int64_t run{0}; // Continue; Correct: another run than the one written (0: that one)
+        std::int64_t run{0}; // Continue; Correct, TakeBackCorrection: another run than the one written (0: that one)
         std::int32_t boardRows{0}; // Continue, Correct, TakeBackCorrection
         QString what; // Correct: "change", "remove" or "insert"
         std::int64_t spin{0}; // Correct

@@ -15,6 +15,13 @@ JournalLink::JournalLink(RecorderModel& model, Journal& journal, QObject* parent
         [this](const Correction& correction, const RunSpin&, bool takenBack) {
             m_journal.correct(correction, std::clamp(m_model.road().RecordCount, 0, kRows), takenBack);
         });
+    connect(&m_model, &RecorderModel::earlierRunCorrected, &m_journal,
+        [this](std::int64_t run, const Correction& correction, std::int32_t boardRows, bool takenBack) {
+            if (takenBack)
+                m_journal.takeBackRunCorrection(run, boardRows);
+            else
+                m_journal.correctRun(run, correction, boardRows);
+        });
 }
 
 void JournalLink::restore(std::function<void(bool)> done)
@@ -40,6 +47,8 @@ void JournalLink::restore(std::function<void(bool)> done)
             return;
         }
         m_restored = true;
+        // Corrected from now on through the model, as the current run.
+        m_model.forgetEarlierRun(road.runId);
         m_journal.continueRun(road.runId, road.boardRows);
         finish(true);
     });

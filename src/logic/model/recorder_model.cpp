@@ -72,6 +72,7 @@ void RecorderModel::recordSpin(ResultKind kind, SpinSource source)
     m_survivors.push_back(static_cast<std::uint32_t>(m_ops.size()));
     m_ops.push_back(RunOp{RunOp::Type::Entry, static_cast<std::uint8_t>(kind), source, SpinMark::Entered});
     m_serials.push_back(++m_nextSerial);
+    keepPickOnItsSpin();
     emit spinRecorded(kind, source);
     emit roadChanged();
 }
@@ -81,14 +82,76 @@ void RecorderModel::enterSpin(ResultKind kind, SpinSource source)
     // CurrentResult is the animal last chosen; the shark leaves it.
     if (kind != kind::Shark)
         setCurrentResult(kind);
-    recordSpin(kind, source);
+    if (m_pick.spin < 0) {
+        recordSpin(kind, source);
+        return;
+    }
+    const SpinPick pick = m_pick;
+    leavePick();
+    correctPicked(pick, pick.insertBefore ? CorrectionKind::Insert : CorrectionKind::Change, kind, source);
 }
 
-bool RecorderModel::enterCorrection(const Correction& correction)
+void RecorderModel::pickSpin(const SpinPick& pick)
 {
-    if (correction.what != CorrectionKind::Remove && correction.kind != kind::Shark && isOutcome(correction.kind))
-        setCurrentResult(correction.kind);
-    return correctSpin(correction);
+    // The board picks only the rows it shows.
+    const std::int64_t first = pick.run != 0 || pick.inHistory ? 0 : runSize() - std::max(m_state.road.RecordCount, 0);
+    const std::int64_t end = pick.run != 0 ? pick.runSpins : runSize();
+    const bool inRun = pick.spin >= first && pick.spin < end;
+    if (!inRun) {
+        leavePick();
+        return;
+    }
+    if (pick == m_pick)
+        return;
+    m_pick = pick;
+    emit pickChanged();
+}
+
+void RecorderModel::leavePick()
+{
+    if (m_pick.spin < 0)
+        return;
+    m_pick = {};
+    emit pickChanged();
+}
+
+void RecorderModel::leavePickOf(std::int64_t run)
+{
+    if (m_pick.run == run)
+        leavePick();
+}
+
+void RecorderModel::keepPickOnItsSpin()
+{
+    if (m_pick.spin < 0 || m_pick.run != 0)
+        return;
+    const std::int64_t firstShown = runSize() - std::max(m_state.road.RecordCount, 0);
+    if (m_pick.spin >= runSize() || (!m_pick.inHistory && m_pick.spin < firstShown))
+        leavePick();
+}
+
+bool RecorderModel::removePicked()
+{
+    if (m_pick.spin < 0)
+        return false;
+    const SpinPick pick = m_pick;
+    leavePick();
+    correctPicked(pick, CorrectionKind::Remove, 0, SpinSource::Key);
+    return true;
+}
+
+void RecorderModel::correctPicked(const SpinPick& pick, CorrectionKind what, ResultKind kind, SpinSource source)
+{
+    const Correction correction{what, pick.spin, kind, source};
+    if (pick.run == 0) {
+        correctSpin(correction);
+        return;
+    }
+    // The earlier run's board keeps its rows, unless it had fewer spins than rows.
+    std::int32_t spins = pick.runSpins;
+    if (what != CorrectionKind::Change)
+        spins += what == CorrectionKind::Insert ? 1 : -1;
+    correctEarlierRun(pick.run, correction, pick.runBoardRows, std::min(pick.runBoardRows, spins));
 }
 
 bool RecorderModel::undoLastSpin()
@@ -104,6 +167,7 @@ bool RecorderModel::undoLastSpin()
     m_ops.push_back(RunOp{RunOp::Type::Undo, 0, SpinSource::Pad, SpinMark::Entered});
     m_serials.push_back(0);
     rr::undoLastSpin(m_state.road);
+    keepPickOnItsSpin();
     if (hadRow)
         emit spinUndone();
     emit roadChanged();
@@ -119,7 +183,9 @@ void RecorderModel::clearRecord()
     m_ops.clear();
     m_survivors.clear();
     m_edits.clear();
+    std::erase(m_undoOrder, 0);
     m_serials.clear();
+    leavePickOf(0);
     emit recordCleared();
     emit roadChanged();
 }
@@ -198,6 +264,8 @@ bool RecorderModel::restoreRun(std::span<const ResultKind> spins, int boardRows,
                 static_cast<std::size_t>(i) < sources.size() ? sources[static_cast<std::size_t>(i)] : SpinSource::Pad);
         }
     }
+    // The restored run may be the one an earlier pick was on.
+    leavePick();
     emit runRestored(restored);
     emit roadChanged();
     return true;
@@ -273,53 +341,89 @@ bool RecorderModel::correctSpin(const Correction& correction)
     applyEdit(m_ops, edit);
     editSerials(edit, true);
     m_edits.push_back(edit);
+    m_undoOrder.push_back(0);
+    leavePickOf(0); // the run's spins moved
     replayRun();
     emit spinCorrected(correction, before, false);
     emit roadChanged();
     return true;
 }
 
+void RecorderModel::correctEarlierRun(
+    std::int64_t run, const Correction& correction, std::int32_t boardRowsBefore, std::int32_t boardRowsAfter)
+{
+    Q_ASSERT(run != 0);
+    m_earlierEdits.push_back({run, correction, boardRowsBefore});
+    m_undoOrder.push_back(run);
+    leavePickOf(run);
+    emit earlierRunCorrected(run, correction, boardRowsAfter, false);
+}
+
+void RecorderModel::forgetEarlierRun(std::int64_t run)
+{
+    std::erase_if(m_earlierEdits, [run](const EarlierEdit& e) { return e.run == run; });
+    std::erase(m_undoOrder, run);
+}
+
 bool RecorderModel::undoCorrection()
 {
-    while (!m_edits.empty()) {
-        const RunEdit edit = m_edits.back();
-        m_edits.pop_back();
-        // The correction the taking back amounts to, on the run as it is now.
-        Correction back;
-        RunSpin before;
-        switch (edit.what) {
-        case CorrectionKind::Change:
-            back = {CorrectionKind::Change, spinOfOp(edit.op), edit.before.kind, edit.before.source};
-            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
-            break;
-        case CorrectionKind::Insert:
-            back = {CorrectionKind::Remove, spinOfOp(edit.op), 0, edit.after.source};
-            before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
-            break;
-        case CorrectionKind::Remove:
-            back = {CorrectionKind::Insert, 0, edit.before.kind, edit.before.source};
-            break;
-        }
-        // A spin that an undo took back since has no correction left to take back.
-        if (edit.what != CorrectionKind::Remove && back.spin < 0)
+    while (!m_undoOrder.empty()) {
+        const std::int64_t run = m_undoOrder.back();
+        m_undoOrder.pop_back();
+        if (run == 0) {
+            if (takeBackEdit())
+                return true;
             continue;
-        revertEdit(m_ops, edit);
-        editSerials(edit, false);
-        replayRun();
-        if (edit.what == CorrectionKind::Remove) {
-            back.spin = spinOfOp(edit.op);
-            if (back.spin < 0) {
-                applyEdit(m_ops, edit);
-                editSerials(edit, true);
-                replayRun();
-                continue;
-            }
         }
-        emit spinCorrected(back, before, true);
-        emit roadChanged();
+        // The journal takes back the run's newest correction, which is this one.
+        const EarlierEdit edit = m_earlierEdits.back();
+        m_earlierEdits.pop_back();
+        leavePickOf(edit.run);
+        emit earlierRunCorrected(edit.run, edit.correction, edit.boardRowsBefore, true);
         return true;
     }
     return false;
+}
+
+bool RecorderModel::takeBackEdit()
+{
+    const RunEdit edit = m_edits.back();
+    m_edits.pop_back();
+    // The correction the taking back amounts to, on the run as it is now.
+    Correction back;
+    RunSpin before;
+    switch (edit.what) {
+    case CorrectionKind::Change:
+        back = {CorrectionKind::Change, spinOfOp(edit.op), edit.before.kind, edit.before.source};
+        before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
+        break;
+    case CorrectionKind::Insert:
+        back = {CorrectionKind::Remove, spinOfOp(edit.op), 0, edit.after.source};
+        before = {edit.after.kind, edit.after.source, edit.after.mark, edit.serial};
+        break;
+    case CorrectionKind::Remove:
+        back = {CorrectionKind::Insert, 0, edit.before.kind, edit.before.source};
+        break;
+    }
+    // A spin that an undo took back since has no correction left to take back.
+    if (edit.what != CorrectionKind::Remove && back.spin < 0)
+        return false;
+    leavePickOf(0);
+    revertEdit(m_ops, edit);
+    editSerials(edit, false);
+    replayRun();
+    if (edit.what == CorrectionKind::Remove) {
+        back.spin = spinOfOp(edit.op);
+        if (back.spin < 0) {
+            applyEdit(m_ops, edit);
+            editSerials(edit, true);
+            replayRun();
+            return false;
+        }
+    }
+    emit spinCorrected(back, before, true);
+    emit roadChanged();
+    return true;
 }
 
 } // namespace rr

@@ -57,11 +57,21 @@ public:
     /* kind: 1-8 or 10. Records onto the board and the session. */
     void recordSpin(ResultKind kind, SpinSource source);
     /* A spin the player entered (pad, key, global key): the animal becomes the
-       current result, then it is recorded. */
+       current result; with a spin picked it replaces that spin or goes in before
+       it (of this run or an earlier one), else it is recorded. */
     void enterSpin(ResultKind kind, SpinSource source);
-    /* The same entry into a picked row: the animal becomes the current result,
-       then it changes the row's spin or goes in before it. */
-    bool enterCorrection(const Correction& correction);
+
+    // The spin picked for a correction, on the board or in the history. It
+    // stays on its spin while spins are recorded, and goes when its spin does
+    // (an undo, a clear, a restore, a correction of its run) or, picked on the
+    // board, scrolls off it.
+    const SpinPick& pick() const { return m_pick; }
+    /* A spin of the current run (0 <= spin < runSize()) or of an earlier run;
+       anything else leaves the pick. */
+    void pickSpin(const SpinPick& pick);
+    void leavePick();
+    /* Delete: removes the picked spin; false when none is picked. */
+    bool removePicked();
     /* Takes back the newest row; false when the board had none. */
     bool undoLastSpin();
     /* Whether the clear button asks its question: the log's first row holds a
@@ -98,14 +108,28 @@ public:
        session and the figures become what entering the corrected run would have
        left. False, and nothing changes, when the spin or kind is out of range. */
     bool correctSpin(const Correction& correction);
-    /* Takes back the newest correction whose spin is still in the run; false when none. */
+    /* A correction of an earlier run, which the journal holds (the model holds
+       only the current run); kept so that Ctrl+Z can take it back in its turn.
+       boardRows: the run's rows on the board before and after it. */
+    void correctEarlierRun(
+        std::int64_t run, const Correction& correction, std::int32_t boardRowsBefore, std::int32_t boardRowsAfter);
+    /* The run came back as the current one (a restore): its corrections made
+       while it was an earlier run can no longer be taken back. */
+    void forgetEarlierRun(std::int64_t run);
+    /* Takes back the newest correction made since start, of this run or an
+       earlier one, skipping those whose spin an undo took back since; false
+       when none is left. A clear ends the current run's. */
     bool undoCorrection();
-    bool canUndoCorrection() const { return !m_edits.empty(); }
+    bool canUndoCorrection() const { return !m_undoOrder.empty(); }
 
 signals:
     // A spin of the run was corrected (takenBack: by undoCorrection); `before` is
     // the spin as it was (nothing for an insert). The run is already rewritten.
     void spinCorrected(const rr::Correction& correction, const rr::RunSpin& before, bool takenBack);
+    // A spin of an earlier run was corrected, or (takenBack) its newest correction
+    // taken back; boardRows: the run's rows on the board after it.
+    void earlierRunCorrected(
+        std::int64_t run, const rr::Correction& correction, std::int32_t boardRows, bool takenBack);
     void spinRecorded(rr::ResultKind kind, rr::SpinSource source);
     void spinUndone();
     void recordCleared();
@@ -115,6 +139,7 @@ signals:
     void roadChanged();
     // After every change of the view flags or the simulator's flag.
     void viewChanged();
+    void pickChanged();
 
 private:
     void keepRowSource(SpinSource source);
@@ -125,6 +150,13 @@ private:
     RunSpin spinOfStep(std::size_t op) const;
     // The serials follow the steps through an edit and its taking back.
     void editSerials(const RunEdit& edit, bool forward);
+    /* Takes back the newest edit of the current run; false when its spin is gone. */
+    bool takeBackEdit();
+    void correctPicked(const SpinPick& pick, CorrectionKind what, ResultKind kind, SpinSource source);
+    /* Leaves the pick when it is on the run (0: the current run). */
+    void leavePickOf(std::int64_t run);
+    // A board's pick whose spin scrolled off the board, or any whose spin an undo took.
+    void keepPickOnItsSpin();
 
     ModuleState m_state;
     SessionLog m_session;
@@ -133,8 +165,19 @@ private:
     std::vector<RunOp> m_ops; // the run's steps
     std::vector<std::uint32_t> m_survivors; // the steps of the run's spins, oldest first
     std::vector<RunEdit> m_edits; // corrections that can be taken back, newest last
+    // An earlier run's correction, as the journal needs it to take it back.
+    struct EarlierEdit
+    {
+        std::int64_t run{0};
+        Correction correction;
+        std::int32_t boardRowsBefore{0};
+    };
+    std::vector<EarlierEdit> m_earlierEdits; // newest last
+    // Ctrl+Z's order, newest last: 0 for the next of m_edits, else the run of the next of m_earlierEdits.
+    std::vector<std::int64_t> m_undoOrder;
     std::vector<std::uint32_t> m_serials; // one per step: its spin's serial, 0 for an undo or trim
     std::uint32_t m_nextSerial{0};
+    SpinPick m_pick;
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
 };

@@ -61,6 +61,21 @@ struct Correction
     friend bool operator==(const Correction&, const Correction&) = default;
 };
 
+// A spin picked for a correction: the player's next entry replaces it (or goes
+// in before it), Delete removes it.
+struct SpinPick
+{
+    std::int64_t run{0}; // the journal's id of an earlier run; 0: the current run
+    std::int64_t spin{-1}; // 0 = the run's oldest spin; -1: nothing picked
+    bool insertBefore{false};
+    bool inHistory{false}; // picked in the history's list (the board's picks go when they scroll off)
+    // An earlier run's live spins and board rows, which its correction changes.
+    std::int32_t runSpins{0};
+    std::int32_t runBoardRows{0};
+
+    friend bool operator==(const SpinPick&, const SpinPick&) = default;
+};
+
 // A correction as done on the steps, kept so that it can be taken back.
 struct RunEdit
 {

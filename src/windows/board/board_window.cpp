@@ -33,14 +33,8 @@ BoardWindow::BoardWindow(const RecorderModel& model) :
     m_model(model)
 {
     // Every change of the road, view switches included, repaints what changed.
-    connect(&m_model, &RecorderModel::roadChanged, this, [this] {
-        // A pick whose spin left the board goes with it.
-        if (m_pickedSpin >= 0 && pickedRow() == 0)
-            m_pickedSpin = -1;
-        refresh();
-    });
-    // A correction moves the run's spins: the pick is done with.
-    connect(&m_model, &RecorderModel::spinCorrected, this, [this] { m_pickedSpin = -1; });
+    connect(&m_model, &RecorderModel::roadChanged, this, [this] { refresh(); });
+    connect(&m_model, &RecorderModel::pickChanged, this, [this] { refresh(); });
     m_cellFont.setPointSize(8);
     m_lastRowFont.setPointSize(9);
     m_footerFont.setPointSize(9);
@@ -495,8 +489,8 @@ CellView BoardWindow::shownCell(int row, int column) const
     const bool watched = row <= road.RecordCount && column == road.ResultLog[static_cast<std::size_t>(row)]
         && cell.picture >= 0 && m_model.rowSource(row) == SpinSource::Auto;
     cell.watched = watched ? 1 : 0;
-    if (m_pickedSpin >= 0 && row == pickedRow())
-        cell.picked = m_pickMode == PickMode::InsertBefore ? 2 : 1;
+    if (row == pickedRow())
+        cell.picked = pickMode() == PickMode::InsertBefore ? 2 : 1;
     return cell;
 }
 
@@ -618,7 +612,7 @@ void BoardWindow::mousePressEvent(QMouseEvent* event)
     }
     const QPoint cell = cellAt(pos);
     // A press anywhere but on the picked row leaves it.
-    if (m_pickedSpin >= 0 && (cell.isNull() || cell.x() != pickedRow()))
+    if (pickedSpin() >= 0 && (cell.isNull() || cell.x() != pickedRow()))
         leavePick();
     if (!cell.isNull()) {
         event->accept();
@@ -644,25 +638,22 @@ void BoardWindow::keyPressEvent(QKeyEvent* event)
     const int row = pickedRow();
     switch (event->key()) {
     case Qt::Key_Up:
-        pickRow(row == 0 ? rows : std::max(1, row - 1), m_pickMode);
+        pickRow(row == 0 ? rows : std::max(1, row - 1), pickMode());
         break;
     case Qt::Key_Down:
         if (row != 0)
-            pickRow(std::min(rows, row + 1), m_pickMode);
+            pickRow(std::min(rows, row + 1), pickMode());
         break;
     case Qt::Key_Escape:
         leavePick();
         break;
     case Qt::Key_Insert:
         if (row != 0)
-            pickRow(row, m_pickMode == PickMode::InsertBefore ? PickMode::Change : PickMode::InsertBefore);
+            pickRow(row, pickMode() == PickMode::InsertBefore ? PickMode::Change : PickMode::InsertBefore);
         break;
     case Qt::Key_Delete:
-        if (row != 0) {
-            const std::int64_t spin = m_pickedSpin;
-            leavePick();
-            emit removeRequested(spin);
-        }
+        if (row != 0)
+            emit removeRequested();
         break;
     default:
         PictureWindow::keyPressEvent(event);
@@ -671,34 +662,40 @@ void BoardWindow::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+std::int64_t BoardWindow::pickedSpin() const
+{
+    const SpinPick& pick = m_model.pick();
+    return pick.run == 0 ? pick.spin : -1;
+}
+
+BoardWindow::PickMode BoardWindow::pickMode() const
+{
+    return pickedSpin() >= 0 && m_model.pick().insertBefore ? PickMode::InsertBefore : PickMode::Change;
+}
+
 int BoardWindow::pickedRow() const
 {
     const Road& road = m_model.road();
-    if (m_pickedSpin < 0 || road.RecordCount <= 0)
+    const std::int64_t spin = pickedSpin();
+    if (spin < 0 || road.RecordCount <= 0)
         return 0;
-    const std::int64_t row = m_pickedSpin - (m_model.runSize() - road.RecordCount) + 1;
+    const std::int64_t row = spin - (m_model.runSize() - road.RecordCount) + 1;
     return row >= 1 && row <= road.RecordCount ? static_cast<int>(row) : 0;
 }
 
 void BoardWindow::pickRow(int row, PickMode mode)
 {
-    const Road& road = m_model.road();
-    if (row < 1 || row > road.RecordCount) {
+    if (row < 1 || row > m_model.road().RecordCount) {
         leavePick();
         return;
     }
-    m_pickedSpin = m_model.spinOfRow(row);
-    m_pickMode = mode;
-    refresh();
+    emit pickRequested(SpinPick{.spin = m_model.spinOfRow(row), .insertBefore = mode == PickMode::InsertBefore});
 }
 
 void BoardWindow::leavePick()
 {
-    if (m_pickedSpin < 0)
-        return;
-    m_pickedSpin = -1;
-    m_pickMode = PickMode::Change;
-    refresh();
+    if (pickedSpin() >= 0)
+        emit leavePickRequested();
 }
 
 void BoardWindow::Form_MouseMove(QMouseEvent*) { }

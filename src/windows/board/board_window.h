@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "logic/model/run_ops.h"
 #include "logic/road/cell_view.h"
 #include "ui/picture_window.h"
 #include "windows/layout.h"
@@ -61,24 +62,26 @@ public:
        are repainted. update() repaints all. */
     void refresh();
 
-    // A row picked for a correction: the next entry replaces its spin (or,
-    // after Insert, goes in before it); Delete removes it; Esc or a press
-    // elsewhere leaves it. The pick follows its spin while the board moves.
+    // A row picked for a correction (the model holds the pick): the next entry
+    // replaces its spin (or, after Insert, goes in before it); Delete removes
+    // it; Esc or a press elsewhere leaves it. The mark follows its spin.
     enum class PickMode { Change, InsertBefore };
-    /* The run's index of the picked spin, -1 for none. */
-    std::int64_t pickedSpin() const { return m_pickedSpin; }
-    PickMode pickMode() const { return m_pickMode; }
+    /* The run's index of the picked spin when it is of the current run, -1 for none. */
+    std::int64_t pickedSpin() const;
+    PickMode pickMode() const;
     /* The board row of the picked spin, 0 for none. */
     int pickedRow() const;
-    /* 1 <= row <= RecordCount; any other row leaves the pick. */
+    /* Asks for row 1 <= row <= RecordCount to be picked; any other row leaves the pick. */
     void pickRow(int row, PickMode mode = PickMode::Change);
     void leavePick();
     // Picked rows are marked in this colour.
     static constexpr QRgb kPickColour = 0xFFE04000;
 
 signals:
-    // Delete on a picked row.
-    void removeRequested(std::int64_t spin);
+    // A row picked, the pick left, Delete on the picked row.
+    void pickRequested(const rr::SpinPick& pick);
+    void leavePickRequested();
+    void removeRequested();
     void footerPressed(Qt::MouseButton button);
     // The pointer moved onto the cells: hover lights elsewhere go out.
     void pointerOverCells();
@@ -129,8 +132,6 @@ private:
     }
 
     const RecorderModel& m_model;
-    std::int64_t m_pickedSpin{-1};
-    PickMode m_pickMode{PickMode::Change};
     mutable std::array<QPixmap, 12> m_store;
     QFont m_cellFont;
     QFont m_lastRowFont;

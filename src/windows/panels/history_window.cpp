@@ -49,8 +49,9 @@ QString timeText(std::int64_t msecs)
 
 } // namespace
 
-HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
+HistoryWindow::HistoryWindow(const RecorderModel& model, journal::Journal& journal, QWidget* parent) :
     PictureWindow({.colourKey = true, .band = WindowBand::Topmost, .drag = DragTrigger::MoveWithButtonHeld}, parent),
+    m_model(model),
     m_journal(journal),
     m_chooseFile([this](const QString& suggested) {
         return platform::saveFileName(this, QStringLiteral("另存为 CSV"), suggested, QStringLiteral("CSV (*.csv)"));
@@ -64,6 +65,36 @@ HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
 {
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(11);
+    connect(&m_model, &RecorderModel::pickChanged, this, [this] { update(); });
+    // Every change of the run is read back once written: the journal takes its queue in order.
+    connect(&m_model, &RecorderModel::spinRecorded, this, [this] { runChanged(false); });
+    connect(&m_model, &RecorderModel::spinUndone, this, [this] { runChanged(false); });
+    // These move spins under the list, or make another run the current one.
+    connect(&m_model, &RecorderModel::spinCorrected, this, [this] { runChanged(true); });
+    connect(&m_model, &RecorderModel::recordCleared, this, [this] { runChanged(true); });
+    connect(&m_model, &RecorderModel::runRestored, this, [this] { runChanged(true); });
+    connect(&m_model, &RecorderModel::earlierRunCorrected, this, [this](std::int64_t run) {
+        m_spinsStale = m_spinsStale || run == m_pickedRunId;
+        runChanged(true);
+    });
+    // Spins may come a hundred a second (the diagnostics feed): one reading for many.
+    m_rereadTimer.setSingleShot(true);
+    m_rereadTimer.setInterval(kRereadMs);
+    connect(&m_rereadTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+}
+
+void HistoryWindow::runChanged(bool moved)
+{
+    if (!isVisible())
+        return; // read when shown
+    m_stale = m_stale || moved;
+    if (m_reading)
+        m_readAgain = true;
+    else if (!m_rereadTimer.isActive())
+        m_rereadTimer.start(); // not restarted: a steady stream of spins still gets read
 }
 
 void HistoryWindow::Form_Load(const QPoint& home)
@@ -85,6 +116,10 @@ void HistoryWindow::Form_Load(const QPoint& home)
 
 void HistoryWindow::refresh()
 {
+    m_rereadTimer.stop();
+    m_reading = true;
+    ++m_readings;
+    m_readAgain = false;
     // The window may be gone when the journal answers.
     m_journal.runs([self = QPointer(this)](const std::vector<journal::RunInfo>& runs) {
         if (!self)
@@ -95,9 +130,18 @@ void HistoryWindow::refresh()
 
 void HistoryWindow::showRuns(const std::vector<journal::RunInfo>& runs)
 {
+    const bool spinsStale = m_spinsStale;
+    m_reading = false;
+    m_spinsStale = false;
     m_all.assign(runs.rbegin(), runs.rend());
-    applyFilter();
+    applyFilter(spinsStale);
     fillFilterField();
+    if (m_readAgain) {
+        m_readAgain = false;
+        m_rereadTimer.start();
+    }
+    settle();
+    update();
 }
 
 QStringList HistoryWindow::tables() const
@@ -145,7 +189,7 @@ void HistoryWindow::setTableFilter(const std::optional<QString>& table)
     fillFilterField();
 }
 
-void HistoryWindow::applyFilter()
+void HistoryWindow::applyFilter(bool spinsStale)
 {
     m_runs.clear();
     for (const journal::RunInfo& info : m_all) {
@@ -158,11 +202,22 @@ void HistoryWindow::applyFilter()
     m_picked = found != m_runs.end() ? static_cast<int>(found - m_runs.begin()) : -1;
     if (m_picked < 0 && m_pickedRunId != 0) { // filtered out, or gone
         m_pickedRunId = 0;
-        leavePick();
+        // A spin picked here goes with its run out of sight.
+        if (m_model.pick().inHistory && m_model.pick().spin >= 0)
+            emit leavePickRequested();
     }
     m_first = std::clamp(m_first, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
-    loadSpins();
+    // Only the current run changes under the list; an earlier one when corrected.
+    if (m_picked < 0 || spinsStale || m_runs[static_cast<std::size_t>(m_picked)].current || m_spins->empty())
+        loadSpins();
     update();
+}
+
+void HistoryWindow::settle()
+{
+    // Read after the last change: the list shows the runs and spins as they are.
+    if (!rereading())
+        m_stale = false;
 }
 
 void HistoryWindow::loadSpins()
@@ -171,6 +226,7 @@ void HistoryWindow::loadSpins()
         showSpins(0, std::make_shared<const std::vector<journal::SpinRow>>());
         return;
     }
+    m_awaitingSpins = true;
     m_journal.runSpins(
         m_pickedRunId, [self = QPointer(this), id = m_pickedRunId](const journal::Journal::SharedSpins& spins) {
             if (self)
@@ -182,11 +238,11 @@ void HistoryWindow::showSpins(std::int64_t runId, const journal::Journal::Shared
 {
     if (runId != m_pickedRunId) // another run was picked meanwhile
         return;
+    m_awaitingSpins = false;
     m_spins = spins;
     const int count = static_cast<int>(m_spins->size());
-    if (m_pickedSpin > count || (m_pickedSpin == count && !m_insertBefore))
-        leavePick();
     m_firstSpin = std::clamp(m_firstSpin, 0, std::max(0, count - kVisibleRows));
+    settle();
     update();
 }
 
@@ -198,58 +254,58 @@ int HistoryWindow::spinRowAt(const QPoint& pos)
     return row < kVisibleRows ? row : -1;
 }
 
-void HistoryWindow::pickSpin(std::int64_t spin)
+std::int64_t HistoryWindow::pickedSpin() const
 {
-    m_pickedSpin = spin >= 0 && spin < static_cast<std::int64_t>(m_spins->size()) ? spin : -1;
-    m_insertBefore = false;
-    if (m_pickedSpin >= 0)
-        setFocus(Qt::OtherFocusReason); // for Delete, Insert and Esc
-    update();
+    if (m_picked < 0)
+        return -1;
+    const SpinPick& pick = m_model.pick();
+    const bool current = m_runs[static_cast<std::size_t>(m_picked)].current;
+    return pick.run == (current ? 0 : m_pickedRunId) ? pick.spin : -1;
+}
+
+bool HistoryWindow::insertingBefore() const
+{
+    return pickedSpin() >= 0 && m_model.pick().insertBefore;
+}
+
+void HistoryWindow::pickSpin(std::int64_t spin, bool insertBefore)
+{
+    if (m_picked < 0 || spin < 0 || spin >= static_cast<std::int64_t>(m_spins->size())) {
+        leavePick();
+        return;
+    }
+    if (m_stale)
+        return; // the list may show other spins than the run has now, or the wrong run as current
+    const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
+    emit pickRequested(SpinPick{.run = info.current ? 0 : info.id,
+        .spin = spin,
+        .insertBefore = insertBefore,
+        .inHistory = true,
+        .runSpins = static_cast<std::int32_t>(m_spins->size()),
+        .runBoardRows = info.boardRows});
+    setFocus(Qt::OtherFocusReason); // for Delete, Insert and Esc
 }
 
 void HistoryWindow::leavePick()
 {
-    m_pickedSpin = -1;
-    m_insertBefore = false;
-    update();
-}
-
-void HistoryWindow::enter(ResultKind kind, SpinSource source)
-{
-    if (m_pickedSpin < 0)
-        return;
-    correct({m_insertBefore ? CorrectionKind::Insert : CorrectionKind::Change, m_pickedSpin, kind, source});
-}
-
-void HistoryWindow::removePicked()
-{
-    if (m_pickedSpin >= 0)
-        correct({CorrectionKind::Remove, m_pickedSpin, 0, SpinSource::Key});
-}
-
-void HistoryWindow::correct(const Correction& correction)
-{
-    leavePick();
-    if (m_picked < 0)
-        return;
-    const journal::RunInfo& info = m_runs[static_cast<std::size_t>(m_picked)];
-    if (info.current) {
-        // Through the model, so the board and the figures follow; it tells the journal.
-        emit correctionRequested(correction);
-    } else {
-        const auto spins = static_cast<std::int32_t>(m_spins->size())
-            + (correction.what == CorrectionKind::Insert        ? 1
-                    : correction.what == CorrectionKind::Remove ? -1
-                                                                : 0);
-        m_journal.correctRun(info.id, correction, std::min(info.boardRows, spins));
-    }
-    refresh(); // answered after the correction is written
+    if (pickedSpin() >= 0)
+        emit leavePickRequested();
 }
 
 void HistoryWindow::showEvent(QShowEvent* event)
 {
     PictureWindow::showEvent(event);
+    m_spinsStale = true; // anything may have changed while hidden
+    m_stale = true;
     refresh();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event)
+{
+    // A pick made here is not left waiting for an entry while the list is away.
+    if (m_model.pick().inHistory)
+        emit leavePickRequested();
+    PictureWindow::hideEvent(event);
 }
 
 int HistoryWindow::rowAt(const QPoint& pos)
@@ -332,11 +388,11 @@ void HistoryWindow::showImported(const journal::ImportResult& result)
             + (result.table.isEmpty() ? QString() : QStringLiteral("，台名 ") + result.table);
         if (m_filter && *m_filter != result.table)
             m_filter.reset();
+        leavePick(); // of the run picked before
         // Picked when the list is read again.
         m_pickedRunId = result.runId;
         m_firstSpin = 0;
         m_first = 0;
-        leavePick();
     }
     update();
     emit imported(result);
@@ -347,14 +403,16 @@ void HistoryWindow::showImported(const journal::ImportResult& result)
 void HistoryWindow::pick(int run)
 {
     m_importMessage.clear();
-    m_picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
-    const std::int64_t id = m_picked >= 0 ? m_runs[static_cast<std::size_t>(m_picked)].id : 0;
+    const int picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
+    const std::int64_t id = picked >= 0 ? m_runs[static_cast<std::size_t>(picked)].id : 0;
     if (id != m_pickedRunId) {
+        leavePick(); // of the run picked before
+        m_picked = picked;
         m_pickedRunId = id;
         m_firstSpin = 0;
-        leavePick();
         loadSpins();
     }
+    m_picked = picked;
     update();
 }
 
@@ -479,7 +537,8 @@ void HistoryWindow::wheelEvent(QWheelEvent* event)
 
 void HistoryWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (m_pickedSpin < 0) {
+    const std::int64_t spin = pickedSpin();
+    if (spin < 0) {
         PictureWindow::keyPressEvent(event);
         return;
     }
@@ -488,14 +547,13 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event)
         leavePick();
         break;
     case Qt::Key_Insert:
-        m_insertBefore = !m_insertBefore;
-        update();
+        pickSpin(spin, !insertingBefore());
         break;
     case Qt::Key_Delete:
-        removePicked();
+        emit removeRequested();
         break;
     default:
-        PictureWindow::keyPressEvent(event); // digits: the entry, which comes back as enter()
+        PictureWindow::keyPressEvent(event); // digits: the entry, which the model makes a correction
         return;
     }
     event->accept();
@@ -519,13 +577,15 @@ void HistoryWindow::paintContent(QPainter& painter)
         }
     }
     const int spinsShown = std::min(kVisibleRows, static_cast<int>(m_spins->size()) - m_firstSpin);
+    const std::int64_t picked = pickedSpin();
+    const bool insertBefore = insertingBefore();
     for (int row = 0; row < spinsShown; ++row) {
         const int spin = m_firstSpin + row;
         const journal::SpinRow& info = (*m_spins)[static_cast<std::size_t>(spin)];
         const QRect cell(kSpinLeft, kRowsTop + row * kRowHeight, kSpinRight - kSpinLeft + 1, kRowHeight - 1);
-        if (spin == m_pickedSpin) {
+        if (spin == picked) {
             painter.fillRect(cell, kPickFill);
-            if (m_insertBefore) // the new spin goes above this one
+            if (insertBefore) // the new spin goes above this one
                 painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), Qt::black);
         }
         painter.setPen(info.mark.isEmpty() ? QColor(Qt::black) : QColor(40, 90, 170));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -22,11 +23,11 @@ namespace rr {
 // filtered by table (the list under it). A press on a row picks it, lists its
 // spins beside and shows its note; 台名·备注 edits both; 导入 CSV reads a file
 // as a new run; 另存为 CSV saves the picked run through the file dialog; 关闭
-// hides the window. The wheel scrolls the list under
-// it. A press on a spin picks it for a correction: the next entry (enter())
-// replaces it, Insert puts the next entry before it, Delete removes it, Esc leaves.
-// The current run's corrections are asked of the model, an earlier run's go to
-// the journal.
+// hides the window. The wheel scrolls the list under it. A press on a spin asks
+// the model to pick it for a correction: the next entry replaces it, Insert puts
+// the next entry before it, Delete removes it, Esc, a press elsewhere or hiding
+// leaves it. The model corrects the current run and hands an earlier run's
+// corrections to the journal.
 class HistoryWindow : public PictureWindow
 {
     Q_OBJECT
@@ -37,11 +38,18 @@ public:
     // Answers the run's new table and note (nothing: cancelled); a small dialog by default.
     using LabelEditor = std::function<std::optional<RunLabel>(const RunLabel& label, const QStringList& tables)>;
 
-    explicit HistoryWindow(journal::Journal& journal, QWidget* parent = nullptr);
+    HistoryWindow(const RecorderModel& model, journal::Journal& journal, QWidget* parent = nullptr);
 
     void Form_Load(const QPoint& home);
-    /* Reads the runs again; the list shows once the journal answers. */
+    /* Reads the runs and the picked run's spins again; the list shows once the journal answers. */
     void refresh();
+    /* While shown, the list is read again this long after the current run
+       changes, once for all the changes meanwhile, one reading at a time. */
+    static constexpr int kRereadMs = 250;
+    /* A reading is asked for or under way (tests). */
+    bool rereading() const { return m_rereadTimer.isActive() || m_reading || m_awaitingSpins; }
+    /* How many times the list was read since the window was made (tests). */
+    int readings() const { return m_readings; }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     // The file to import (empty: cancelled); the standard open dialog by default.
     void setImportChooser(FileChooser chooser) { m_chooseImport = std::move(chooser); }
@@ -93,18 +101,18 @@ public:
     const std::vector<journal::SpinRow>& spins() const { return *m_spins; }
     /* The spin list's row under a point, 0 <= row < kVisibleRows, or -1. */
     static int spinRowAt(const QPoint& pos);
-    /* Index into spins() of the spin picked for a correction, or -1. */
-    std::int64_t pickedSpin() const { return m_pickedSpin; }
-    bool insertingBefore() const { return m_insertBefore; }
-    void pickSpin(std::int64_t spin);
+    /* Index into spins() of the model's picked spin when it is of the picked run, or -1. */
+    std::int64_t pickedSpin() const;
+    bool insertingBefore() const;
+    /* Asks for the picked run's spin to be picked (insertBefore: the next entry goes before it). */
+    void pickSpin(std::int64_t spin, bool insertBefore = false);
     void leavePick();
-    /* The player's entry with a spin picked: replaces it, or goes before it. */
-    void enter(ResultKind kind, SpinSource source);
-    void removePicked();
 
 signals:
-    // A correction of the current run, for the model to make.
-    void correctionRequested(const rr::Correction& correction);
+    // A spin of the picked run picked, the pick left, Delete on the picked spin.
+    void pickRequested(const rr::SpinPick& pick);
+    void leavePickRequested();
+    void removeRequested();
     void saved(const QString& path, bool ok);
     // The current run was given a table here: the one being played from now on.
     void currentTableChosen(const QString& table);
@@ -116,20 +124,25 @@ protected:
     void paintContent(QPainter& painter) override;
     void Form_MouseDown(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
-    void applyFilter();
+    void applyFilter(bool spinsStale = false);
     void fillFilterField();
     void showImported(const journal::ImportResult& result);
+    // The current run changed (moved: spins moved under the list, or another run is the current one).
+    void runChanged(bool moved);
+    // Ends the staleness once every reading is answered.
+    void settle();
     void showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins);
     void loadSpins();
-    void correct(const Correction& correction);
     void showProgress(qsizetype done, qsizetype total);
     void showSaved(const QString& path, const journal::SaveResult& result, qsizetype count);
 
+    const RecorderModel& m_model;
     journal::Journal& m_journal;
     FileChooser m_chooseFile;
     FileChooser m_chooseImport;
@@ -146,8 +159,15 @@ private:
     std::int64_t m_pickedRunId{0}; // survives the list read again
     journal::Journal::SharedSpins m_spins{std::make_shared<const std::vector<journal::SpinRow>>()};
     int m_firstSpin{0}; // the spin in the list's top row
-    std::int64_t m_pickedSpin{-1};
-    bool m_insertBefore{false};
+    QTimer m_rereadTimer;
+    bool m_reading{false}; // the journal has not answered the last reading yet
+    bool m_awaitingSpins{false}; // nor the picked run's spins
+    int m_readings{0};
+    bool m_readAgain{false}; // the run changed while it was read
+    bool m_spinsStale{false}; // the picked run's spins are read with the next list
+    // A correction, a clear or a restore moved spins or the current run and the
+    // list has not been read since: a spin picked on it could be another, so none is.
+    bool m_stale{false};
     QString m_status;
     bool m_saving{false};
     qsizetype m_saveDone{0};
