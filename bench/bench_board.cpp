@@ -10,6 +10,7 @@
 
 #include "app/recorder.h"
 #include "logic/road/random_source.h"
+#include "paint_counter.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
@@ -66,12 +67,13 @@ void BM_RecordUntilPainted(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     BoardWindow& board = f.board();
-    const int before = board.paintCount();
+    const rr::bench::PaintCounter paints(board);
+    const int before = paints.count();
     for (auto _ : state) {
         f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
         board.repaint();
     }
-    reportPaints(state, before, board.paintCount());
+    reportPaints(state, before, paints.count());
 }
 BENCHMARK(BM_RecordUntilPainted)->Arg(60)->ArgName("rows_before")->Repetitions(5)->ReportAggregatesOnly();
 
@@ -79,12 +81,13 @@ void BM_UndoUntilPainted(benchmark::State& state)
 {
     Fixture f(60);
     BoardWindow& board = f.board();
+    const rr::bench::PaintCounter counter(board);
     int paints = 0;
     for (auto _ : state) {
-        const int before = board.paintCount();
+        const int before = counter.count();
         f.recorder->model().undoLastSpin();
         board.repaint();
-        paints += board.paintCount() - before;
+        paints += counter.count() - before;
         // Back to 46 rows for the next undo, painted outside the timing.
         state.PauseTiming();
         f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
@@ -100,13 +103,14 @@ void BM_ViewChangeUntilPainted(benchmark::State& state)
 {
     Fixture f(60);
     BoardWindow& board = f.board();
+    const rr::bench::PaintCounter paints(board);
     const int flag = static_cast<int>(state.range(0));
-    const int before = board.paintCount();
+    const int before = paints.count();
     for (auto _ : state) {
         f.recorder->model().toggleView(flag);
         board.repaint();
     }
-    reportPaints(state, before, board.paintCount());
+    reportPaints(state, before, paints.count());
 }
 BENCHMARK(BM_ViewChangeUntilPainted)->DenseRange(1, 4)->ArgName("flag")->Repetitions(5)->ReportAggregatesOnly();
 
@@ -116,15 +120,16 @@ void BM_ViewChangeThroughEventLoop(benchmark::State& state)
 {
     Fixture f(60);
     BoardWindow& board = f.board();
-    const int before = board.paintCount();
+    const rr::bench::PaintCounter paints(board);
+    const int before = paints.count();
     for (auto _ : state) {
         f.recorder->model().toggleView(view::Colour);
-        const int target = board.paintCount() + 1;
-        while (board.paintCount() < target)
+        const int target = paints.count() + 1;
+        while (paints.count() < target)
             QCoreApplication::processEvents();
         QCoreApplication::processEvents(); // a second paint would land here
     }
-    reportPaints(state, before, board.paintCount());
+    reportPaints(state, before, paints.count());
 }
 BENCHMARK(BM_ViewChangeThroughEventLoop)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -133,8 +138,9 @@ void BM_PadPressUntilPainted(benchmark::State& state)
 {
     Fixture f(60);
     BoardWindow& board = f.board();
+    const rr::bench::PaintCounter paints(board);
     Hotspot* peacock = f.recorder->Sr().buttons().An(3);
-    const int before = board.paintCount();
+    const int before = paints.count();
     for (auto _ : state) {
         QTest::mousePress(peacock, Qt::LeftButton);
         board.repaint();
@@ -142,7 +148,7 @@ void BM_PadPressUntilPainted(benchmark::State& state)
         QTest::mouseRelease(peacock, Qt::LeftButton);
         state.ResumeTiming();
     }
-    reportPaints(state, before, board.paintCount());
+    reportPaints(state, before, paints.count());
     state.counters["rows"] = f.recorder->road().RecordCount;
 }
 BENCHMARK(BM_PadPressUntilPainted)->Repetitions(5)->ReportAggregatesOnly();

@@ -42,6 +42,7 @@
 #include "app/recorder.h"
 #include "logic/road/cell_view.h"
 #include "logic/road/random_source.h"
+#include "paint_counter.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
 
@@ -214,6 +215,7 @@ struct Fixture
         environment.journalFolder = journalFolder.path();
         recorder = std::make_unique<Recorder>(environment);
         recorder->Form_Load();
+        paints = std::make_unique<rr::bench::PaintCounter>(board());
         if (!QTest::qWaitForWindowExposed(&board(), 20000))
             std::fputs("bench_paint: the board was never exposed\n", stderr);
         for (int i = 0; i < rows; ++i)
@@ -237,7 +239,7 @@ struct Fixture
 
     void paint()
     {
-        paintPending([this] { return board().paintCount(); });
+        paintPending([this] { return paintCount(); });
     }
 
     // Views on: bit 0 colour, bit 1 icon, bit 2 omission.
@@ -257,10 +259,12 @@ struct Fixture
     }
 
     BoardWindow& board() { return recorder->Bl(); }
+    int paintCount() const { return paints->count(); }
 
     QTemporaryDir journalFolder;
     SeededRandom seeded{7};
     std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<rr::bench::PaintCounter> paints;
 };
 
 void BM_FullBlit(benchmark::State& state)
@@ -289,7 +293,7 @@ void BM_RecordToPixels(benchmark::State& state)
     f.setViews(static_cast<int>(state.range(0)));
     Meter meter;
     meter.watch(f.board());
-    const int before = f.board().paintCount();
+    const int before = f.paintCount();
     for (auto _ : state) {
         timedStep(state, meter, [&] {
             f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
@@ -298,7 +302,7 @@ void BM_RecordToPixels(benchmark::State& state)
     }
     meter.report(state);
     state.counters["paints_per_iter"]
-        = static_cast<double>(f.board().paintCount() - before) / static_cast<double>(state.iterations());
+        = static_cast<double>(f.paintCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RecordToPixels)->DenseRange(0, 7)->ArgName("views")->UseManualTime()->ReportAggregatesOnly();
 
@@ -310,12 +314,12 @@ void BM_UndoToPixels(benchmark::State& state)
     meter.watch(f.board());
     int paints = 0;
     for (auto _ : state) {
-        const int before = f.board().paintCount();
+        const int before = f.paintCount();
         timedStep(state, meter, [&] {
             f.recorder->model().undoLastSpin();
             f.paint();
         });
-        paints += f.board().paintCount() - before;
+        paints += f.paintCount() - before;
         // Back to a full board for the next undo, outside the timing.
         f.recorder->RecordResult(rr::DrawWeightedKind(f.seeded));
         f.paint();
@@ -337,12 +341,12 @@ void BM_ViewChangeToPixels(benchmark::State& state)
         // The standard view changes the board only when other views are on.
         if (flag == view::Standard)
             f.setViews(7);
-        const int before = f.board().paintCount();
+        const int before = f.paintCount();
         timedStep(state, meter, [&] {
             f.recorder->model().toggleView(flag);
             f.paint();
         });
-        paints += f.board().paintCount() - before;
+        paints += f.paintCount() - before;
     }
     meter.report(state);
     state.counters["paints_per_iter"] = static_cast<double>(paints) / static_cast<double>(state.iterations());

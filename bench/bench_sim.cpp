@@ -10,6 +10,7 @@
 #include "app/recorder.h"
 #include "logic/road/random_source.h"
 #include "logic/sim/sim_step.h"
+#include "paint_counter.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
 #include "windows/board/board_window.h"
@@ -85,7 +86,8 @@ void BM_SimulatorRecordTick(benchmark::State& state)
 {
     const bool paint = state.range(0) != 0;
     Fixture f;
-    const int paintsBefore = f.recorder->Bl().paintCount();
+    const rr::bench::PaintCounter paints(f.recorder->Bl());
+    const int paintsBefore = paints.count();
     for (auto _ : state) {
         f.recorder->model().simCounters().SimStep = kSimLastFlickerStep;
         f.sim().TimSan_Timer();
@@ -93,7 +95,7 @@ void BM_SimulatorRecordTick(benchmark::State& state)
             f.settle();
     }
     state.counters["board_paints_per_iter"] = benchmark::Counter(
-        static_cast<double>(f.recorder->Bl().paintCount() - paintsBefore) / static_cast<double>(state.iterations()));
+        static_cast<double>(paints.count() - paintsBefore) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SimulatorRecordTick)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
