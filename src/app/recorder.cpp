@@ -23,6 +23,7 @@
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
 #include "windows/layout.h"
+#include "windows/panels/across_runs_window.h"
 #include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/clear_confirm_window.h"
@@ -636,7 +637,19 @@ HistoryWindow& Recorder::History()
     attachKeys(*w);
     connect(w, &HistoryWindow::correctionRequested, this,
         [this](const Correction& correction) { m_model.correctSpin(correction); });
+    connect(w, &HistoryWindow::acrossRequested, this, &Recorder::toggleAcross);
     restorePlace(WindowId::History, *w);
+    return *w;
+}
+
+AcrossRunsWindow& Recorder::Across()
+{
+    if (auto* w = loaded<AcrossRunsWindow>(WindowId::Across))
+        return *w;
+    auto* w = make<AcrossRunsWindow>(WindowId::Across, *m_journal);
+    w->Form_Load(*homeOf(WindowId::Across));
+    attachKeys(*w);
+    restorePlace(WindowId::Across, *w);
     return *w;
 }
 
@@ -820,6 +833,8 @@ std::optional<QPoint> Recorder::homeOf(WindowId id) const
         return WatcherWindow::homePosition(left);
     case WindowId::Prefs:
         return clampedLeft(layout::kSettingsFromLeft);
+    case WindowId::Across:
+        return clampedLeft(PictureWindow::scaled(layout::kAcrossFromLeft));
     default:
         return std::nullopt; // never dragged, or placed by another window
     }
@@ -902,6 +917,19 @@ void Recorder::copyRunAsCsv()
 HistoryWindow* Recorder::historyWindow() const
 {
     return loaded<HistoryWindow>(WindowId::History);
+}
+
+AcrossRunsWindow* Recorder::acrossWindow() const
+{
+    return loaded<AcrossRunsWindow>(WindowId::Across);
+}
+
+void Recorder::toggleAcross()
+{
+    if (!m_journal)
+        return;
+    AcrossRunsWindow& across = Across();
+    across.setVisible(across.isHidden());
 }
 
 void Recorder::toggleHistory()

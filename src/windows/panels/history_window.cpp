@@ -296,6 +296,8 @@ void HistoryWindow::Form_MouseDown(QMouseEvent* event)
         hide();
     } else if (saveButton().contains(pos)) {
         saveRun(m_picked);
+    } else if (acrossButton().contains(pos)) {
+        emit acrossRequested();
     } else if (const int row = rowAt(pos); row >= 0) {
         pick(m_first + row);
     } else if (const int spinRow = spinRowAt(pos); spinRow >= 0) {

@@ -42,6 +42,7 @@ public:
     static int rowAt(const QPoint& pos);
     static QRect saveButton() { return layout::kHistorySave; }
     static QRect closeButton() { return layout::kHistoryClose; }
+    static QRect acrossButton() { return layout::kHistoryAcross; }
     /* Where a save's progress bar is drawn, and its colour. */
     static QRect saveBar() { return layout::kHistoryStatus.adjusted(0, 3, 0, -3); }
     static constexpr QColor kBarFill{120, 190, 110};
@@ -77,6 +78,8 @@ signals:
     // A correction of the current run, for the model to make.
     void correctionRequested(const rr::Correction& correction);
     void saved(const QString& path, bool ok);
+    // 多局统计: the look across runs.
+    void acrossRequested();
     /* A save's progress, in spins written of the run's; on this window's thread. */
     void saveProgress(qsizetype done, qsizetype total);
 
