@@ -258,7 +258,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(rows[i].code, codes[i]);
             QCOMPARE(rows[i].source, sources[i]);
-            QCOMPARE(isoTime(rows[i].time, rows[i].utcOffset), QStringLiteral("2026-12-13T14:00:0%1+08:00").arg(i));
+            QCOMPARE(isoTime(rows[i].time, rows[i].utcOffset), QStringLiteral("2026-12-13T14:00:0%1.000+08:00").arg(i));
         }
         start.journal.flush();
         QCOMPARE(countRows(m_file, "SELECT count(*) FROM runs"), 1);
@@ -347,12 +347,14 @@ private slots:
         check("after it ended");
     }
 
+    // Every line carries the run's table (quoted where it must be) and a time
+    // to the millisecond with the offset where the spin was entered.
     void csvOfARun()
     {
         std::vector<SpinRow> rows{
-            {QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600).toMSecsSinceEpoch(), 8 * 3600,
-                7, QStringLiteral("pad")},
-            {QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59), Qt::UTC).toMSecsSinceEpoch(), 0, 10,
+            {QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7, 120), Qt::OffsetFromUTC, 8 * 3600).toMSecsSinceEpoch(),
+                8 * 3600, 7, QStringLiteral("pad")},
+            {QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch(), 0, 10,
                 QStringLiteral("simulator")},
             {QDateTime(QDate(2026, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, -(5 * 3600 + 1800)).toMSecsSinceEpoch(),
                 -(5 * 3600 + 1800), 1, QStringLiteral("key")},
@@ -367,14 +369,16 @@ private slots:
         rows.back().source = QStringLiteral("key");
         rows.back().mark = QStringLiteral("inserted");
         QCOMPARE(csvOf(rows),
-            QStringLiteral("seq,time,code,animal,source,mark\n"
-                           "1,2026-12-13T09:05:07+08:00,7,熊猫,pad,\n"
-                           "2,2026-01-02T23:59:59+00:00,10,鲨鱼,simulator,\n"
-                           "3,2026-06-01T00:00:00-05:30,1,燕子,key,\n"
-                           "4,2026-06-01T00:00:00-05:30,1,燕子,auto,watched\n"
-                           "5,2026-06-01T00:00:00-05:30,3,孔雀,auto,corrected\n"
-                           "6,2026-06-01T00:00:00-05:30,4,老鹰,key,inserted\n"));
-        QCOMPARE(csvOf({}), QStringLiteral("seq,time,code,animal,source,mark\n"));
+            QStringLiteral("seq,time,code,animal,source,mark,table\n"
+                           "1,2026-12-13T09:05:07.120+08:00,7,熊猫,pad,,\n"
+                           "2,2026-01-02T23:59:59.999+00:00,10,鲨鱼,simulator,,\n"
+                           "3,2026-06-01T00:00:00.000-05:30,1,燕子,key,,\n"
+                           "4,2026-06-01T00:00:00.000-05:30,1,燕子,auto,watched,\n"
+                           "5,2026-06-01T00:00:00.000-05:30,3,孔雀,auto,corrected,\n"
+                           "6,2026-06-01T00:00:00.000-05:30,4,老鹰,key,inserted,\n"));
+        QCOMPARE(csvOf(rows, QStringLiteral("二楼, \"3\" 号")).section(QLatin1Char('\n'), 1, 1),
+            QStringLiteral("1,2026-12-13T09:05:07.120+08:00,7,熊猫,pad,,\"二楼, \"\"3\"\" 号\""));
+        QCOMPARE(csvOf({}), QStringLiteral("seq,time,code,animal,source,mark,table\n"));
     }
 
     // The next start puts the run back as the board showed it: the rows, and
@@ -1318,7 +1322,8 @@ private slots:
         const auto [under, underSpins] = ask(200'000);
         QCOMPARE(underSpins, 100'002);
         QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
-        QVERIFY(under.startsWith(QStringLiteral("seq,time,code,animal,source,mark\n1,2026-12-13T14:00:00+08:00,1,")));
+        QVERIFY(under.startsWith(
+            QStringLiteral("seq,time,code,animal,source,mark,table\n1,2026-12-13T14:00:00.000+08:00,1,")));
     }
     // A folder its own group may write is the user's where that group is the
     // user's own (a umask of 002): used without a word.

@@ -58,6 +58,7 @@ void TestSettings::roundTrip_data()
     QTest::newRow("restore the last run") << changed([](Settings& s) { s.start = StartMode::RestoreLastRun; });
     QTest::newRow("table name with spaces and Chinese")
         << changed([](Settings& s) { s.table = QStringLiteral("二楼 3号机 = left/right; \"x\""); });
+    QTest::newRow("CSV with a byte-order mark") << changed([](Settings& s) { s.csvBom = true; });
     QTest::newRow("everything at once") << changed([](Settings& s) {
         s.views = {true, false, true, false};
         s.period = Period::Rows100;
@@ -66,6 +67,7 @@ void TestSettings::roundTrip_data()
         s.sound = true;
         s.start = StartMode::RestoreLastRun;
         s.table = QStringLiteral("大厅");
+        s.csvBom = true;
     });
 }
 
@@ -97,6 +99,7 @@ void TestSettings::roundTrip()
     QCOMPARE(read.sound, settings.sound);
     QCOMPARE(read.start, settings.start);
     QCOMPARE(read.table, settings.table);
+    QCOMPARE(read.csvBom, settings.csvBom);
     QVERIFY(read == settings);
 }
 

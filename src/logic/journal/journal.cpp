@@ -1,14 +1,18 @@
 #include "logic/journal/journal.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 #include <thread>
 
+#include "logic/journal/csv_import.h"
+#include "logic/journal/save_file.h"
 #include "logic/road/statistics.h"
 
 namespace rr::journal {
@@ -50,17 +54,19 @@ QString isoTime(std::int64_t msecs, std::int32_t utcOffset)
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, utcOffset);
     // Qt writes a zero offset as "Z"; the same form for every offset reads better.
     const int minutes = std::abs(utcOffset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (utcOffset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+        + (utcOffset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString csvHeader()
 {
-    return QStringLiteral("seq,time,code,animal,source,mark\n");
+    return QStringLiteral("seq,time,code,animal,source,mark,table\n");
 }
 
-QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end)
+QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end, const QString& table)
 {
+    const QString tableField = QLatin1Char(',') + csvField(table) + QLatin1Char('\n');
     end = std::min(end, spins.size());
     QString text;
     if (first >= end)
@@ -72,14 +78,14 @@ QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_
             + QLatin1Char(',') + QString::number(spin.code) + QLatin1Char(',') + kindName(spin.code) + QLatin1Char(',')
             + csvField(spin.source) + QLatin1Char(',')
             + (spin.mark.isEmpty() && spin.source == QLatin1String("auto") ? QStringLiteral("watched") : spin.mark)
-            + QLatin1Char('\n');
+            + tableField;
     }
     return text;
 }
 
-QString csvOf(const std::vector<SpinRow>& spins)
+QString csvOf(const std::vector<SpinRow>& spins, const QString& table)
 {
-    return csvHeader() + csvRows(spins, 0, spins.size());
+    return csvHeader() + csvRows(spins, 0, spins.size(), table);
 }
 
 Journal::Journal(const QString& folder, Clock clock, int maxPages, QObject* parent, FileCheck check) :
@@ -248,7 +254,7 @@ void Journal::currentRunCsv(qsizetype maxSpins, std::function<void(const QString
             // Counted first: a run too long for the clipboard is never read into memory.
             result.second = m_store->liveCount(m_run);
             if (result.second <= maxSpins)
-                result.first = csvOf(m_store->liveSpins(m_run));
+                result.first = csvOf(m_store->liveSpins(m_run), m_store->tableOf(m_run));
         }
         answer<Answer>([done](const Answer& a) { done(a.first, a.second); }, std::move(result));
     });
@@ -272,6 +278,53 @@ void Journal::runSpins(std::int64_t runId, std::function<void(const SharedSpins&
         answer(done,
             std::make_shared<const std::vector<SpinRow>>(
                 ensureOpen(false) ? m_store->liveSpins(runId) : std::vector<SpinRow>{}));
+    });
+}
+
+void Journal::importCsv(const QString& path, const QString& table, std::function<void(const ImportResult&)> done)
+{
+    const QDateTime now = m_clock();
+    post([this, path, table, now, done = std::move(done)] {
+        writeWaiting();
+        ImportResult result;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.error = QStringLiteral("无法读取文件：") + causeOfError(errno);
+            answer(done, std::move(result));
+            return;
+        }
+        CsvRun read = readCsvRun(file.readAll(), now.toMSecsSinceEpoch(), now.offsetFromUtc());
+        if (!read.error.isEmpty()) {
+            result.error = read.error;
+            answer(done, std::move(result));
+            return;
+        }
+        result.table = read.table.isEmpty() ? table : read.table;
+        if (!ensureOpen(true)) {
+            result.error = m_mode == Mode::Off ? QStringLiteral("本次不记历史，无法导入") : causeText(m_cause);
+            if (result.error.isEmpty())
+                result.error = QStringLiteral("历史文件无法打开");
+            answer(done, std::move(result));
+            return;
+        }
+        const QString note = QStringLiteral("导入自 ") + QFileInfo(path).fileName();
+        WriteStatus status = m_store->begin();
+        std::int64_t id = 0;
+        if (status == WriteStatus::Ok)
+            id = m_store->addRun(read.spins, result.table, note, status);
+        if (status == WriteStatus::Ok)
+            status = m_store->commit();
+        if (status != WriteStatus::Ok) {
+            // One transaction: nothing of the file stays.
+            m_store->rollback();
+            result.error = QStringLiteral("写入历史失败（%1），未导入").arg(m_store->lastError());
+            answer(done, std::move(result));
+            return;
+        }
+        m_dirty = true;
+        result.runId = id;
+        result.spins = static_cast<qsizetype>(read.spins.size());
+        answer(done, std::move(result));
     });
 }
 

@@ -19,14 +19,27 @@
 
 namespace rr::journal {
 
-/* The run as CSV: "seq,time,code,animal,source,mark" and one line per spin;
-   mark: "corrected", "inserted", "watched" (recorded by the watcher) or empty. */
-QString csvOf(const std::vector<SpinRow>& spins);
+/* The run as CSV: "seq,time,code,animal,source,mark,table" and one line per spin;
+   mark: "corrected", "inserted", "watched" (recorded by the watcher) or empty;
+   table: the run's, on every line. */
+QString csvOf(const std::vector<SpinRow>& spins, const QString& table = {});
 /* The CSV's first line, and its lines for spins[first, end) (seq counts from first + 1). */
 QString csvHeader();
-QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end);
-/* ISO 8601 with the offset where the spin was entered: 2026-12-13T14:05:09+08:00 */
+QString csvRows(const std::vector<SpinRow>& spins, std::size_t first, std::size_t end, const QString& table = {});
+/* The byte-order mark some spreadsheets need to read a CSV as UTF-8. */
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+/* ISO 8601 to the millisecond, with the offset where the spin was entered:
+   2026-12-13T14:05:09.120+08:00 */
 QString isoTime(std::int64_t msecs, std::int32_t utcOffset);
+
+// What an import did: the new run, or why nothing was imported.
+struct ImportResult
+{
+    std::int64_t runId{0}; // 0: nothing imported
+    qsizetype spins{0};
+    QString table;
+    QString error; // "第 5 行：…", or why the file or the journal failed
+};
 
 // Every spin kept in an SQLite file, written by a thread of its own: the calls
 // only queue, so no handler waits on the disk. The file is made on the first
@@ -87,6 +100,12 @@ public:
     void runSpins(std::int64_t runId, std::function<void(const SharedSpins&)> done);
     // The hits, longest misses and days of the selected runs' live spins.
     void across(const AcrossSelection& selection, std::function<void(const AcrossCounts&)> done);
+
+    /* Reads a CSV file (see readCsvRun) and writes it as a new ended run, all
+       in one transaction, on the journal's thread: a file with any bad line,
+       or a write that fails, imports nothing. The run takes the file's table,
+       or `table` where the file names none; its note names the file. */
+    void importCsv(const QString& path, const QString& table, std::function<void(const ImportResult&)> done);
 
     /* Checks a file left by an earlier start, off this thread; a bad one is
        reported (notice). Nothing is made when there is none. */

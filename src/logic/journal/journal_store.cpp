@@ -650,6 +650,52 @@ WriteStatus JournalStore::labelRun(std::int64_t run, const QString& table, const
     return stepWrite(update.stmt);
 }
 
+std::int64_t JournalStore::addRun(
+    const std::vector<SpinRow>& spins, const QString& table, const QString& note, WriteStatus& status)
+{
+    status = WriteStatus::Failed;
+    if (spins.empty())
+        return 0;
+    const std::int64_t run = beginRun(spins.front().time, table, status);
+    if (status != WriteStatus::Ok)
+        return 0;
+    Statement add{prepare("INSERT INTO spins(run, time, utc_offset, code, source, board_rows, mark) "
+                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")};
+    if (!add.stmt) {
+        status = statusOf(sqlite3_extended_errcode(m_db));
+        return 0;
+    }
+    std::int32_t rows = 0;
+    for (const SpinRow& spin : spins) {
+        const QByteArray source = spin.source.toUtf8();
+        const QByteArray mark = spin.mark.toUtf8();
+        rows = std::min(kBoardRows, rows + 1);
+        sqlite3_bind_int64(add.stmt, 1, run);
+        sqlite3_bind_int64(add.stmt, 2, spin.time);
+        sqlite3_bind_int(add.stmt, 3, spin.utcOffset);
+        sqlite3_bind_int(add.stmt, 4, spin.code);
+        sqlite3_bind_text(add.stmt, 5, source.constData(), int(source.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(add.stmt, 6, rows);
+        sqlite3_bind_text(add.stmt, 7, mark.constData(), int(mark.size()), SQLITE_TRANSIENT);
+        if ((status = stepWrite(add.stmt)) != WriteStatus::Ok)
+            return 0;
+    }
+    // Ended as a cleared run: nothing goes on writing to it.
+    Statement end{prepare("UPDATE runs SET ended = ?2, cleared = 1, board_rows = ?3, note = ?4, "
+                          "as_of_spin = COALESCE((SELECT max(id) FROM spins), 0) WHERE id = ?1")};
+    if (!end.stmt) {
+        status = statusOf(sqlite3_extended_errcode(m_db));
+        return 0;
+    }
+    const QByteArray text = note.toUtf8();
+    sqlite3_bind_int64(end.stmt, 1, run);
+    sqlite3_bind_int64(end.stmt, 2, spins.back().time);
+    sqlite3_bind_int(end.stmt, 3, rows);
+    sqlite3_bind_text(end.stmt, 4, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    status = stepWrite(end.stmt);
+    return status == WriteStatus::Ok ? run : 0;
+}
+
 WriteStatus JournalStore::setRunTable(std::int64_t run, const QString& table)
 {
     Statement update{prepare("UPDATE runs SET table_name = ?2 WHERE id = ?1")};
@@ -767,6 +813,17 @@ RunRoad JournalStore::latestRoad(std::int64_t except)
     }
     road.boardRows = std::clamp(road.boardRows, 0, std::min<std::int32_t>(kBoardRows, road.spins.size()));
     return road;
+}
+
+QString JournalStore::tableOf(std::int64_t run)
+{
+    Statement query{prepare("SELECT table_name FROM runs WHERE id = ?1")};
+    if (!query.stmt)
+        return {};
+    sqlite3_bind_int64(query.stmt, 1, run);
+    return sqlite3_step(query.stmt) == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 0)))
+        : QString();
 }
 
 qsizetype JournalStore::liveCount(std::int64_t run)

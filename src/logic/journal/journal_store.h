@@ -123,6 +123,10 @@ public:
 
     std::int64_t beginRun(std::int64_t time, const QString& table, WriteStatus& status);
     WriteStatus labelRun(std::int64_t run, const QString& table, const QString& note);
+    /* A whole ended run of spins (oldest first, not empty) in the caller's
+       transaction; its id, 0 on failure. */
+    std::int64_t addRun(
+        const std::vector<SpinRow>& spins, const QString& table, const QString& note, WriteStatus& status);
     WriteStatus setRunTable(std::int64_t run, const QString& table);
     /* boardRows: rows on the board after this spin. */
     WriteStatus addSpin(std::int64_t run, std::int64_t time, std::int32_t utcOffset, ResultKind code,
@@ -143,6 +147,8 @@ public:
     /* The run active last, other than `except` and runs another copy is
        writing, with a spin not taken back; runId 0 when none. */
     RunRoad latestRoad(std::int64_t except);
+    /* A run's table; empty when it has none or is not there. */
+    QString tableOf(std::int64_t run);
     /* How many live spins a run has. */
     qsizetype liveCount(std::int64_t run);
     /* Live spins of a run, oldest first. */

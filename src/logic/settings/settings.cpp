@@ -76,6 +76,7 @@ Settings SettingsStore::read() const
     out.start = s.value(QStringLiteral("start/restoreLastRun"), false).toBool() ? StartMode::RestoreLastRun
                                                                                 : StartMode::EmptyBoard;
     out.table = s.value(QStringLiteral("table/name")).toString().trimmed();
+    out.csvBom = s.value(QStringLiteral("csv/byteOrderMark"), false).toBool();
     return out;
 }
 
@@ -95,6 +96,7 @@ void SettingsStore::write(const Settings& settings)
     s.setValue(QStringLiteral("alerts/sound"), settings.sound);
     s.setValue(QStringLiteral("start/restoreLastRun"), settings.start == StartMode::RestoreLastRun);
     s.setValue(QStringLiteral("table/name"), settings.table);
+    s.setValue(QStringLiteral("csv/byteOrderMark"), settings.csvBom);
     s.sync();
 }
 

@@ -28,6 +28,7 @@ struct Settings
     bool sound{false};
     StartMode start{StartMode::EmptyBoard};
     QString table; // the name of the table being played; empty: none given
+    bool csvBom{false}; // a saved CSV starts with the UTF-8 byte-order mark
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
