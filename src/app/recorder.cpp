@@ -178,6 +178,8 @@ bool Recorder::Form_Load()
         m_settings = m_settingsStore->read();
         m_run->setAlertLevels(m_settings.alerts);
     }
+    if (m_journal)
+        m_journal->setTable(m_settings.table); // the runs of this start are played there
     // One factor for every window, before the first is made.
     PictureWindow::setLayoutScale(m_env.layoutScale > 0
             ? m_env.layoutScale
@@ -807,6 +809,8 @@ void Recorder::changeSettings(const Settings& settings)
 {
     m_settings = settings;
     m_run->setAlertLevels(m_settings.alerts);
+    if (m_journal)
+        m_journal->setTable(m_settings.table);
     if (auto* prefs = loaded<SettingsWindow>(WindowId::Prefs))
         prefs->setSettings(m_settings);
     if (auto* statistics = statisticsWindow())
