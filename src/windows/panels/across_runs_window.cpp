@@ -140,7 +140,10 @@ void AcrossRunsWindow::showTables(const std::vector<journal::RunInfo>& runs)
     std::vector<QString> names;
     for (const journal::RunInfo& info : runs)
         names.push_back(info.table);
-    std::sort(names.begin(), names.end());
+    // By name, the runs without one last.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.isEmpty() != b.isEmpty() ? b.isEmpty() : a < b;
+    });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     m_tables.assign(1, std::nullopt);
     m_tables.insert(m_tables.end(), names.begin(), names.end());
@@ -459,12 +462,14 @@ void AcrossRunsWindow::paintChart(QPainter& painter)
     int x = bar.right();
     for (const auto& [colour, name] : {std::pair{kBeastsBar, QStringLiteral("走兽")},
              std::pair{kSharkBar, QStringLiteral("鲨鱼")}, std::pair{kBirdsBar, QStringLiteral("飞禽")}}) {
-        x -= 30;
+        x -= 40;
         painter.fillRect(QRect(x, bar.top() + 5, 8, 8), colour);
         painter.drawText(QRect(x + 10, bar.top(), 24, bar.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     }
     const QRect area = layout::kAcrossChart.adjusted(2, 4, -2, -2);
-    const double width = static_cast<double>(area.width()) / static_cast<double>(m_bars.size());
+    // A few days do not make bars wider than a finger.
+    constexpr double kWidest = 24.0;
+    const double width = std::min(kWidest, static_cast<double>(area.width()) / static_cast<double>(m_bars.size()));
     for (std::size_t i = 0; i < m_bars.size(); ++i) {
         const Bar& b = m_bars[i];
         const int left = area.left() + static_cast<int>(std::floor(width * static_cast<double>(i)));
