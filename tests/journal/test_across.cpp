@@ -120,10 +120,10 @@ void TestAcross::selections_data()
     QTest::addColumn<QList<qint64>>("runLengths");
     QTest::addColumn<QString>("days");
 
-    QTest::newRow("every run, corrections applied") << AcrossSelection{} << 3 << qint64(16)
-                                                    << QList<qint64>{3, 1, 0, 1, 1, 1, 4, 3, 5, 2, 9}
-                                                    << QList<qint64>{6, 6, 6, 5, 6, 5, 6, 5, 5, 5, 2}
-                                                    << QList<qint64>{5, 6, 5} << "12-01:2 12-02:3 12-05:6 12-06:5";
+    QTest::newRow("every run, corrections applied")
+        << AcrossSelection{} << 3 << qint64(16) << QList<qint64>{3, 1, 0, 1, 1, 1, 4, 3, 5, 2, 9}
+        << QList<qint64>{6, 6, 6, 5, 6, 5, 6, 5, 5, 5, 2} << QList<qint64>{5, 6, 5}
+        << "12-01:2 12-02:3 12-05:6 12-06:5";
     QTest::newRow("12-02 to 12-05: part of a run")
         << AcrossSelection{std::nullopt, QDate(2026, 12, 2), QDate(2026, 12, 5)} << 2 << qint64(9)
         << QList<qint64>{0, 1, 0, 1, 1, 1, 0, 3, 2, 2, 5} << QList<qint64>{6, 6, 6, 5, 6, 4, 6, 3, 5, 3, 2}
@@ -135,22 +135,21 @@ void TestAcross::selections_data()
     QTest::newRow("12-07, the day of the corrections only: nothing")
         << AcrossSelection{std::nullopt, QDate(2026, 12, 7), QDate(2026, 12, 7)} << 0 << qint64(0)
         << QList<qint64>(11, 0) << QList<qint64>(11, 0) << QList<qint64>{} << "";
-    QTest::newRow("东厅: two runs, never joined") << AcrossSelection{QStringLiteral("东厅")} << 2 << qint64(10)
-                                            << QList<qint64>{3, 1, 0, 0, 1, 0, 4, 0, 4, 1, 5}
-                                            << QList<qint64>{4, 5, 5, 5, 5, 5, 5, 5, 4, 5, 2} << QList<qint64>{5, 5}
-                                            << "12-01:2 12-02:3 12-06:5";
+    QTest::newRow("东厅: two runs, never joined")
+        << AcrossSelection{QStringLiteral("东厅")} << 2 << qint64(10) << QList<qint64>{3, 1, 0, 0, 1, 0, 4, 0, 4, 1, 5}
+        << QList<qint64>{4, 5, 5, 5, 5, 5, 5, 5, 4, 5, 2} << QList<qint64>{5, 5} << "12-01:2 12-02:3 12-06:5";
     QTest::newRow("西厅") << AcrossSelection{QStringLiteral("西厅")} << 1 << qint64(6)
-                        << QList<qint64>{0, 0, 0, 1, 0, 1, 0, 3, 1, 1, 4} << QList<qint64>{6, 6, 6, 5, 6, 4, 6, 3, 5, 3, 1}
-                        << QList<qint64>{6} << "12-05:6";
+                          << QList<qint64>{0, 0, 0, 1, 0, 1, 0, 3, 1, 1, 4}
+                          << QList<qint64>{6, 6, 6, 5, 6, 4, 6, 3, 5, 3, 1} << QList<qint64>{6} << "12-05:6";
     QTest::newRow("西厅 before its day") << AcrossSelection{QStringLiteral("西厅"), QDate(), QDate(2026, 12, 4)} << 0
-                                       << qint64(0) << QList<qint64>(11, 0) << QList<qint64>(11, 0) << QList<qint64>{}
-                                       << "";
-    QTest::newRow("runs without a table's name: none") << AcrossSelection{QString()} << 0 << qint64(0)
-                                                       << QList<qint64>(11, 0) << QList<qint64>(11, 0)
-                                                       << QList<qint64>{} << "";
-    QTest::newRow("a range before every run") << AcrossSelection{std::nullopt, QDate(2025, 1, 1), QDate(2025, 12, 31)}
-                                              << 0 << qint64(0) << QList<qint64>(11, 0) << QList<qint64>(11, 0)
-                                              << QList<qint64>{} << "";
+                                         << qint64(0) << QList<qint64>(11, 0) << QList<qint64>(11, 0) << QList<qint64>{}
+                                         << "";
+    QTest::newRow("runs without a table's name: none")
+        << AcrossSelection{QString()} << 0 << qint64(0) << QList<qint64>(11, 0) << QList<qint64>(11, 0)
+        << QList<qint64>{} << "";
+    QTest::newRow("a range before every run")
+        << AcrossSelection{std::nullopt, QDate(2025, 1, 1), QDate(2025, 12, 31)} << 0 << qint64(0)
+        << QList<qint64>(11, 0) << QList<qint64>(11, 0) << QList<qint64>{} << "";
 }
 
 void TestAcross::selections()

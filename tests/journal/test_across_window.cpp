@@ -69,7 +69,8 @@ private slots:
 
         const auto press
             = [&window](const QRect& rect) { QTest::mousePress(&window, Qt::LeftButton, {}, rect.center()); };
-        const auto waitForCounts = [&window] { return QTest::qWaitFor([&window] { return window.answered(); }, 10000); };
+        const auto waitForCounts
+            = [&window] { return QTest::qWaitFor([&window] { return window.answered(); }, 10000); };
 
         // The slots' own counts: in line with the game's odds, nothing unusual.
         press(AcrossRunsWindow::stepButton(AcrossRunsWindow::Table, true));

@@ -128,9 +128,10 @@ AcrossCounts JournalStore::across(const AcrossSelection& selection)
     std::vector<std::int64_t> corrected;
     {
         // The end: the row's, or the newest live spin's where that came after it was written.
-        const QByteArray sql = QByteArray("SELECT id, started, max(ended, COALESCE((SELECT time FROM spins WHERE id = "
-                                          "(SELECT max(id) FROM spins s WHERE s.run = r.id AND s.taken_back = 0)), 0)), "
-                                          "EXISTS(SELECT 1 FROM corrections c WHERE c.run = r.id) FROM runs r")
+        const QByteArray sql
+            = QByteArray("SELECT id, started, max(ended, COALESCE((SELECT time FROM spins WHERE id = "
+                         "(SELECT max(id) FROM spins s WHERE s.run = r.id AND s.taken_back = 0)), 0)), "
+                         "EXISTS(SELECT 1 FROM corrections c WHERE c.run = r.id) FROM runs r")
             + (selection.table ? " WHERE table_name = ?1" : "") + " ORDER BY id";
         Query query{prepare(sql.constData())};
         if (!query.stmt)

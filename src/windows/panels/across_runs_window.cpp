@@ -141,9 +141,8 @@ void AcrossRunsWindow::showTables(const std::vector<journal::RunInfo>& runs)
     for (const journal::RunInfo& info : runs)
         names.push_back(info.table);
     // By name, the runs without one last.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.isEmpty() != b.isEmpty() ? b.isEmpty() : a < b;
-    });
+    std::sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return a.isEmpty() != b.isEmpty() ? b.isEmpty() : a < b; });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     m_tables.assign(1, std::nullopt);
     m_tables.insert(m_tables.end(), names.begin(), names.end());
@@ -191,8 +190,8 @@ void AcrossRunsWindow::showCounts(const journal::AcrossSelection& asked, const j
     m_fit = fitTest(outcomes);
     for (int c = 1; c <= kColumns; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        m_missChance[i] = counts.spins > 0 ? longestMissChanceOfAnyColumn(c, counts.longestMiss[i], counts.runLengths)
-                                           : 1.0;
+        m_missChance[i]
+            = counts.spins > 0 ? longestMissChanceOfAnyColumn(c, counts.longestMiss[i], counts.runLengths) : 1.0;
     }
     makeBars();
     m_answered = true;
