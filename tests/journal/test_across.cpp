@@ -85,7 +85,11 @@ void TestAcross::initTestCase()
     // C: at 东厅 again, the run being written, 12-06.
     j.setTable(QStringLiteral("东厅"));
     g_now = at(12, 6, 12, 0, 0, 8);
-    play({7, 7, 7, 7, 1});
+    play({7, 7});
+    // Not the machine's: the simulator's and the diagnostics feed's spins count nowhere.
+    j.recordSpin(kind::Eagle, SpinSource::Simulator);
+    j.recordSpin(kind::Peacock, SpinSource::Diagnostics);
+    play({7, 7, 1});
     // B corrected on 12-07: its first spin removed, a shark put in before the
     // third (its day is still B's), the second changed to a monkey.
     std::optional<std::vector<RunInfo>> runs;

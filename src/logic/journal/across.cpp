@@ -159,6 +159,9 @@ AcrossCounts JournalStore::across(const AcrossSelection& selection)
     std::vector<RunCount> runs;
     runs.reserve(plain.size() + corrected.size());
 
+    // Only the machine's spins count: the simulator draws from the game's own
+    // odds and the diagnostics feed is the developer's; either would pull any
+    // machine towards the slots.
     // Runs never corrected: their live spins are their rows in the order
     // written, read straight from the file's rows with no index in between.
     // Only codes and times are read.
@@ -192,7 +195,8 @@ AcrossCounts JournalStore::across(const AcrossSelection& selection)
             runs.emplace_back(run);
         }
         Query spins{prepare("SELECT run, code, time, utc_offset FROM spins "
-                            "WHERE id BETWEEN ?1 AND ?2 AND taken_back = 0 AND removed = 0")};
+                            "WHERE id BETWEEN ?1 AND ?2 AND taken_back = 0 AND removed = 0 "
+                            "AND source NOT IN ('simulator', 'diagnostics')")};
         if (!spins.stmt)
             return result;
         std::int64_t lastRun = 0;
@@ -217,8 +221,10 @@ AcrossCounts JournalStore::across(const AcrossSelection& selection)
     }
 
     // Corrected runs: their live rows in the order of COALESCE(pos, id).
-    Query spins{prepare("SELECT code, time, utc_offset, mark = 'inserted' FROM spins "
-                        "WHERE run = ?1 AND taken_back = 0 AND removed = 0 ORDER BY COALESCE(pos, id)")};
+    Query spins{
+        prepare("SELECT code, time, utc_offset, mark = 'inserted' FROM spins "
+                "WHERE run = ?1 AND taken_back = 0 AND removed = 0 AND source NOT IN ('simulator', 'diagnostics') "
+                "ORDER BY COALESCE(pos, id)")};
     if (!spins.stmt)
         return result;
     for (const std::int64_t id : corrected) {

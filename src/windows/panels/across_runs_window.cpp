@@ -138,6 +138,7 @@ void AcrossRunsWindow::refresh()
 void AcrossRunsWindow::showTables(const std::vector<journal::RunInfo>& runs)
 {
     std::vector<QString> names;
+    names.reserve(runs.size());
     for (const journal::RunInfo& info : runs)
         names.push_back(info.table);
     // By name, the runs without one last.
