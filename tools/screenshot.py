@@ -6,7 +6,8 @@ Run through tests/e2e/with_xvfb.sh (it provides the display):
 STANDIN: the stand-in game for the watcher's picture (default: build/tests/watch/standin_game).
 On a screen shorter than the layout, the pictures of that screen instead:
   tests/e2e/with_xvfb.sh -s 800x600 tools/screenshot.py build/src/road-recorder docs
-makes docs/screenshot-800x600.png and docs/dialog-800x600.png.
+makes docs/screenshot-800x600.png and docs/dialog-800x600.png. One picture alone:
+  tests/e2e/with_xvfb.sh tools/screenshot.py build/src/road-recorder docs history
 """
 import os
 import subprocess
@@ -27,6 +28,9 @@ def main() -> int:
     binary, out_dir = sys.argv[1], sys.argv[2]
     e.BINARY = os.path.abspath(binary)
     os.makedirs(out_dir, exist_ok=True)
+    if sys.argv[3:] == ["history"]:
+        history_shot(os.path.join(out_dir, "history.png"))
+        return 0
     if e.layout_scale() < 1:
         w, h = e.screen_size()
         small_screen_shot(os.path.join(out_dir, f"screenshot-{w}x{h}.png"))
@@ -80,6 +84,7 @@ def main() -> int:
     watch_shot(standin, os.path.join(out_dir, "watch.png"))
     dialog_shot(os.path.join(out_dir, "dialog.png"))
     across_shot(os.path.join(out_dir, "across.png"))
+    history_shot(os.path.join(out_dir, "history.png"))
     return 0
 
 
@@ -160,6 +165,73 @@ def dialog_shot(path: str, crop: bool = True) -> None:
             time.sleep(0.5)
             shot = e.screenshot()
             (shot.crop((200, 0, 1000, 450)) if crop else shot).save(path)
+        finally:
+            app.stop()
+
+
+def history_shot(path: str) -> None:
+    """The history window with runs at two tables and one imported from a
+    file, the imported run picked: its spins beside and its note under the list."""
+    with tempfile.TemporaryDirectory() as home:
+        config = os.path.join(home, "config")
+        os.makedirs(os.path.join(config, "road-recorder"))
+        env = {"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CONFIG_HOME": config,
+               "LANG": "C.UTF-8"}
+        L = e.L
+        for table, spins in (("二楼 3 号机", ROAD[:23]), ("大厅 8 号机", ROAD[23:])):
+            with open(os.path.join(config, "road-recorder", "road-recorder.conf"), "w", encoding="utf-8") as f:
+                f.write(f"[table]\nname={table}\n")
+            app = e.App(env)
+            try:
+                app.wait_ready()
+                for kind in spins:
+                    e.click(*at("Pad", L.pad_rect(L.PadShark if kind == 10 else kind)))
+                time.sleep(1.5)  # written within the second
+            finally:
+                app.stop()
+        evening = os.path.join(home, "evening.csv")  # typed: xdotool types ASCII only
+        with open(evening, "w", encoding="utf-8") as f:
+            f.write("\n".join(["熊猫", "鲨鱼", "燕子", "猴子", "狮子", "兔子", "孔雀", "猴子"]) + "\n")
+        app = e.App(env)
+        try:
+            app.wait_ready()
+            pid = app.proc.pid
+            scale = e.layout_scale()
+            e.click(*at("Board", L.cell_rect(27, 5)))  # the focus, no entry
+            e.key("ctrl+h")
+            size = tuple(L.scaled(v, scale) for v in L.window_size("History"))
+            history = e.wait_until(lambda: e.find_window(pid, size), 10)
+            if not history:
+                raise AssertionError("Ctrl+H showed no history")
+            hx, hy, _, _ = e.window_geometry(history)
+            before = set(e.windows_of(pid))
+
+            def dialog_open():
+                e.click(*e.middle(L.scaled_rect(L.kHistoryImport, scale), (hx, hy)))
+                return set(e.windows_of(pid)) - before
+
+            dialog = e.wait_until(dialog_open, 15, 1.0)
+            if not dialog:
+                raise AssertionError("no open dialog")
+            if not e.wait_until(lambda: e.xdotool("getactivewindow").strip() in dialog, 5):
+                e.xdotool("windowactivate", "--sync", sorted(dialog)[0])
+            e.xdotool("key", "--delay", "20", "ctrl+a")
+            e.xdotool("type", "--delay", "20", evening)
+            for _ in range(4):
+                e.key("Return")
+                if e.wait_until(lambda: not (set(e.windows_of(pid)) - before), 4):
+                    break
+            else:
+                raise AssertionError("the open dialog stayed")
+            time.sleep(1.0)
+            # The imported run, newest, picked again: its note under the list.
+            first_row = (L.kHistoryColumnLeft[0], L.kHistoryRowsTop, 40, L.kHistoryRowHeight)
+            e.click(*e.middle(L.scaled_rect(first_row, scale), (hx, hy)))
+            time.sleep(0.5)
+            e.move(hx + size[0] + 40, hy + size[1] + 40)
+            time.sleep(0.5)
+            w, h = size
+            e.screenshot().crop((hx - 10, hy - 10, hx + w + 10, hy + h + 10)).save(path)
         finally:
             app.stop()
 

@@ -640,6 +640,13 @@ HistoryWindow& Recorder::History()
     connect(w, &HistoryWindow::correctionRequested, this,
         [this](const Correction& correction) { m_model.correctSpin(correction); });
     connect(w, &HistoryWindow::acrossRequested, this, &Recorder::toggleAcross);
+    w->setCsvBom(m_settings.csvBom);
+    // The table given to the current run is the one played from now on, as if chosen in the settings.
+    connect(w, &HistoryWindow::currentTableChosen, this, [this](const QString& table) {
+        Settings next = m_settings;
+        next.table = table;
+        changeSettings(next);
+    });
     restorePlace(WindowId::History, *w);
     return *w;
 }
@@ -811,6 +818,8 @@ void Recorder::changeSettings(const Settings& settings)
     m_run->setAlertLevels(m_settings.alerts);
     if (m_journal)
         m_journal->setTable(m_settings.table);
+    if (auto* history = historyWindow())
+        history->setCsvBom(m_settings.csvBom);
     if (auto* prefs = loaded<SettingsWindow>(WindowId::Prefs))
         prefs->setSettings(m_settings);
     if (auto* statistics = statisticsWindow())

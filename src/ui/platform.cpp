@@ -208,6 +208,28 @@ QString saveFileName(QWidget* owner, const QString& caption, const QString& sugg
     return chosen;
 }
 
+QString openFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter)
+{
+    // As the save dialog: on the heap, Qt's own, above the program's windows.
+    const QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, folder, filter);
+    keepDialogAbove(dialog, owner);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        if (dialog->minimumSizeHint().height() <= room.height() && dialog->minimumSizeHint().width() <= room.width())
+            dialog->resize(dialog->sizeHint().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
+    }
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {};
+    QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return chosen;
+}
+
 void ensureFont()
 {
     static bool registered = false;

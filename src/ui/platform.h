@@ -37,6 +37,9 @@ void keepDialogAbove(QWidget* dialog, QWidget* owner);
    its overwrite question; empty when the user cancels. */
 QString saveFileName(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter);
 
+/* The open-file dialog, Qt's own, for an existing file; empty when the user cancels. */
+QString openFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter);
+
 /* Opens an address with the desktop's default handler without blocking.
    Returns false when no handler could be asked. */
 bool openUrl(const QUrl& url);

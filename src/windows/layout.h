@@ -97,18 +97,23 @@ inline constexpr QPoint kAlertsFromLeft{-14, 60};
 inline constexpr QRect kAlertsFirstSlot{3, 6, 24, 28};
 inline constexpr int kAlertsSlotStep = 30;
 
-// History window: the list of runs (a header, then the rows) in three columns
-// (their left edges, and one past the last), the two buttons and the status
-// line between them.
+// History window: the list of runs (a header, then the rows) in four columns
+// (their left edges, and one past the last); the picked run's note under it;
+// a row of the table filter and two plates (edit the table and note, import a
+// CSV); the save and close buttons and the status line between them.
 inline constexpr int kHistoryHeaderTop = 34;
 inline constexpr int kHistoryRowsTop = 52;
 inline constexpr int kHistoryRowHeight = 16;
 inline constexpr int kHistoryRows = 14;
-inline constexpr std::array<int, 4> kHistoryColumnLeft{10, 140, 270, 350};
-inline constexpr QRect kHistorySave{10, 284, 120, 24};
-inline constexpr QRect kHistoryClose{270, 284, 80, 24};
-inline constexpr QRect kHistoryStatus{134, 284, 132, 24};
-inline constexpr QRect kHistoryAcross{362, 284, 108, 24}; // opens the look across runs
+inline constexpr std::array<int, 5> kHistoryColumnLeft{10, 112, 214, 254, 350};
+inline constexpr QRect kHistoryNote{10, 280, 460, 18};
+inline constexpr QRect kHistoryFilter{10, 302, 120, 24};
+inline constexpr QRect kHistoryLabel{134, 302, 100, 24};
+inline constexpr QRect kHistoryImport{238, 302, 100, 24};
+inline constexpr QRect kHistorySave{10, 332, 120, 24};
+inline constexpr QRect kHistoryClose{270, 332, 80, 24};
+inline constexpr QRect kHistoryStatus{134, 332, 132, 24};
+inline constexpr QRect kHistoryAcross{362, 332, 108, 24}; // opens the look across runs
 // The picked run's spins, beside the runs on the same rows (left edge, one past the right).
 inline constexpr std::array<int, 2> kHistorySpinColumn{362, 470};
 
@@ -138,14 +143,14 @@ inline constexpr QRect kAcrossClose{470, 436, 80, 24};
 // Settings window: a row per choice, its label at the left and its plates one
 // step apart (the first plate's top is the row's), then the table's name, the
 // button that puts every window back home, and close.
-inline constexpr std::array<int, 4> kSettingsRowTop{38, 64, 90, 116};
+inline constexpr std::array<int, 5> kSettingsRowTop{38, 64, 90, 116, 142};
 inline constexpr int kSettingsLabelLeft = 12;
 inline constexpr QSize kSettingsPlateSize{64, 20};
 inline constexpr int kSettingsFirstPlateLeft = 86;
 inline constexpr int kSettingsPlateStep = 70;
-inline constexpr QRect kSettingsName{86, 144, 204, 22};
-inline constexpr QRect kSettingsHome{12, 180, 170, 24};
-inline constexpr QRect kSettingsClose{210, 180, 80, 24};
+inline constexpr QRect kSettingsName{86, 170, 204, 22};
+inline constexpr QRect kSettingsHome{12, 206, 170, 24};
+inline constexpr QRect kSettingsClose{210, 206, 80, 24};
 
 // Watcher window: the live preview, the question, the status line, the nine
 // taught samples one step apart, the four buttons (选区, 看屏, 全忘, 关闭).

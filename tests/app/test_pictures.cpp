@@ -63,8 +63,8 @@ std::map<QString, Expected> expectedPictures()
     add(u"confirm/hover1.png"_s, {28, 21});
     add(u"stats/background.png"_s, {530, 642}, Alpha::Transparent);
     add(u"alerts/background.png"_s, {30, 342}, Alpha::Transparent);
-    add(u"history/background.png"_s, {480, 318}, Alpha::Transparent);
-    add(u"settings/background.png"_s, {300, 214}, Alpha::Transparent);
+    add(u"history/background.png"_s, {480, 366}, Alpha::Transparent);
+    add(u"settings/background.png"_s, {300, 240}, Alpha::Transparent);
     add(u"across/background.png"_s, {560, 468}, Alpha::Transparent);
     add(u"badge/background.png"_s, {32, 32}, Alpha::Opaque);
     add(u"badge/lamp.png"_s, {32, 6});

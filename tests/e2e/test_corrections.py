@@ -73,7 +73,7 @@ class CorrectionsOnScreen(e.E2ETestCase):
         text = e.wait_until(lambda: (lambda t: t if t and t != previous else None)(clipboard()), 15)
         self.assertTrue(text, "Ctrl+Shift+C put nothing on the clipboard")
         lines = text.strip().split("\n")
-        self.assertEqual(lines[0], "seq,time,code,animal,source,mark")
+        self.assertEqual(lines[0], "seq,time,code,animal,source,mark,table")
         self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], run)
         marks = [line.split(",")[5] for line in lines[1:]]
         self.assertEqual(marks[15], "corrected")

@@ -185,13 +185,14 @@ class JournalOnScreen(e.E2ETestCase):
         self.wait_board(road.board(), "entered")
         lines = self.export()
         self.assertEqual(len(lines), 61)
-        self.assertEqual(lines[0], "seq,time,code,animal,source,mark")
+        self.assertEqual(lines[0], "seq,time,code,animal,source,mark,table")
         self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], road.live)
         for i, line in enumerate(lines[1:], 1):
-            seq, stamp, code, animal, source, mark = line.split(",")
+            seq, stamp, code, animal, source, mark, table = line.split(",")
             self.assertEqual(mark, "")
+            self.assertEqual(table, "")
             self.assertEqual(int(seq), i)
-            self.assertRegex(stamp, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
+            self.assertRegex(stamp, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
             self.assertEqual(animal, NAMES[int(code)])
             # Keys press the pad's own buttons, so the model hears the pad.
             self.assertIn(source, ("key", "pad"))

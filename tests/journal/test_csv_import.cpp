@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -138,6 +139,9 @@ private slots:
         QTest::newRow("a bad time") << QByteArray("time,code\n2026-12-14T19:05:03.120+08:00,1\n昨天,2\n")
                                     << QList<int>{} << ""
                                     << "第 3 行：“昨天”不是时间";
+        QTest::newRow("a day that does not exist")
+            << QByteArray("time,code\n2026-02-30T10:00:00.000+08:00,1\n") << QList<int>{} << ""
+            << "第 2 行：“2026-02-30T10:00:00.000+08:00”不是时间";
         QTest::newRow("an unknown source") << QByteArray("code,source\n1,pad\n2,hand\n") << QList<int>{} << ""
                                            << "第 3 行：“hand”不是来源";
         QTest::newRow("an unknown mark") << QByteArray("code,mark\n1,\n2,guessed\n") << QList<int>{} << ""
@@ -289,9 +293,21 @@ private slots:
             QCOMPARE(result.runId, 0);
             QCOMPARE(result.error, QStringLiteral("第 501 行：“燕子子”不是动物名或代码"));
 
-            result = importInto(journal, dir.filePath(QStringLiteral("missing.csv")));
-            QCOMPARE(result.runId, 0);
-            QVERIFY2(result.error.startsWith(QStringLiteral("无法读取文件：")), qPrintable(result.error));
+            // What is no file to read: missing, a folder, a pipe (which would hold the journal's thread).
+            const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            for (const QString& path : {dir.filePath(QStringLiteral("missing.csv")), dir.path(), pipe}) {
+                result = importInto(journal, path);
+                QCOMPARE(result.runId, 0);
+                QVERIFY2(result.error.startsWith(QStringLiteral("无法读取文件：")), qPrintable(result.error));
+            }
+            QCOMPARE(result.error, QStringLiteral("无法读取文件：不是普通文件"));
+            // Past 1 GB (a sparse file: no disk used) it is not read into memory at all.
+            QFile huge(dir.filePath(QStringLiteral("huge.csv")));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
+            huge.close();
+            result = importInto(journal, huge.fileName());
+            QCOMPARE(result.error, QStringLiteral("文件太大（超过 1 GB），未导入"));
             QCOMPARE(runsOf(journal).size(), 1u);
             journal.flush();
         }

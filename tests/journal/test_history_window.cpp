@@ -1,11 +1,15 @@
 #include <QtTest>
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "logic/journal/journal.h"
 #include "logic/journal/journal_link.h"
 #include "logic/model/recorder_model.h"
 #include "recorder_fixture.h"
 #include "windows/layout.h"
 #include "windows/panels/history_window.h"
+#include "windows/panels/settings_window.h"
 
 using namespace rr;
 
@@ -72,9 +76,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], QStringLiteral("seq,time,code,animal,source,mark"));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",10,鲨鱼,simulator,")));
-        QVERIFY(lines[2].endsWith(QStringLiteral(",6,猴子,simulator,")));
+        QCOMPARE(lines[0], QStringLiteral("seq,time,code,animal,source,mark,table"));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",10,鲨鱼,simulator,,")));
+        QVERIFY(lines[2].endsWith(QStringLiteral(",6,猴子,simulator,,")));
         QCOMPARE(window.status(), QStringLiteral("已保存 2 局"));
 
         // A file that cannot be written says so, and why.
@@ -165,9 +169,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), kEarlier + 1);
-        QVERIFY2(lines[1].startsWith(QLatin1String("1,")) && lines[1].endsWith(QStringLiteral(",10,鲨鱼,key,inserted")),
+        QVERIFY2(
+            lines[1].startsWith(QLatin1String("1,")) && lines[1].endsWith(QStringLiteral(",10,鲨鱼,key,inserted,")),
             qPrintable(lines[1]));
-        QVERIFY2(lines[51].startsWith(QLatin1String("51,")) && lines[51].endsWith(QLatin1String(",corrected")),
+        QVERIFY2(lines[51].startsWith(QLatin1String("51,")) && lines[51].endsWith(QLatin1String(",corrected,")),
             qPrintable(lines[51]));
         QVERIFY2(lines[51].contains(QLatin1String(",7,")), qPrintable(lines[51]));
 
@@ -310,6 +315,267 @@ private slots:
         QVERIFY(bytes == journal::csvOf(*spins).toUtf8());
         QVERIFY(bytes.endsWith(QByteArray("\n")));
         QVERIFY(bytes.contains("\n120000,"));
+    }
+
+    // Each run's table in the list, the list filtered by table, a run's table
+    // and note edited through the editor and written to the journal.
+    void tablesFilterAndNotes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RecorderModel model;
+        journal::Journal journal(dir.path() + QStringLiteral("/road-recorder"));
+        journal::JournalLink link(model, journal);
+        const auto play = [&](const QString& table, int spins) {
+            journal.setTable(table);
+            for (int i = 0; i < spins; ++i)
+                model.recordSpin(ResultKind(1 + i % 8), SpinSource::Pad);
+            model.clearRecord();
+        };
+        play(QStringLiteral("A"), 2);
+        play(QStringLiteral("B"), 3);
+        play(QString(), 1);
+        play(QStringLiteral("A"), 4);
+
+        HistoryWindow window(journal);
+        window.Form_Load(QPoint(0, 0));
+        std::optional<RunLabel> answer;
+        QList<RunLabel> shown;
+        QList<QStringList> offered;
+        window.setLabelEditor([&](const RunLabel& label, const QStringList& tables) {
+            shown << label;
+            offered << tables;
+            return answer;
+        });
+        window.show();
+        QTRY_COMPARE(window.runs().size(), 4u);
+        QStringList column;
+        for (int run = 0; run < 4; ++run)
+            column << window.cellText(run, 3);
+        QCOMPARE(column, (QStringList{"A", "", "B", "A"}));
+        QCOMPARE(window.tables(), (QStringList{"A", "B", ""}));
+        QComboBox* filter = window.filterField();
+        QVERIFY(filter);
+        QCOMPARE(filter->geometry(), layout::kHistoryFilter);
+        QCOMPARE(filter->count(), 4);
+        QCOMPARE(filter->itemText(0), QStringLiteral("全部台"));
+        QCOMPARE(filter->itemText(3), QStringLiteral("（无台名）"));
+
+        // Chosen in the list: only table A's runs, newest first; then the runs with no table.
+        emit filter->activated(1);
+        QCOMPARE(window.tableFilter(), std::optional<QString>(QStringLiteral("A")));
+        QCOMPARE(window.runs().size(), 2u);
+        QCOMPARE(window.cellText(0, 2), QStringLiteral("4"));
+        QCOMPARE(window.cellText(1, 2), QStringLiteral("2"));
+        emit filter->activated(3);
+        QCOMPARE(window.runs().size(), 1u);
+        QCOMPARE(window.cellText(0, 2), QStringLiteral("1"));
+
+        // The plate with no run picked asks nothing; with one, the editor gets its label.
+        emit filter->activated(0);
+        QCOMPARE(window.runs().size(), 4u);
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        QVERIFY(shown.isEmpty());
+        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(60, 52 + 2 * 16 + 8)); // run B
+        QCOMPARE(window.picked(), 2);
+        QCOMPARE(window.noteLine(), QString());
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0], (RunLabel{QStringLiteral("B"), QString()}));
+        QCOMPARE(offered[0], (QStringList{"A", "B"}));
+        QCOMPARE(window.picked(), 2); // cancelled: nothing changes
+
+        QSignalSpy chosen(&window, &HistoryWindow::currentTableChosen);
+        answer = RunLabel{QStringLiteral("C"), QStringLiteral("换了庄家\n第二晚")};
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        QTRY_COMPARE(window.cellText(2, 3), QStringLiteral("C"));
+        QCOMPARE(window.picked(), 2);
+        QCOMPARE(window.noteLine(), QStringLiteral("备注：换了庄家\n第二晚"));
+        QCOMPARE(window.tables(), (QStringList{"A", "C", ""}));
+        QCOMPARE(chosen.size(), 0); // not the run being played
+        QCOMPARE(window.runs()[2].note, QStringLiteral("换了庄家\n第二晚"));
+
+        // A run relabelled away from the filtered table: the filter follows it.
+        emit filter->activated(filter->findData(QStringLiteral("A")));
+        window.pick(1);
+        answer = RunLabel{QStringLiteral("D"), QString()};
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        QCOMPARE(window.tableFilter(), std::optional<QString>(QStringLiteral("D")));
+        QTRY_COMPARE(window.runs().size(), 1u);
+        QCOMPARE(window.cellText(0, 2), QStringLiteral("2"));
+    }
+
+    // In the program: a new run takes the table of the settings; the current
+    // run given a table in the history makes it the settings' table; a CSV is
+    // saved with the table and, when chosen, the byte-order mark.
+    void theProgramsTableAndByteOrderMark()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::RecorderFixture fx;
+        Recorder& rec = fx.start([&](RecorderEnvironment& e) {
+            e.journalFolder = dir.filePath(QStringLiteral("road-recorder"));
+            e.rememberSettings = true;
+            e.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        });
+        SettingsWindow& prefs = rec.Prefs();
+        prefs.show();
+        prefs.nameField()->setFocus();
+        prefs.nameField()->insert(QStringLiteral("二楼"));
+        QTest::keyClick(prefs.nameField(), Qt::Key_Return);
+        QCOMPARE(rec.settings().table, QStringLiteral("二楼"));
+        for (ResultKind k : {1, 2})
+            rec.model().recordSpin(k, SpinSource::Pad);
+        rec.toggleHistory();
+        HistoryWindow* history = rec.historyWindow();
+        QVERIFY(history);
+        QTRY_COMPARE(history->runs().size(), 1u);
+        QCOMPARE(history->cellText(0, 3), QStringLiteral("二楼"));
+
+        history->setLabelEditor([](const RunLabel&, const QStringList&) {
+            return std::optional<RunLabel>(RunLabel{QStringLiteral("三楼"), QStringLiteral("靠窗")});
+        });
+        history->pick(0);
+        history->editLabel(0);
+        QCOMPARE(rec.settings().table, QStringLiteral("三楼"));
+        QCOMPARE(rec.Prefs().nameField()->text(), QStringLiteral("三楼"));
+        QTRY_COMPARE(history->cellText(0, 3), QStringLiteral("三楼"));
+        rec.model().clearRecord();
+        rec.model().recordSpin(5, SpinSource::Pad);
+        history->refresh();
+        QTRY_COMPARE(history->runs().size(), 2u);
+        QCOMPARE(history->cellText(0, 3), QStringLiteral("三楼"));
+        QCOMPARE(history->runs()[0].note, QString()); // a note stays with its run
+
+        const auto save = [&](const QString& name) {
+            const QString path = dir.filePath(name);
+            history->setFileChooser([path](const QString&) { return path; });
+            QSignalSpy saved(history, &HistoryWindow::saved);
+            history->saveRun(1);
+            if (!saved.wait(10000))
+                return QByteArray();
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray plain = save(QStringLiteral("plain.csv"));
+        QVERIFY2(plain.startsWith("seq,time,code,animal,source,mark,table\n1,"), plain.constData());
+        QVERIFY2(plain.endsWith(",2,鸽子,pad,,三楼\n"), plain.constData());
+        QTest::mouseClick(&prefs, Qt::LeftButton, {}, SettingsWindow::plateRect(SettingsWindow::Bom, 1).center());
+        QVERIFY(rec.settings().csvBom);
+        const QByteArray marked = save(QStringLiteral("marked.csv"));
+        QCOMPARE(marked, QByteArray(journal::kUtf8Bom) + plain);
+    }
+
+    // 导入 CSV: a good file becomes a new run, picked, of the filtered table;
+    // a bad one names its line and adds nothing.
+    void importsAFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        journal::Journal journal(dir.path() + QStringLiteral("/road-recorder"));
+        journal.setTable(QStringLiteral("A"));
+        journal.recordSpin(3, SpinSource::Pad);
+        journal.endRun();
+        HistoryWindow window(journal);
+        window.Form_Load(QPoint(0, 0));
+        QString chosen;
+        window.setImportChooser([&](const QString&) { return chosen; });
+        window.show();
+        QTRY_COMPARE(window.runs().size(), 1u);
+        window.setTableFilter(QStringLiteral("A"));
+        QSignalSpy imported(&window, &HistoryWindow::imported);
+
+        // Cancelled: nothing asked of the journal.
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::importButton().center());
+        QVERIFY(!imported.wait(300));
+
+        chosen = dir.filePath(QStringLiteral("bad.csv"));
+        QFile bad(chosen);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("燕子\n鸽子\n白鹤\n");
+        bad.close();
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::importButton().center());
+        QVERIFY(imported.wait(10000));
+        QCOMPARE(window.noteLine(), QStringLiteral("未导入：第 3 行：“白鹤”不是动物名或代码"));
+        window.refresh();
+        QTest::qWait(200); // the list read again stays one run
+        QCOMPARE(window.runs().size(), 1u);
+
+        chosen = dir.filePath(QStringLiteral("good.csv"));
+        QFile good(chosen);
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write("燕子\n鸽子\n鲨鱼\n");
+        good.close();
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::importButton().center());
+        QVERIFY(imported.wait(10000));
+        QCOMPARE(window.noteLine(), QStringLiteral("已导入 3 局，台名 A"));
+        QTRY_COMPARE(window.runs().size(), 2u);
+        QCOMPARE(window.picked(), 0);
+        QTRY_COMPARE(window.spins().size(), 3u);
+        QCOMPARE(window.spins()[2].code, ResultKind(10));
+        QCOMPARE(window.cellText(0, 3), QStringLiteral("A"));
+        window.pick(0);
+        QCOMPARE(window.noteLine(), QStringLiteral("备注：导入自 good.csv"));
+    }
+
+    // The window's own editor: the small dialog, kept above the window and
+    // modal to it, filled with the run's label; what it is left with is written.
+    void theLabelDialog()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        journal::Journal journal(dir.path() + QStringLiteral("/road-recorder"));
+        journal.setTable(QStringLiteral("A"));
+        journal.recordSpin(3, SpinSource::Pad);
+        journal.endRun();
+        journal.setTable(QStringLiteral("B"));
+        journal.recordSpin(4, SpinSource::Pad);
+        HistoryWindow window(journal);
+        window.Form_Load(QPoint(0, 0));
+        window.show();
+        QTRY_COMPARE(window.runs().size(), 2u);
+        window.pick(1);
+
+        const auto answer = [](const std::function<void(RunLabelDialog&)>& act) {
+            QTimer::singleShot(0, [act] {
+                const auto poll = std::make_shared<std::function<void()>>();
+                *poll = [act, poll] {
+                    if (auto* dialog = qobject_cast<RunLabelDialog*>(QApplication::activeModalWidget()))
+                        act(*dialog);
+                    else
+                        QTimer::singleShot(20, *poll);
+                };
+                (*poll)();
+            });
+        };
+        QString seenTable;
+        QStringList offered;
+        bool above = false;
+        answer([&](RunLabelDialog& dialog) {
+            seenTable = dialog.tableField()->currentText();
+            for (int i = 0; i < dialog.tableField()->count(); ++i)
+                offered << dialog.tableField()->itemText(i);
+            above = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && dialog.isModal();
+            dialog.tableField()->setEditText(QStringLiteral("  二楼 3 号机 "));
+            dialog.noteField()->setText(QStringLiteral("换了庄家"));
+            dialog.accept();
+        });
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        QCOMPARE(seenTable, QStringLiteral("A"));
+        QCOMPARE(offered, (QStringList{"A", "B"}));
+        QVERIFY(above);
+        QTRY_COMPARE(window.cellText(1, 3), QStringLiteral("二楼 3 号机"));
+        QCOMPARE(window.runs()[1].note, QStringLiteral("换了庄家"));
+
+        // Cancelled, with the fields changed: nothing is written.
+        answer([](RunLabelDialog& dialog) {
+            dialog.noteField()->setText(QStringLiteral("不要"));
+            dialog.reject();
+        });
+        QTest::mousePress(&window, Qt::LeftButton, {}, HistoryWindow::labelButton().center());
+        window.refresh();
+        QTest::qWait(200);
+        QCOMPARE(window.runs()[1].note, QStringLiteral("换了庄家"));
     }
 };
 

@@ -92,6 +92,8 @@ void TestSettingsWindow::platesChooseAndAreKept_data()
     QTest::newRow("sound on") << int(SettingsWindow::Sound) << 1 << "alerts/sound" << QVariant(true);
     QTest::newRow("restore the last run")
         << int(SettingsWindow::Start) << 1 << "start/restoreLastRun" << QVariant(true);
+    QTest::newRow("CSV with a byte-order mark")
+        << int(SettingsWindow::Bom) << 1 << "csv/byteOrderMark" << QVariant(true);
 }
 
 void TestSettingsWindow::platesChooseAndAreKept()

@@ -1,4 +1,5 @@
-"""The history window: a metal panel with a list of runs and two buttons."""
+"""The history window: a metal panel with a list of runs and their tables, the
+picked run's spins and note, the table filter and four buttons."""
 from __future__ import annotations
 
 from PIL import ImageDraw
@@ -6,8 +7,9 @@ from PIL import ImageDraw
 from common import LAYOUT, cjk, latin, new, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
                      round_mask)
+from stats import sunken
 
-W, H = 480, 318
+W, H = 480, 366
 TITLE = (6, 27)  # title strip rows, inclusive
 # The places the window paints into and takes presses on (src/windows/layout.h).
 _LEFTS = LAYOUT.kHistoryColumnLeft
@@ -15,8 +17,10 @@ LIST_LEFT, LIST_RIGHT = _LEFTS[0], _LEFTS[-1] - 1
 HEADER_TOP = LAYOUT.kHistoryHeaderTop
 HEADER_H = LAYOUT.kHistoryRowsTop - HEADER_TOP
 ROWS_TOP, ROW_H, ROWS = LAYOUT.kHistoryRowsTop, LAYOUT.kHistoryRowHeight, LAYOUT.kHistoryRows
-COLUMNS = [(_LEFTS[i], _LEFTS[i + 1] - 1, name) for i, name in enumerate(["开始", "结束", "局数"])]
-BUTTONS = [(*LAYOUT.kHistorySave, "另存为 CSV"), (*LAYOUT.kHistoryClose, "关闭"), (*LAYOUT.kHistoryAcross, "多局统计")]
+COLUMNS = [(_LEFTS[i], _LEFTS[i + 1] - 1, name) for i, name in enumerate(["开始", "结束", "局数", "台名"])]
+BUTTONS = [(*LAYOUT.kHistorySave, "另存为 CSV"), (*LAYOUT.kHistoryClose, "关闭"),
+           (*LAYOUT.kHistoryLabel, "台名·备注"), (*LAYOUT.kHistoryImport, "导入 CSV"),
+           (*LAYOUT.kHistoryAcross, "多局统计")]
 GRID = (215, 214, 213)
 LILAC = (223, 209, 228)
 BUTTON_TOP, BUTTON_BOTTOM = (90, 94, 112), (44, 46, 58)
@@ -65,6 +69,8 @@ def draw_panel():
     text_centered(d, (6, TITLE[0], W - 6, TITLE[1] + 1), "历史记录", cjk(14), opaque((30, 32, 40)))
     draw_list(d)
     draw_list(d, SPIN_LEFT, SPIN_RIGHT, [(SPIN_LEFT, SPIN_RIGHT, "")])
+    sunken(d, *LAYOUT.kHistoryNote, (250, 246, 232))
+    sunken(d, *LAYOUT.kHistoryFilter, WHITE)
     for x, y, w, h, text in BUTTONS:
         panel.alpha_composite(button(w, h, text), (x, y))
     rim = new(W, H)

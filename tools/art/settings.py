@@ -11,7 +11,7 @@ from figures import BLACK, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque, 
 from history import button
 from stats import plate, sunken
 
-W, H = 300, 214
+W, H = 300, 240
 TITLE = (6, 27)  # title strip rows, inclusive
 # What each row's plates say; the window lights the chosen one (src/windows/layout.h).
 ROWS = [
@@ -19,6 +19,7 @@ ROWS = [
     ("罕见提醒", ["1/1000", "1/1万", "1/10万"]),
     ("提醒声音", ["关", "开"]),
     ("启动时", ["空白路单", "恢复上局"]),
+    ("CSV 带 BOM", ["关", "开"]),
 ]
 INK = (30, 32, 40)
 

@@ -21,6 +21,8 @@ namespace {
 constexpr std::int32_t kBoardRows = 46;
 // A power cut loses at most this much of what was committed.
 constexpr auto kSyncInterval = std::chrono::seconds(1);
+// A file read whole into memory on import: far past any run anyone played.
+constexpr qint64 kMaxImportBytes = qint64(1) << 30;
 // How long quitting waits for a journal another program holds.
 constexpr auto kLastTries = std::chrono::seconds(5);
 
@@ -287,9 +289,19 @@ void Journal::importCsv(const QString& path, const QString& table, std::function
     post([this, path, table, now, done = std::move(done)] {
         writeWaiting();
         ImportResult result;
+        // Only a plain file: a pipe or a device would hold this thread (and every spin) or never end.
+        const QFileInfo info(path);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (info.exists() && !info.isFile()) {
+            result.error = QStringLiteral("无法读取文件：不是普通文件");
+        } else if (!file.open(QIODevice::ReadOnly)) {
             result.error = QStringLiteral("无法读取文件：") + causeOfError(errno);
+        } else if (file.isSequential()) {
+            result.error = QStringLiteral("无法读取文件：不是普通文件");
+        } else if (file.size() > kMaxImportBytes) {
+            result.error = QStringLiteral("文件太大（超过 1 GB），未导入");
+        }
+        if (!result.error.isEmpty()) {
             answer(done, std::move(result));
             return;
         }

@@ -1,5 +1,6 @@
 #include "windows/panels/history_window.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "logic/journal/save_file.h"
@@ -31,7 +33,10 @@ constexpr QColor kPickFill{255, 226, 120};
 // Spins made into CSV and written at a time: a run of 100,000 moves the bar 50 times.
 constexpr qsizetype kSavePiece = 2000;
 
-// First and last x of a column of the list, 0 <= c < 3.
+constexpr int kListColumns = static_cast<int>(layout::kHistoryColumnLeft.size()) - 1;
+const QString kNoTable = QStringLiteral("（无台名）");
+
+// First and last x of a column of the list, 0 <= c < kListColumns.
 constexpr std::pair<int, int> listColumn(std::size_t c)
 {
     return {layout::kHistoryColumnLeft[c], layout::kHistoryColumnLeft[c + 1] - 1};
@@ -49,7 +54,13 @@ HistoryWindow::HistoryWindow(journal::Journal& journal, QWidget* parent) :
     m_journal(journal),
     m_chooseFile([this](const QString& suggested) {
         return platform::saveFileName(this, QStringLiteral("另存为 CSV"), suggested, QStringLiteral("CSV (*.csv)"));
-    })
+    }),
+    m_chooseImport([this](const QString& folder) {
+        return platform::openFileName(
+            this, QStringLiteral("导入 CSV"), folder, QStringLiteral("CSV (*.csv);;所有文件 (*)"));
+    }),
+    m_editLabel(
+        [this](const RunLabel& label, const QStringList& tables) { return RunLabelDialog::ask(this, label, tables); })
 {
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(11);
@@ -59,6 +70,17 @@ void HistoryWindow::Form_Load(const QPoint& home)
 {
     move(home); // sized by its picture
     setBackground(platform::asset(QStringLiteral("history/background.gif")));
+    m_filterField = new QComboBox(this);
+    m_filterField->setObjectName(QStringLiteral("tableFilter"));
+    m_filterField->setGeometry(layout::kHistoryFilter);
+    // The window keeps the keys: a digit is a spin, not a jump in the list.
+    m_filterField->setFocusPolicy(Qt::NoFocus);
+    m_filterField->setToolTip(QStringLiteral("只列出这张台的局"));
+    fillFilterField();
+    connect(m_filterField, &QComboBox::activated, this, [this](int index) {
+        const QVariant table = m_filterField->itemData(index);
+        setTableFilter(table.isValid() ? std::optional<QString>(table.toString()) : std::nullopt);
+    });
 }
 
 void HistoryWindow::refresh()
@@ -73,11 +95,71 @@ void HistoryWindow::refresh()
 
 void HistoryWindow::showRuns(const std::vector<journal::RunInfo>& runs)
 {
-    m_runs.assign(runs.rbegin(), runs.rend());
+    m_all.assign(runs.rbegin(), runs.rend());
+    applyFilter();
+    fillFilterField();
+}
+
+QStringList HistoryWindow::tables() const
+{
+    std::set<QString> named;
+    bool unnamed = false;
+    for (const journal::RunInfo& info : m_all) {
+        if (info.table.isEmpty())
+            unnamed = true;
+        else
+            named.insert(info.table);
+    }
+    QStringList list(named.begin(), named.end());
+    if (unnamed)
+        list << QString();
+    return list;
+}
+
+void HistoryWindow::fillFilterField()
+{
+    if (!m_filterField)
+        return;
+    QStringList wanted = tables();
+    // A filter on a table no run has any more still shows, so the empty list is explained.
+    if (m_filter && !wanted.contains(*m_filter))
+        wanted << *m_filter;
+    QStringList shown;
+    for (int i = 1; i < m_filterField->count(); ++i)
+        shown << m_filterField->itemData(i).toString();
+    // Filled again only when the tables changed: a refresh leaves an open list alone.
+    if (m_filterField->count() == 0 || shown != wanted) {
+        m_filterField->clear();
+        m_filterField->addItem(QStringLiteral("全部台"));
+        for (const QString& table : std::as_const(wanted))
+            m_filterField->addItem(table.isEmpty() ? kNoTable : table, table);
+    }
+    m_filterField->setCurrentIndex(m_filter ? m_filterField->findData(*m_filter) : 0);
+}
+
+void HistoryWindow::setTableFilter(const std::optional<QString>& table)
+{
+    m_filter = table;
+    m_first = 0;
+    applyFilter();
+    fillFilterField();
+}
+
+void HistoryWindow::applyFilter()
+{
+    m_runs.clear();
+    for (const journal::RunInfo& info : m_all) {
+        if (!m_filter || info.table == *m_filter)
+            m_runs.push_back(info);
+    }
     // The picked run stays picked when runs were added in front of it.
     const auto found = std::find_if(
         m_runs.begin(), m_runs.end(), [this](const journal::RunInfo& info) { return info.id == m_pickedRunId; });
     m_picked = found != m_runs.end() ? static_cast<int>(found - m_runs.begin()) : -1;
+    if (m_picked < 0 && m_pickedRunId != 0) { // filtered out, or gone
+        m_pickedRunId = 0;
+        leavePick();
+    }
     m_first = std::clamp(m_first, 0, std::max(0, static_cast<int>(m_runs.size()) - kVisibleRows));
     loadSpins();
     update();
@@ -186,13 +268,85 @@ QString HistoryWindow::cellText(int run, int column) const
         return timeText(info.started);
     case 1:
         return timeText(info.ended);
-    default:
+    case 2:
         return QString::number(info.spins);
+    default:
+        return info.table;
     }
+}
+
+QString HistoryWindow::noteLine() const
+{
+    if (!m_importMessage.isEmpty())
+        return m_importMessage;
+    if (m_picked < 0)
+        return {};
+    const QString& note = m_runs[static_cast<std::size_t>(m_picked)].note;
+    return note.isEmpty() ? QString() : QStringLiteral("备注：") + note;
+}
+
+void HistoryWindow::editLabel(int run)
+{
+    if (run < 0 || run >= static_cast<int>(m_runs.size()))
+        return;
+    const journal::RunInfo info = m_runs[static_cast<std::size_t>(run)];
+    QStringList known = tables();
+    known.removeAll(QString());
+    const QPointer<HistoryWindow> alive(this);
+    const std::optional<RunLabel> label = m_editLabel({info.table, info.note}, known);
+    if (!alive || !label || *label == RunLabel{info.table, info.note})
+        return;
+    m_journal.labelRun(info.id, label->table, label->note);
+    if (info.current && label->table != info.table)
+        emit currentTableChosen(label->table);
+    // A run given another table than the filtered one stays in sight.
+    if (m_filter && *m_filter != label->table)
+        setTableFilter(label->table);
+    refresh();
+}
+
+void HistoryWindow::importFile()
+{
+    if (m_importing)
+        return;
+    const QPointer<HistoryWindow> alive(this);
+    const QString path = m_chooseImport(QDir::homePath());
+    if (!alive || path.isEmpty() || m_importing)
+        return;
+    m_importing = true;
+    m_importMessage = QStringLiteral("正在导入…");
+    update();
+    m_journal.importCsv(path, m_filter.value_or(QString()), [self = QPointer(this)](const journal::ImportResult& r) {
+        if (self)
+            self->showImported(r);
+    });
+}
+
+void HistoryWindow::showImported(const journal::ImportResult& result)
+{
+    m_importing = false;
+    if (result.runId == 0) {
+        m_importMessage = QStringLiteral("未导入：") + result.error;
+    } else {
+        m_importMessage = QStringLiteral("已导入 %1 局").arg(result.spins)
+            + (result.table.isEmpty() ? QString() : QStringLiteral("，台名 ") + result.table);
+        if (m_filter && *m_filter != result.table)
+            m_filter.reset();
+        // Picked when the list is read again.
+        m_pickedRunId = result.runId;
+        m_firstSpin = 0;
+        m_first = 0;
+        leavePick();
+    }
+    update();
+    emit imported(result);
+    if (result.runId != 0)
+        refresh();
 }
 
 void HistoryWindow::pick(int run)
 {
+    m_importMessage.clear();
     m_picked = run >= 0 && run < static_cast<int>(m_runs.size()) ? run : -1;
     const std::int64_t id = m_picked >= 0 ? m_runs[static_cast<std::size_t>(m_picked)].id : 0;
     if (id != m_pickedRunId) {
@@ -219,51 +373,53 @@ void HistoryWindow::saveRun(int run)
         return;
     m_saving = true;
     showProgress(0, info.spins);
-    m_journal.runSpins(info.id, [self = QPointer(this), path](const journal::Journal::SharedSpins& spins) {
-        if (!self)
-            return;
-        const auto total = static_cast<qsizetype>(spins->size());
-        if (total != self->m_saveTotal) // spins entered since the list was read
-            self->showProgress(0, total);
-        // Off the windows' thread: a run of millions takes seconds to make and write.
-        std::thread([self, path, spins, total] {
-            qsizetype done = 0;
-            bool headed = false;
-            int shown = 0; // thousandths of the run told to the window
-            // All or nothing: a failed save leaves the old file as it was, and says why.
-            const journal::SaveResult result = journal::saveWhole(path, [&]() -> QByteArray {
-                if (!headed) {
-                    headed = true;
-                    return journal::csvHeader().toUtf8();
-                }
-                // Asked for the next piece: everything handed out so far is written.
-                if (const int now = total > 0 ? static_cast<int>(done * 1000 / total) : 1000; now > shown) {
-                    shown = now;
-                    QMetaObject::invokeMethod(
-                        qApp,
-                        [self, done, total] {
-                            if (self)
-                                self->showProgress(done, total);
-                        },
-                        Qt::QueuedConnection);
-                }
-                if (done >= total)
-                    return {};
-                const qsizetype end = std::min(total, done + kSavePiece);
-                QByteArray bytes
-                    = journal::csvRows(*spins, static_cast<std::size_t>(done), static_cast<std::size_t>(end)).toUtf8();
-                done = end;
-                return bytes;
-            });
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, path, result, total] {
-                    if (self)
-                        self->showSaved(path, result, total);
-                },
-                Qt::QueuedConnection);
-        }).detach();
-    });
+    m_journal.runSpins(info.id,
+        [self = QPointer(this), path, table = info.table, bom = m_csvBom](const journal::Journal::SharedSpins& spins) {
+            if (!self)
+                return;
+            const auto total = static_cast<qsizetype>(spins->size());
+            if (total != self->m_saveTotal) // spins entered since the list was read
+                self->showProgress(0, total);
+            // Off the windows' thread: a run of millions takes seconds to make and write.
+            std::thread([self, path, spins, total, table, bom] {
+                qsizetype done = 0;
+                bool headed = false;
+                int shown = 0; // thousandths of the run told to the window
+                // All or nothing: a failed save leaves the old file as it was, and says why.
+                const journal::SaveResult result = journal::saveWhole(path, [&]() -> QByteArray {
+                    if (!headed) {
+                        headed = true;
+                        return (bom ? QByteArray(journal::kUtf8Bom) : QByteArray()) + journal::csvHeader().toUtf8();
+                    }
+                    // Asked for the next piece: everything handed out so far is written.
+                    if (const int now = total > 0 ? static_cast<int>(done * 1000 / total) : 1000; now > shown) {
+                        shown = now;
+                        QMetaObject::invokeMethod(
+                            qApp,
+                            [self, done, total] {
+                                if (self)
+                                    self->showProgress(done, total);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                    if (done >= total)
+                        return {};
+                    const qsizetype end = std::min(total, done + kSavePiece);
+                    QByteArray bytes
+                        = journal::csvRows(*spins, static_cast<std::size_t>(done), static_cast<std::size_t>(end), table)
+                              .toUtf8();
+                    done = end;
+                    return bytes;
+                });
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, path, result, total] {
+                        if (self)
+                            self->showSaved(path, result, total);
+                    },
+                    Qt::QueuedConnection);
+            }).detach();
+        });
 }
 
 void HistoryWindow::showProgress(qsizetype done, qsizetype total)
@@ -298,6 +454,10 @@ void HistoryWindow::Form_MouseDown(QMouseEvent* event)
         saveRun(m_picked);
     } else if (acrossButton().contains(pos)) {
         emit acrossRequested();
+    } else if (labelButton().contains(pos)) {
+        editLabel(m_picked);
+    } else if (importButton().contains(pos)) {
+        importFile();
     } else if (const int row = rowAt(pos); row >= 0) {
         pick(m_first + row);
     } else if (const int spinRow = spinRowAt(pos); spinRow >= 0) {
@@ -353,9 +513,11 @@ void HistoryWindow::paintContent(QPainter& painter)
         if (run == m_picked)
             painter.fillRect(QRect(kListLeft, y, kListRight - kListLeft + 1, kRowHeight - 1), kPickFill);
         painter.setPen(Qt::black);
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < kListColumns; ++c) {
             const auto [left, right] = listColumn(static_cast<std::size_t>(c));
-            painter.drawText(QRect(left, y, right - left + 1, kRowHeight - 1), Qt::AlignCenter, cellText(run, c));
+            const QRect cell(left + 2, y, right - left - 3, kRowHeight - 1);
+            painter.drawText(cell, Qt::AlignCenter,
+                painter.fontMetrics().elidedText(cellText(run, c), Qt::ElideRight, cell.width()));
         }
     }
     const int spinsShown = std::min(kVisibleRows, static_cast<int>(m_spins->size()) - m_firstSpin);
@@ -371,6 +533,13 @@ void HistoryWindow::paintContent(QPainter& painter)
         painter.setPen(info.mark.isEmpty() ? QColor(Qt::black) : QColor(40, 90, 170));
         painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::number(spin + 1));
         painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, kindName(info.code));
+    }
+    if (const QString line = noteLine(); !line.isEmpty()) {
+        const QRect box = layout::kHistoryNote.adjusted(4, 0, -4, 0);
+        painter.setPen(m_importMessage.startsWith(QStringLiteral("未导入")) ? QColor(170, 30, 30) : QColor(30, 32, 40));
+        painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(
+                QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight, box.width()));
     }
     if (m_saving) {
         // The bar fills the status line as the spins are written.

@@ -5,18 +5,24 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "logic/journal/journal.h"
 #include "logic/journal/save_file.h"
 #include "ui/picture_window.h"
 #include "windows/layout.h"
+#include "windows/panels/run_label_dialog.h"
+
+class QComboBox;
 
 namespace rr {
 
-// The journal's runs, newest first (start, end, spins), read when shown. A press
-// on a row picks it and lists its spins beside; 另存为 CSV saves the picked run
-// through the file dialog; 关闭 hides the window. The wheel scrolls the list under
+// The journal's runs, newest first (start, end, spins, table), read when shown,
+// filtered by table (the list under it). A press on a row picks it, lists its
+// spins beside and shows its note; 台名·备注 edits both; 导入 CSV reads a file
+// as a new run; 另存为 CSV saves the picked run through the file dialog; 关闭
+// hides the window. The wheel scrolls the list under
 // it. A press on a spin picks it for a correction: the next entry (enter())
 // replaces it, Insert puts the next entry before it, Delete removes it, Esc leaves.
 // The current run's corrections are asked of the model, an earlier run's go to
@@ -28,6 +34,8 @@ class HistoryWindow : public PictureWindow
 public:
     // Answers the file to save to (empty: cancelled); the standard dialog by default.
     using FileChooser = std::function<QString(const QString& suggested)>;
+    // Answers the run's new table and note (nothing: cancelled); a small dialog by default.
+    using LabelEditor = std::function<std::optional<RunLabel>(const RunLabel& label, const QStringList& tables)>;
 
     explicit HistoryWindow(journal::Journal& journal, QWidget* parent = nullptr);
 
@@ -35,31 +43,52 @@ public:
     /* Reads the runs again; the list shows once the journal answers. */
     void refresh();
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // The file to import (empty: cancelled); the standard open dialog by default.
+    void setImportChooser(FileChooser chooser) { m_chooseImport = std::move(chooser); }
+    void setLabelEditor(LabelEditor editor) { m_editLabel = std::move(editor); }
+    /* A saved CSV starts with the UTF-8 byte-order mark. */
+    void setCsvBom(bool bom) { m_csvBom = bom; }
 
-    static constexpr QSize kSize{480, 318};
+    static constexpr QSize kSize{480, 366};
     static constexpr int kVisibleRows = layout::kHistoryRows;
     /* The list's row under a point, 0 <= row < kVisibleRows, or -1. */
     static int rowAt(const QPoint& pos);
     static QRect saveButton() { return layout::kHistorySave; }
     static QRect closeButton() { return layout::kHistoryClose; }
     static QRect acrossButton() { return layout::kHistoryAcross; }
+    static QRect labelButton() { return layout::kHistoryLabel; }
+    static QRect importButton() { return layout::kHistoryImport; }
     /* Where a save's progress bar is drawn, and its colour. */
     static QRect saveBar() { return layout::kHistoryStatus.adjusted(0, 3, 0, -3); }
     static constexpr QColor kBarFill{120, 190, 110};
     /* Width of the bar's filled part, 0 to saveBar().width(). */
     int saveBarFilled() const;
 
+    /* The runs the filter lets through, newest first. */
     const std::vector<journal::RunInfo>& runs() const { return m_runs; }
+    /* The runs' tables, each once, in order; "" for runs without one last. */
+    QStringList tables() const;
+    /* Only the runs of this table ("" for those without one); nothing: every run. */
+    void setTableFilter(const std::optional<QString>& table);
+    std::optional<QString> tableFilter() const { return m_filter; }
+    QComboBox* filterField() const { return m_filterField; }
+    /* The line under the list: the picked run's note, or what an import met. */
+    QString noteLine() const;
     /* Index into runs() of the picked run, or -1. */
     int picked() const { return m_picked; }
     /* The last save's outcome, as shown under the list. */
     QString status() const { return m_status; }
     /* A save is being written (its progress bar shows under the list). */
     bool saving() const { return m_saving; }
-    /* Text of a cell: column 0 start, 1 end, 2 spins. */
+    /* Text of a cell: column 0 start, 1 end, 2 spins, 3 table. */
     QString cellText(int run, int column) const;
     void pick(int run);
     void saveRun(int run);
+    /* Asks for the run's table and note and writes them to the journal. */
+    void editLabel(int run);
+    /* Asks for a file and imports it as a new run (of the filtered table when
+       the file names none), picked once written. */
+    void importFile();
 
     /* The picked run's spins, oldest first, as the journal answered. */
     const std::vector<journal::SpinRow>& spins() const { return *m_spins; }
@@ -80,6 +109,9 @@ signals:
     void saved(const QString& path, bool ok);
     // 多局统计: the look across runs.
     void acrossRequested();
+    // The current run was given a table here: the one being played from now on.
+    void currentTableChosen(const QString& table);
+    void imported(const rr::journal::ImportResult& result);
     /* A save's progress, in spins written of the run's; on this window's thread. */
     void saveProgress(qsizetype done, qsizetype total);
 
@@ -92,6 +124,9 @@ protected:
 
 private:
     void showRuns(const std::vector<journal::RunInfo>& runs);
+    void applyFilter();
+    void fillFilterField();
+    void showImported(const journal::ImportResult& result);
     void showSpins(std::int64_t runId, const journal::Journal::SharedSpins& spins);
     void loadSpins();
     void correct(const Correction& correction);
@@ -100,7 +135,15 @@ private:
 
     journal::Journal& m_journal;
     FileChooser m_chooseFile;
-    std::vector<journal::RunInfo> m_runs; // newest first
+    FileChooser m_chooseImport;
+    LabelEditor m_editLabel;
+    bool m_csvBom{false};
+    std::vector<journal::RunInfo> m_all; // newest first
+    std::vector<journal::RunInfo> m_runs; // those the filter lets through
+    std::optional<QString> m_filter;
+    QComboBox* m_filterField{nullptr}; // a child of the window
+    QString m_importMessage; // shown under the list until another run is picked
+    bool m_importing{false};
     int m_first{0}; // the run in the top row
     int m_picked{-1};
     std::int64_t m_pickedRunId{0}; // survives the list read again

@@ -21,6 +21,7 @@ const std::array<std::array<const char*, 3>, SettingsWindow::RowCount> kPlateTex
     {"1/1000", "1/1万", "1/10万"},
     {"关", "开", nullptr},
     {"空白路单", "恢复上局", nullptr},
+    {"关", "开", nullptr},
 }};
 
 int indexOf(const std::array<double, 3>& choices, double chance)
@@ -72,7 +73,7 @@ void SettingsWindow::setSettings(const Settings& settings)
 
 int SettingsWindow::plateCount(Row row)
 {
-    return row == Sound || row == Start ? 2 : 3;
+    return row == Sound || row == Start || row == Bom ? 2 : 3;
 }
 
 QRect SettingsWindow::plateRect(Row row, int index)
@@ -94,6 +95,8 @@ int SettingsWindow::chosen(Row row) const
         return m_settings.sound ? 1 : 0;
     case Start:
         return m_settings.start == StartMode::RestoreLastRun ? 1 : 0;
+    case Bom:
+        return m_settings.csvBom ? 1 : 0;
     case RowCount:
         break;
     }
@@ -115,6 +118,9 @@ void SettingsWindow::choose(Row row, int index)
         break;
     case Start:
         next.start = index == 1 ? StartMode::RestoreLastRun : StartMode::EmptyBoard;
+        break;
+    case Bom:
+        next.csvBom = index == 1;
         break;
     case RowCount:
         return;

@@ -12,7 +12,7 @@ class QLineEdit;
 namespace rr {
 
 // The choices that have no button elsewhere: the two alert levels, the alert
-// sound, what a start does and the table's name, and a button that puts every
+// sound, what a start does, the byte-order mark of a saved CSV and the table's name, and a button that puts every
 // window back at home. Each choice is asked for at once (settingsChanged); the
 // window shows what it is given (setSettings). 关闭 hides it.
 class SettingsWindow : public PictureWindow
@@ -20,7 +20,7 @@ class SettingsWindow : public PictureWindow
     Q_OBJECT
 
 public:
-    enum Row { Unusual, Rare, Sound, Start, RowCount };
+    enum Row { Unusual, Rare, Sound, Start, Bom, RowCount };
 
     explicit SettingsWindow(QWidget* parent = nullptr);
 
