@@ -24,7 +24,7 @@ run() { # name command...
 
 # Google Benchmark: every benchmark of each, one short repetition.
 gbench=(--benchmark_min_time=0.001 --benchmark_repetitions=1)
-for b in bench_road bench_statistics bench_miss_odds bench_watch; do
+for b in bench_road bench_statistics bench_miss_odds bench_watch bench_across; do
     run $b "$bin/$b" "${gbench[@]}"
 done
 for b in bench_board bench_sim bench_journal bench_soak bench_diag_feed; do

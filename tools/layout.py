@@ -26,7 +26,7 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 _PICTURE_FOLDER = {"Board": "board", "Pad": "pad", "Toolbar": "toolbar", "Confirm": "confirm",
                    "Simulator": "sim", "Pick": "pick", "Badge": "badge", "Help": "help",
                    "Statistics": "stats", "History": "history", "Watch": "watch", "Alerts": "alerts",
-                   "Settings": "settings"}
+                   "Settings": "settings", "Across": "across"}
 
 _BRACED = re.compile(r"constexpr\s+(QPoint|QRect|QSize|std::array<int,\s*\d+>)\s+(k\w+)\{([^}]*)\};")
 _SCALAR = re.compile(r"constexpr\s+int\s+(k\w+)\s*=\s*(-?\d+);")
@@ -91,7 +91,7 @@ def load(path: str = HEADER) -> types.SimpleNamespace:
         if window == "Toolbar":
             bx, by = window_origin("Board", screen_width, scale)
             return bx + scaled(ns.kToolbarFromBoard[0], scale), by + scaled(ns.kToolbarFromBoard[1], scale)
-        if window in ("Statistics", "History", "Watch", "Settings"):
+        if window in ("Statistics", "History", "Watch", "Settings", "Across"):
             dx, y = values[f"k{window}FromLeft"]
             return max(0, left + scaled(dx, scale)), scaled(y, scale)  # never past the screen's left edge
         dx, dy = values[f"k{window}FromLeft"]

@@ -93,6 +93,7 @@ def main() -> int:
         os.path.dirname(os.path.abspath(binary)), "..", "tests", "watch", "standin_game")
     watch_shot(standin, os.path.join(out_dir, "watch.png"))
     dialog_shot(os.path.join(out_dir, "dialog.png"))
+    across_shot(os.path.join(out_dir, "across.png"))
     history_shot(os.path.join(out_dir, "history.png"))
     return 0
 
@@ -289,6 +290,71 @@ def watch_shot(standin: str, path: str) -> None:
             for proc in (rec, game):
                 proc.terminate()
                 proc.wait(10)
+
+
+# The slots of each outcome (1-8 the animals, 10 the shark).
+SLOTS = {1: 5, 2: 7, 3: 9, 4: 2, 5: 5, 6: 8, 7: 8, 8: 2, 10: 2}
+
+
+def fill_journal(path: str) -> None:
+    """Six weeks of evenings at two tables, a run each: 二楼 3 号机 drawn with the
+    slots' odds, 一楼 7 号机 with the eagle twice as likely as it should be."""
+    import random
+    import sqlite3
+    rng = random.Random(25)
+    db = sqlite3.connect(path)
+    evening = 1793880000000  # 2026-11-05 20:00 at UTC+8
+    for day in range(40):
+        if day % 7 == 3:
+            continue  # a night off a week
+        table = "一楼 7 号机" if day % 2 else "二楼 3 号机"
+        weights = {**SLOTS, **({4: 4} if day % 2 else {})}
+        start = evening + day * 86400000
+        spins = rng.randint(250, 450)
+        kinds = rng.choices(list(weights), weights=list(weights.values()), k=spins)
+        run = db.execute("INSERT INTO runs(started, ended, cleared, board_rows, table_name) VALUES(?, ?, 1, 46, ?)",
+                         (start, start + spins * 20000, table)).lastrowid
+        db.executemany("INSERT INTO spins(run, time, utc_offset, code, source, board_rows) VALUES(?, ?, 28800, ?, 'pad', 46)",
+                       [(run, start + i * 20000, k) for i, k in enumerate(kinds)])
+    db.commit()
+    db.close()
+
+
+def across_shot(path: str) -> None:
+    """The window that looks across runs over six weeks at two tables, the
+    table whose eagle comes up too often picked."""
+    with tempfile.TemporaryDirectory() as tmp:
+        env = {"XDG_DATA_HOME": os.path.join(tmp, "data")}
+        w, _ = e.screen_size()
+        L = e.L
+        board = L.window_origin("Board", w)
+        # One spin to make the journal in the program's own layout, then the evenings.
+        app = e.App(env)
+        try:
+            app.wait_ready()
+            e.click(*e.middle(L.pad_rect(1), L.window_origin("Pad", w)))
+            time.sleep(0.5)
+        finally:
+            app.stop()
+        fill_journal(os.path.join(tmp, "data", "road-recorder", "road.db"))
+        app = e.App(env)
+        try:
+            app.wait_ready()
+            e.click(*e.middle(L.cell_rect(27, 5), board))
+            e.key("ctrl+h")
+            time.sleep(1.0)
+            e.click(*e.middle(L.kHistoryAcross, L.window_origin("History", w)))
+            time.sleep(1.5)
+            across = L.window_origin("Across", w)
+            x, y, bw, bh = L.kAcrossTable
+            e.click(*e.middle((x + bw, y, L.kAcrossStepWidth, bh), across))  # 一楼 7 号机
+            time.sleep(1.5)
+            e.move(board[0] - 20, 700)
+            time.sleep(0.3)
+            aw, ah = L.window_size("Across")
+            e.screenshot().crop((across[0] - 10, across[1] - 10, across[0] + aw + 10, across[1] + ah + 10)).save(path)
+        finally:
+            app.stop()
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@
 #include "windows/board/board_window.h"
 #include "windows/diag/diagnostics_window.h"
 #include "windows/layout.h"
+#include "windows/panels/across_runs_window.h"
 #include "windows/panels/alert_strip_window.h"
 #include "windows/panels/badge_window.h"
 #include "windows/panels/clear_confirm_window.h"
@@ -587,6 +588,7 @@ HistoryWindow& Recorder::History()
     connect(w, &HistoryWindow::pickRequested, &m_model, &RecorderModel::pickSpin);
     connect(w, &HistoryWindow::leavePickRequested, &m_model, &RecorderModel::leavePick);
     connect(w, &HistoryWindow::removeRequested, &m_model, &RecorderModel::removePicked);
+    connect(w, &HistoryWindow::acrossRequested, this, &Recorder::toggleAcross);
     w->setCsvBom(m_settings.csvBom);
     // The table given to the current run is the one played from now on, as if chosen in the settings.
     connect(w, &HistoryWindow::currentTableChosen, this, [this](const QString& table) {
@@ -595,6 +597,17 @@ HistoryWindow& Recorder::History()
         changeSettings(next);
     });
     restorePlace(WindowId::History, *w);
+    return *w;
+}
+
+AcrossRunsWindow& Recorder::Across()
+{
+    if (auto* w = loaded<AcrossRunsWindow>(WindowId::Across))
+        return *w;
+    auto* w = make<AcrossRunsWindow>(WindowId::Across, *m_journal);
+    w->Form_Load(*homeOf(WindowId::Across));
+    attachKeys(*w);
+    restorePlace(WindowId::Across, *w);
     return *w;
 }
 
@@ -782,6 +795,8 @@ std::optional<QPoint> Recorder::homeOf(WindowId id) const
         return WatcherWindow::homePosition(left);
     case WindowId::Prefs:
         return clampedLeft(layout::kSettingsFromLeft);
+    case WindowId::Across:
+        return clampedLeft(PictureWindow::scaled(layout::kAcrossFromLeft));
     default:
         return std::nullopt; // never dragged, or placed by another window
     }
@@ -864,6 +879,19 @@ void Recorder::copyRunAsCsv()
 HistoryWindow* Recorder::historyWindow() const
 {
     return loaded<HistoryWindow>(WindowId::History);
+}
+
+AcrossRunsWindow* Recorder::acrossWindow() const
+{
+    return loaded<AcrossRunsWindow>(WindowId::Across);
+}
+
+void Recorder::toggleAcross()
+{
+    if (!m_journal)
+        return;
+    AcrossRunsWindow& across = Across();
+    across.setVisible(across.isHidden());
 }
 
 void Recorder::toggleHistory()

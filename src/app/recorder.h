@@ -36,6 +36,7 @@ class KeyboardEntry;
 class WatcherWindow;
 class HistoryWindow;
 class SettingsWindow;
+class AcrossRunsWindow;
 namespace journal {
 class Journal;
 class JournalLink;
@@ -46,8 +47,9 @@ class GlobalKeys;
 
 /* Stats: the statistics window beside the board, opened from the board's footer;
    Alerts: the strip of unusual misses; History: the journal's runs; Watch: the
-   watcher; Prefs: the settings. Count: the number of windows, not a window. */
-enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Prefs, Count };
+   watcher; Prefs: the settings; Across: the look across runs, from the history.
+   Count: the number of windows, not a window. */
+enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Prefs, Across, Count };
 
 // One row per window. A new window is a row here, its accessor and its class;
 // the checks below fail the build when a row is missing or out of place.
@@ -72,6 +74,7 @@ inline constexpr std::array kWindows{
     WindowEntry{WindowId::History, "History", true},
     WindowEntry{WindowId::Watch, "Watch", true},
     WindowEntry{WindowId::Prefs, "Prefs", true},
+    WindowEntry{WindowId::Across, "Across", true},
 };
 inline constexpr int kWindowCount = static_cast<int>(WindowId::Count);
 static_assert(kWindows.size() == static_cast<std::size_t>(kWindowCount), "kWindows: a row for every WindowId");
@@ -154,6 +157,7 @@ public:
     HistoryWindow& History(); // only while the journal is on
     WatcherWindow& Watch();
     SettingsWindow& Prefs();
+    AcrossRunsWindow& Across(); // only while the journal is on
 
     bool isLoaded(WindowId id) const { return window(id) != nullptr; }
     PictureWindow* window(WindowId id) const;
@@ -183,6 +187,9 @@ public:
     /* Opens or closes the list of runs. */
     void toggleHistory();
     HistoryWindow* historyWindow() const;
+    /* Opens the look across runs, or closes it when shown. */
+    void toggleAcross();
+    AcrossRunsWindow* acrossWindow() const;
     journal::Journal* journal() const { return m_journal.get(); }
     /* Why the journal is off or was reset; empty while all is well. */
     QString journalNotice() const { return m_journalNotice; }

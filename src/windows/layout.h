@@ -33,6 +33,7 @@ inline constexpr QPoint kStatisticsFromLeft{-724, 4};
 inline constexpr QPoint kHistoryFromLeft{-500, 60};
 inline constexpr QPoint kWatchFromLeft{-350, 40};
 inline constexpr QPoint kSettingsFromLeft{-320, 140};
+inline constexpr QPoint kAcrossFromLeft{-580, 40};
 
 // Board: 46 rows of 11 cells and a footer of totals.
 inline constexpr std::array<int, 12> kBoardColumnX{0, 7, 27, 47, 67, 91, 111, 131, 151, 176, 196, 216};
@@ -112,8 +113,32 @@ inline constexpr QRect kHistoryImport{238, 302, 100, 24};
 inline constexpr QRect kHistorySave{10, 332, 120, 24};
 inline constexpr QRect kHistoryClose{270, 332, 80, 24};
 inline constexpr QRect kHistoryStatus{134, 332, 132, 24};
+inline constexpr QRect kHistoryAcross{362, 332, 108, 24}; // opens the look across runs
 // The picked run's spins, beside the runs on the same rows (left edge, one past the right).
 inline constexpr std::array<int, 2> kHistorySpinColumn{362, 470};
+
+// Looking across runs: the table's name and the two days, each a field with a
+// step plate either side (back, forth), the ranges' plates one step apart and
+// the summary; the hits table (its columns' left edges and one past the last),
+// the fit test's box beside it, the line on the longest misses, the chart of
+// spins per day under its title bar, and close.
+inline constexpr QRect kAcrossTable{34, 34, 150, 20};
+inline constexpr QRect kAcrossFrom{34, 58, 86, 20};
+inline constexpr QRect kAcrossTo{182, 58, 86, 20};
+inline constexpr int kAcrossStepWidth = 18;
+inline constexpr QRect kAcrossFirstRange{320, 58, 52, 20};
+inline constexpr int kAcrossRangeStep = 58;
+inline constexpr int kAcrossRanges = 4;
+inline constexpr QRect kAcrossSummary{230, 34, 320, 20};
+inline constexpr int kAcrossHeaderTop = 86;
+inline constexpr int kAcrossRowsTop = 104;
+inline constexpr int kAcrossRowHeight = 16;
+inline constexpr std::array<int, 7> kAcrossColumnLeft{10, 64, 120, 180, 240, 304, 398};
+inline constexpr QRect kAcrossFit{406, 86, 144, 194};
+inline constexpr QRect kAcrossMisses{10, 288, 540, 18};
+inline constexpr QRect kAcrossChartBar{10, 312, 540, 18};
+inline constexpr QRect kAcrossChart{10, 332, 540, 94};
+inline constexpr QRect kAcrossClose{470, 436, 80, 24};
 
 // Settings window: a row per choice, its label at the left and its plates one
 // step apart (the first plate's top is the row's), then the table's name, the

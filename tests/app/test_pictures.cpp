@@ -65,6 +65,7 @@ std::map<QString, Expected> expectedPictures()
     add(u"alerts/background.png"_s, {30, 342}, Alpha::Transparent);
     add(u"history/background.png"_s, {480, 366}, Alpha::Transparent);
     add(u"settings/background.png"_s, {300, 240}, Alpha::Transparent);
+    add(u"across/background.png"_s, {560, 468}, Alpha::Transparent);
     add(u"badge/background.png"_s, {32, 32}, Alpha::Opaque);
     add(u"badge/lamp.png"_s, {32, 6});
     add(u"help/background.png"_s, {242, 713}, Alpha::Opaque);

@@ -355,12 +355,15 @@ void ToolbarTest::closeUnloadsEveryWindow()
     rec.RecordResult(1);
     press(rec.Anfm0().buttons().An(layout::Help)); // help loaded too
     press(rec.Anfm0().buttons().An(layout::Clear)); // and the confirmation shown
-    // The companions go by the same path: the statistics, the strip, the watcher, the history.
+    // The companions go by the same path: the statistics, the strip, the watcher, the history
+    // and the look across runs.
     rec.Stats().show();
     rec.toggleWatcher();
     rec.toggleHistory();
+    rec.toggleAcross();
     QVERIFY(rec.isLoaded(WindowId::Alerts) && rec.isLoaded(WindowId::Watch));
     QCOMPARE(rec.isLoaded(WindowId::History), rec.journal() != nullptr);
+    QCOMPARE(rec.isLoaded(WindowId::Across), rec.journal() != nullptr);
     QSignalSpy ended(&rec, &Recorder::lastWindowUnloaded);
 
     press(rec.Anfm0().buttons().An(layout::Close), Qt::MiddleButton);

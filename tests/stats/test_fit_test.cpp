@@ -34,6 +34,8 @@ private slots:
     void verdicts();
     void longestMiss_data();
     void longestMiss();
+    void longestMissOverRuns_data();
+    void longestMissOverRuns();
 };
 
 void TestFitTest::againstScipy_data()
@@ -145,6 +147,35 @@ void TestFitTest::longestMiss()
     QVERIFY2(std::fabs(c - chance) <= 1e-9, qPrintable(QString::number(c, 'g', 12)));
     const double any = longestMissChanceOfAnyColumn(column, longest, spins);
     QVERIFY2(std::fabs(any - anyColumn) <= 1e-8, qPrintable(QString::number(any, 'g', 12)));
+}
+
+// Separate runs: a miss never spans two, and each run is its own chance, so
+// the figures are the single runs' ones above combined.
+void TestFitTest::longestMissOverRuns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<qint64>("longest");
+    QTest::addColumn<QList<qint64>>("runs");
+    QTest::addColumn<double>("chance");
+    QTest::newRow("one run: as above") << 4 << qint64(100) << QList<qint64>{1000} << 0.439864426498;
+    QTest::newRow("peacock 5 in runs of 5 and 6") << 3 << qint64(5) << QList<qint64>{6, 5} << 0.6256869461220995;
+    QTest::newRow("swallow 28 in two boards of 46") << 1 << qint64(28) << QList<qint64>{46, 46} << 0.2468008835182134;
+    QTest::newRow("runs too short count for nothing")
+        << 10 << qint64(300) << QList<qint64>{299, 20000, 100} << 0.00234028498768;
+    QTest::newRow("eleven runs of 46 are not one of 506") << 1 << qint64(47) << QList<qint64>(11, 46) << 0.0;
+    QTest::newRow("no runs") << 5 << qint64(3) << QList<qint64>{} << 0.0;
+}
+
+void TestFitTest::longestMissOverRuns()
+{
+    QFETCH(int, column);
+    QFETCH(qint64, longest);
+    QFETCH(QList<qint64>, runs);
+    QFETCH(double, chance);
+    const std::vector<std::int64_t> lengths(runs.begin(), runs.end());
+    const double c = longestMissChance(column, longest, lengths);
+    QVERIFY2(std::fabs(c - chance) <= 1e-9, qPrintable(QString::number(c, 'g', 12)));
+    QCOMPARE(longestMissChanceOfAnyColumn(column, longest, lengths), std::min(1.0, 11 * c));
 }
 
 QTEST_GUILESS_MAIN(TestFitTest)

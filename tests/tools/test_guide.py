@@ -85,6 +85,7 @@ WINDOW_IN_GUIDE = {
     "History": ("section", "历史记录"),
     "Watch": ("section", "看屏"),
     "Prefs": ("section", "设置"),
+    "Across": ("section", "多局统计"),
 }
 # Sections about the program as a whole rather than one window.
 GENERAL_SECTIONS = ["记路器是什么", "禽兽路", "键盘和复制", "全局键", "其他"]
@@ -96,7 +97,7 @@ class Guide(unittest.TestCase):
 
     def test_every_window_has_its_place(self):
         names = window_names()
-        self.assertEqual(len(names), 14, names)
+        self.assertEqual(len(names), 15, names)
         self.assertEqual(sorted(names), sorted(WINDOW_IN_GUIDE), "a window the guide's check does not know")
         toolbar = [row[0] for row in self.guide.table_under("工具条")[1:]]
         for name in names:

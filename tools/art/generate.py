@@ -10,7 +10,7 @@ import os
 import sys
 
 MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "history",
-           "settings", "fonts"]
+           "settings", "across", "fonts"]
 
 
 def main() -> int:

@@ -19,7 +19,8 @@ HEADER_H = LAYOUT.kHistoryRowsTop - HEADER_TOP
 ROWS_TOP, ROW_H, ROWS = LAYOUT.kHistoryRowsTop, LAYOUT.kHistoryRowHeight, LAYOUT.kHistoryRows
 COLUMNS = [(_LEFTS[i], _LEFTS[i + 1] - 1, name) for i, name in enumerate(["开始", "结束", "局数", "台名"])]
 BUTTONS = [(*LAYOUT.kHistorySave, "另存为 CSV"), (*LAYOUT.kHistoryClose, "关闭"),
-           (*LAYOUT.kHistoryLabel, "台名·备注"), (*LAYOUT.kHistoryImport, "导入 CSV")]
+           (*LAYOUT.kHistoryLabel, "台名·备注"), (*LAYOUT.kHistoryImport, "导入 CSV"),
+           (*LAYOUT.kHistoryAcross, "多局统计")]
 GRID = (215, 214, 213)
 LILAC = (223, 209, 228)
 BUTTON_TOP, BUTTON_BOTTOM = (90, 94, 112), (44, 46, 58)

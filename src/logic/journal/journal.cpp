@@ -349,6 +349,14 @@ void Journal::importCsv(const QString& path, const QString& table, std::function
     });
 }
 
+void Journal::across(const AcrossSelection& selection, std::function<void(const AcrossCounts&)> done)
+{
+    post([this, selection, done = std::move(done)] {
+        writeWaiting();
+        answer(done, ensureOpen(false) ? m_store->across(selection) : AcrossCounts{});
+    });
+}
+
 template <class T> void Journal::answer(std::function<void(const T&)> done, T value)
 {
     // Delivered on this object's thread; dropped if the journal goes first.

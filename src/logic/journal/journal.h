@@ -100,6 +100,8 @@ public:
     // Shared, so a run of millions is handed on without a copy on the caller's thread.
     using SharedSpins = std::shared_ptr<const std::vector<SpinRow>>;
     void runSpins(std::int64_t runId, std::function<void(const SharedSpins&)> done);
+    // The hits, longest misses and days of the selected runs' live spins.
+    void across(const AcrossSelection& selection, std::function<void(const AcrossCounts&)> done);
 
     /* Reads a CSV file (see readCsvRun) and writes it as a new ended run, all
        in one transaction, on the journal's thread: a file with any bad line,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "logic/journal/across.h"
 #include "logic/road/result_kind.h"
 
 struct sqlite3;
@@ -152,6 +153,8 @@ public:
     qsizetype liveCount(std::int64_t run);
     /* Live spins of a run, oldest first. */
     std::vector<SpinRow> liveSpins(std::int64_t run);
+    /* The live spins of the selected runs, counted (across.cpp). */
+    AcrossCounts across(const AcrossSelection& selection);
     int userVersion();
 
 private:

@@ -111,12 +111,25 @@ QString fitVerdict(const FitResult& result)
 
 double longestMissChance(int column, std::int64_t longest, std::int64_t spins)
 {
+    return longestMissChance(column, longest, std::vector<std::int64_t>{spins});
+}
+
+double longestMissChance(int column, std::int64_t longest, const std::vector<std::int64_t>& runs)
+{
     Q_ASSERT(column >= 1 && column <= kColumns);
-    Q_ASSERT(longest >= 0 && spins >= 0);
+    Q_ASSERT(longest >= 0);
     if (longest == 0)
         return 1.0;
-    if (longest > spins)
+    // Runs shorter than the miss cannot hold it; the others, longest last.
+    std::vector<std::int64_t> lengths;
+    for (const std::int64_t n : runs) {
+        Q_ASSERT(n >= 0);
+        if (n >= longest)
+            lengths.push_back(n);
+    }
+    if (lengths.empty())
         return 0.0;
+    std::sort(lengths.begin(), lengths.end());
     const double hit = columnWeight(column) / 48.0;
     const double q = 1.0 - hit;
     const double runOfMisses = std::pow(q, static_cast<double>(longest));
@@ -124,23 +137,33 @@ double longestMissChance(int column, std::int64_t longest, std::int64_t spins)
     // first such miss ends at spin n when spins n-L+1..n miss, spin n-L hits
     // (or is before the first), and nothing before it held one. Only the last
     // L + 1 values are needed: a ring, where the slot of none[n] still holds
-    // none[n-L-1] until it is written.
+    // none[n-L-1] until it is written. One pass up to the longest run reads
+    // every run's none[n]; the runs are independent, so their chances multiply.
     const auto L = static_cast<std::size_t>(longest);
     std::vector<double> ring(L + 1, 1.0); // none[k] = 1 for k < L
     double previous = 1.0; // none[n-1]
+    double noneInAny = 1.0;
     std::size_t slot = L;
-    for (std::int64_t n = longest; n <= spins; ++n) {
+    auto next = lengths.begin();
+    for (std::int64_t n = longest; next != lengths.end(); ++n) {
         const double firstEndsHere = n == longest ? runOfMisses : hit * runOfMisses * ring[slot];
         previous -= firstEndsHere;
         ring[slot] = previous;
         slot = slot == L ? 0 : slot + 1;
+        for (; next != lengths.end() && *next == n; ++next)
+            noneInAny *= std::clamp(previous, 0.0, 1.0);
     }
-    return std::clamp(1.0 - previous, 0.0, 1.0);
+    return std::clamp(1.0 - noneInAny, 0.0, 1.0);
 }
 
 double longestMissChanceOfAnyColumn(int column, std::int64_t longest, std::int64_t spins)
 {
     return std::min(1.0, static_cast<double>(kColumns) * longestMissChance(column, longest, spins));
+}
+
+double longestMissChanceOfAnyColumn(int column, std::int64_t longest, const std::vector<std::int64_t>& runs)
+{
+    return std::min(1.0, static_cast<double>(kColumns) * longestMissChance(column, longest, runs));
 }
 
 } // namespace rr

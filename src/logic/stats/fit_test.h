@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "logic/road/result_kind.h"
 
@@ -61,5 +62,9 @@ double longestMissChance(int column, std::int64_t longest, std::int64_t spins);
 /* The same for the most unusual of the eleven columns (Bonferroni: at most 11
    times the chance, valid however the columns depend on one another). */
 double longestMissChanceOfAnyColumn(int column, std::int64_t longest, std::int64_t spins);
+/* The same over separate runs of these lengths (a miss never runs from one
+   into the next): 1 - the product of each run's chance of none. */
+double longestMissChance(int column, std::int64_t longest, const std::vector<std::int64_t>& runs);
+double longestMissChanceOfAnyColumn(int column, std::int64_t longest, const std::vector<std::int64_t>& runs);
 
 } // namespace rr

@@ -510,6 +510,8 @@ void HistoryWindow::Form_MouseDown(QMouseEvent* event)
         hide();
     } else if (saveButton().contains(pos)) {
         saveRun(m_picked);
+    } else if (acrossButton().contains(pos)) {
+        emit acrossRequested();
     } else if (labelButton().contains(pos)) {
         editLabel(m_picked);
     } else if (importButton().contains(pos)) {

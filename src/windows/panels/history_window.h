@@ -63,6 +63,7 @@ public:
     static int rowAt(const QPoint& pos);
     static QRect saveButton() { return layout::kHistorySave; }
     static QRect closeButton() { return layout::kHistoryClose; }
+    static QRect acrossButton() { return layout::kHistoryAcross; }
     static QRect labelButton() { return layout::kHistoryLabel; }
     static QRect importButton() { return layout::kHistoryImport; }
     /* Where a save's progress bar is drawn, and its colour. */
@@ -114,6 +115,8 @@ signals:
     void leavePickRequested();
     void removeRequested();
     void saved(const QString& path, bool ok);
+    // 多局统计: the look across runs.
+    void acrossRequested();
     // The current run was given a table here: the one being played from now on.
     void currentTableChosen(const QString& table);
     void imported(const rr::journal::ImportResult& result);
