@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "logic/journal/journal.h"
+#include "logic/model/recorder_model.h"
 #include "logic/road/result_kind.h"
 #include "windows/panels/across_runs_window.h"
 #include "windows/panels/history_window.h"
@@ -143,7 +144,8 @@ private slots:
     {
         QTemporaryDir dir;
         journal::Journal journal(dir.path());
-        HistoryWindow history(journal);
+        const RecorderModel model;
+        HistoryWindow history(model, journal);
         history.Form_Load(QPoint(0, 0));
         history.show();
         QSignalSpy asked(&history, &HistoryWindow::acrossRequested);
