@@ -127,7 +127,7 @@ class Guide(unittest.TestCase):
 
     def test_statistics_columns_are_the_windows(self):
         source = read("src", "windows", "panels", "statistics_window.cpp")
-        headers = re.findall(r'"([^"]+)"', re.search(r"kHeaders\[[^\]]*\]\s*=\s*\{([^}]*)\}", source).group(1))
+        headers = re.findall(r'StatColumn\{"([^"]+)"', source)
         self.assertEqual(len(headers), 9, headers)
         rows = [row[0] for row in self.guide.table_under("统计窗口")[1:]]
         self.assertEqual(rows, headers)
