@@ -182,17 +182,22 @@ void keepDialogAbove(QWidget* dialog, QWidget* owner)
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
-QString saveFileName(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter)
+namespace {
+
+// Qt's own file dialog, above the owner's windows and whole on a short screen;
+// answers the file chosen, empty when cancelled.
+QString askForFile(QWidget* owner, const QString& caption, const QString& where, const QString& filter, bool save)
 {
     // On the heap: its owner may be unloaded while it waits (the program closed meanwhile).
-    const QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, suggested, filter);
+    const QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, where, filter);
     keepDialogAbove(dialog, owner);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Qt's own dialog, so its overwrite question is its child and stays above
     // with it; a desktop's dialog ignores the band.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->selectFile(suggested);
+    if (save)
+        dialog->selectFile(where);
     // Whole on a short screen: its own size reaches below 600 px, name field and buttons too.
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -208,26 +213,16 @@ QString saveFileName(QWidget* owner, const QString& caption, const QString& sugg
     return chosen;
 }
 
+} // namespace
+
+QString saveFileName(QWidget* owner, const QString& caption, const QString& suggested, const QString& filter)
+{
+    return askForFile(owner, caption, suggested, filter, true);
+}
+
 QString openFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter)
 {
-    // As the save dialog: on the heap, Qt's own, above the program's windows.
-    const QPointer<QFileDialog> dialog = new QFileDialog(nullptr, caption, folder, filter);
-    keepDialogAbove(dialog, owner);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QSize room = screen->availableGeometry().size() * 9 / 10;
-        if (dialog->minimumSizeHint().height() <= room.height() && dialog->minimumSizeHint().width() <= room.width())
-            dialog->resize(dialog->sizeHint().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
-    }
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!dialog)
-        return {};
-    QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
-    delete dialog.data();
-    return chosen;
+    return askForFile(owner, caption, folder, filter, false);
 }
 
 void ensureFont()
