@@ -301,11 +301,11 @@ void Journal::importCsv(const QString& path, const QString& table, std::function
         // Only a plain file: a pipe or a device would hold this thread (and every spin) or never end.
         const QFileInfo info(path);
         QFile file(path);
-        if (info.exists() && !info.isFile()) {
-            result.error = QStringLiteral("无法读取文件：不是普通文件");
-        } else if (!file.open(QIODevice::ReadOnly)) {
+        // Opened only when it can be a plain file: opening a pipe waits for a writer.
+        const bool mayBePlain = !info.exists() || info.isFile();
+        if (mayBePlain && !file.open(QIODevice::ReadOnly)) {
             result.error = QStringLiteral("无法读取文件：") + causeOfError(errno);
-        } else if (file.isSequential()) {
+        } else if (!mayBePlain || file.isSequential()) {
             result.error = QStringLiteral("无法读取文件：不是普通文件");
         } else if (file.size() > kMaxImportBytes) {
             result.error = QStringLiteral("文件太大（超过 1 GB），未导入");
