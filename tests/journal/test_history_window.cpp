@@ -664,18 +664,19 @@ private slots:
         QTRY_COMPARE(window.runs().size(), 2u);
         window.pick(1);
 
-        const auto answer = [](const std::function<void(RunLabelDialog&)>& act) {
-            QTimer::singleShot(0, [act] {
-                const auto poll = std::make_shared<std::function<void()>>();
-                *poll = [act, poll] {
-                    if (auto* dialog = qobject_cast<RunLabelDialog*>(QApplication::activeModalWidget()))
-                        act(*dialog);
-                    else
-                        QTimer::singleShot(20, *poll);
-                };
-                (*poll)();
-            });
+        // Looks for the dialog until it is up; each look schedules the next (no cycle left behind).
+        struct Poll
+        {
+            static void run(const std::function<void(RunLabelDialog&)>& act)
+            {
+                if (auto* dialog = qobject_cast<RunLabelDialog*>(QApplication::activeModalWidget()))
+                    act(*dialog);
+                else
+                    QTimer::singleShot(20, [act] { run(act); });
+            }
         };
+        const auto answer
+            = [](const std::function<void(RunLabelDialog&)>& act) { QTimer::singleShot(0, [act] { Poll::run(act); }); };
         QString seenTable;
         QStringList offered;
         bool above = false;
