@@ -6,8 +6,8 @@ from __future__ import annotations
 from PIL import ImageDraw
 
 import hd
-from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered
-from figures import (BLACK, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque, round_mask)
+from common import LAYOUT, cjk, save_gif, save_preview, text_centered
+from figures import METAL_SHADOW, WHITE, framed, metal_h, metal_v, opaque
 from history import button
 from stats import DARK_BAR, GRID, GROUP_TINT, LILAC, plate, sunken
 
@@ -81,10 +81,7 @@ def draw_panel():
     sunken(d, *L.kAcrossChart, WHITE)
     cx, cy, cw, ch = L.kAcrossClose
     hd.alpha_composite(panel, button(cw, ch, "关闭"), (cx, cy))
-    rim = new(W, H)
-    ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
-    hd.alpha_composite(panel, rim)
-    return clip(panel, round_mask(W, H, 6))
+    return framed(panel)
 
 
 def generate(preview_dir) -> None:

@@ -220,6 +220,15 @@ def clip(img: Image.Image, mask: Image.Image) -> Image.Image:
     return out
 
 
+def framed(panel: Image.Image, r: int = 6) -> Image.Image:
+    """A window's panel with its black rounded rim, cut to its rounded shape."""
+    w, h = panel.size
+    rim = new(w, h)
+    ImageDraw.Draw(rim).rounded_rectangle([0, 0, w - 1, h - 1], radius=r, outline=opaque(BLACK))
+    hd.alpha_composite(panel, rim)
+    return clip(panel, round_mask(w, h, r))
+
+
 def edge_of(mask: Image.Image) -> Image.Image:
     """The inside border pixels of mask, 8-connected like a drawn outline."""
     w, h = mask.size

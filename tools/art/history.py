@@ -4,8 +4,8 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import LAYOUT, cjk, latin, new, save_gif, save_preview, text_centered, vgradient
-from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
+from common import LAYOUT, cjk, latin, save_gif, save_preview, text_centered, vgradient
+from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, framed, metal_h, metal_v, opaque,
                      round_mask)
 from stats import sunken
 
@@ -73,10 +73,7 @@ def draw_panel():
     sunken(d, *LAYOUT.kHistoryFilter, WHITE)
     for x, y, w, h, text in BUTTONS:
         panel.alpha_composite(button(w, h, text), (x, y))
-    rim = new(W, H)
-    ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
-    panel.alpha_composite(rim)
-    return clip(panel, round_mask(W, H, 6))
+    return framed(panel)
 
 
 def generate(preview_dir) -> None:

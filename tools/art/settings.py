@@ -6,8 +6,8 @@ from PIL import ImageDraw
 
 import hd
 
-from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered
-from figures import BLACK, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque, round_mask
+from common import LAYOUT, cjk, save_gif, save_preview, text_centered
+from figures import METAL_SHADOW, WHITE, framed, metal_h, metal_v, opaque
 from history import button
 from stats import plate, sunken
 
@@ -43,10 +43,7 @@ def draw_panel():
     sunken(d, nx, ny, nw, nh, WHITE)
     for (x, y, w, h), text in ((LAYOUT.kSettingsHome, "所有窗口回到原位"), (LAYOUT.kSettingsClose, "关闭")):
         panel.alpha_composite(button(w, h, text), (x, y))
-    rim = new(W, H)
-    ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
-    panel.alpha_composite(rim)
-    return clip(panel, round_mask(W, H, 6))
+    return framed(panel)
 
 
 def generate(preview_dir) -> None:

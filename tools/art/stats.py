@@ -5,9 +5,8 @@ from __future__ import annotations
 from PIL import ImageDraw
 
 import hd
-from common import LAYOUT, new, save_gif, save_preview
-from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,
-                     round_mask)
+from common import LAYOUT, save_gif, save_preview
+from figures import METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, framed, metal_h, metal_v, opaque
 
 W, H = 530, 642
 # The places the window paints into and takes presses on (src/windows/layout.h).
@@ -114,10 +113,7 @@ def draw_panel():
     sunken(d, *LEGEND, (246, 244, 240))
     sunken(d, *NOTICE, (250, 248, 236))
     draw_chart(d)
-    rim = new(W, H)
-    ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
-    hd.alpha_composite(panel, rim)
-    return clip(panel, round_mask(W, H, 6))
+    return framed(panel)
 
 
 def generate(preview_dir) -> None:

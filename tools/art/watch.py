@@ -9,9 +9,8 @@ from PIL import ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from common import LAYOUT, cjk, new, save_gif, save_preview, text_centered  # noqa: E402
-from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, metal_h, metal_v, opaque,  # noqa: E402
-                     round_mask)
+from common import LAYOUT, cjk, save_gif, save_preview, text_centered  # noqa: E402
+from figures import METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, framed, metal_h, metal_v, opaque  # noqa: E402
 
 W, H = 330, 268
 TITLE = (6, 27)
@@ -60,10 +59,7 @@ def draw_panel():
                       opaque(INK))
     for label, x in BUTTONS:
         button(panel, x, BUTTON_TOP, label)
-    rim = new(W, H)
-    ImageDraw.Draw(rim).rounded_rectangle([0, 0, W - 1, H - 1], radius=6, outline=opaque(BLACK))
-    panel.alpha_composite(rim)
-    return clip(panel, round_mask(W, H, 6))
+    return framed(panel)
 
 
 def generate(preview_dir) -> None:
