@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+from display_pids import display_pids
+
 BOARD_SIZE = "242x749"
 VIEWS = {  # name -> (standard, colour, icon, omission)
     "standard": (True, False, False, False),
@@ -33,13 +35,6 @@ VIEWS = {  # name -> (standard, colour, icon, omission)
     "omission": (False, False, False, True),
     "all": (True, True, True, True),
 }
-
-
-def pid_of(name: str) -> int:
-    out = subprocess.run(["pgrep", "-n", "-x", name], capture_output=True, text=True).stdout.split()
-    if not out:
-        raise SystemExit(f"no {name} running")
-    return int(out[0])
 
 
 def window_of(pid: int, timeout: float = 30) -> int:
@@ -145,9 +140,7 @@ def main() -> None:
     build, dest = sys.argv[1], sys.argv[2]
     spins = int(sys.argv[sys.argv.index("--spins") + 1]) if "--spins" in sys.argv else 60
     tool = f"{build}/bench/key_to_pixels"
-    # The display's own server and window manager; the newest of each otherwise.
-    xserver = int(os.environ.get("RR_XSERVER_PID") or pid_of("Xvfb"))
-    wm = int(os.environ.get("RR_WM_PID") or pid_of("openbox"))
+    xserver, wm = display_pids()
     result = {}
     sides = [("bare", [f"{build}/bench/bare_window", "--keys"], None)]
     sides += [(f"recorder_{name}", [f"{build}/src/road-recorder"], views) for name, views in VIEWS.items()]

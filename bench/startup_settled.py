@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+from display_pids import display_pids
+
 SETTLED_S = 2.0
 
 
@@ -49,13 +51,6 @@ def rss_kb(pid: int) -> int:
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     raise SystemExit(f"no resident size for {pid}")
-
-
-def pid_of(name: str) -> int:
-    out = subprocess.run(["pgrep", "-n", "-x", name], capture_output=True, text=True).stdout.split()
-    if not out:
-        raise SystemExit(f"no {name} running")
-    return int(out[0])
 
 
 def environment(data: str, home: str) -> dict:
@@ -110,8 +105,7 @@ def main() -> None:
     build, dest = sys.argv[1], sys.argv[2]
     runs, spins = arg("--runs", 12), arg("--spins", 1_000_000)
     wait_s = float(os.environ.get("RR_SETTLED_CALLGRIND_S", "40"))
-    xserver = int(os.environ.get("RR_XSERVER_PID") or pid_of("Xvfb"))
-    wm = int(os.environ.get("RR_WM_PID") or pid_of("openbox"))
+    xserver, wm = display_pids()
     kept = f"{build}/bench/settled-journal/spins-{spins}"
     if not os.path.exists(f"{kept}/road-recorder/road.db"):
         shutil.rmtree(kept, ignore_errors=True)
