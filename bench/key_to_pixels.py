@@ -12,7 +12,8 @@ tracing slows it) its system calls.
 Needs a display with a window manager in DISPLAY (bench/summary.sh starts
 Xvfb with openbox; RR_XSERVER_PID and RR_WM_PID name them), the program and bench/bare_window --keys built in BUILD_DIR,
 bench/key_to_pixels, and strace. Each view is its own start of the program
-with a fresh configuration naming the views; the first spin after a start is
+with a fresh configuration naming the views and a journal left by an earlier
+run, as on every start but the very first; the first spin after a start is
 reported apart from the steady ones.
 """
 import json
@@ -95,8 +96,14 @@ def syscalls_per_spin(tool: str, wid: int, pid: int, spins: int) -> float:
 class Program:
     """The program or the bare window, started fresh in a home of its own."""
 
-    def __init__(self, argv: list[str], views: tuple[bool, ...] | None):
+    def __init__(self, argv: list[str], views: tuple[bool, ...] | None, make_journal: str | None = None):
         self.home = tempfile.mkdtemp(prefix="rr-keys-")
+        if make_journal:
+            # A player's every start but the very first: the journal is there
+            # from an earlier evening (ended cleanly), opened by the start.
+            os.makedirs(f"{self.home}/data/road-recorder", mode=0o700)
+            subprocess.run([make_journal, f"{self.home}/data/road-recorder", "0"], check=True,
+                           stdout=subprocess.DEVNULL)
         env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=f"{self.home}/config",
                    XDG_DATA_HOME=f"{self.home}/data", XDG_CACHE_HOME=f"{self.home}/cache")
         env.pop("QT_QPA_PLATFORM", None)
@@ -145,7 +152,7 @@ def main() -> None:
     sides = [("bare", [f"{build}/bench/bare_window", "--keys"], None)]
     sides += [(f"recorder_{name}", [f"{build}/src/road-recorder"], views) for name, views in VIEWS.items()]
     for name, argv, views in sides:
-        prog = Program(argv, views)
+        prog = Program(argv, views, None if views is None else f"{build}/bench/make_journal")
         try:
             pids = [prog.proc.pid, xserver, wm]
             rows = run_spins(tool, prog.window, pids, spins)

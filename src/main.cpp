@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,8 +103,7 @@ int main(int argc, char* argv[])
         return 0;
     if (line.watch)
         recorder.watchArea(line.watchRect);
-    // The font is registered by whatever first draws text; once the windows are
-    // up, it is done while the user has not yet pressed anything.
-    QTimer::singleShot(1000, &app, [] { rr::platform::ensureFont(); });
+    // The font is registered by whatever first draws text, which the board does
+    // not: its numbers are ready lettering. A window of text pays it when opened.
     return QApplication::exec();
 }

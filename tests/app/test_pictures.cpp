@@ -28,6 +28,13 @@ struct Expected
     Alpha alpha;
 };
 
+// The board's numbers are ink, a mask of partial alpha, used at 1x only (a
+// scaled board letters them with the font); the icons come from elsewhere.
+bool isDrawnWithTwin(const QString& path)
+{
+    return !path.startsWith(u":/icons/"_s) && path != u":/board/captions.png"_s;
+}
+
 QString twinOf(const QString& path)
 {
     return path.chopped(4) + u"@2x.png"_s;
@@ -47,6 +54,8 @@ std::map<QString, Expected> expectedPictures()
         add(u"board/pc%1.png"_s.arg(i), {19, 14});
     for (int i = 9; i <= 11; ++i)
         add(u"board/pc%1.png"_s.arg(i), {19, 14}, Alpha::Transparent);
+    // The board's numbers: 47 cell-sized boxes a row, a row per style.
+    add(u"board/captions.png"_s, {19 * 47, 14 * 3}, Alpha::Transparent);
     add(u"icons/app.png"_s, {32, 32});
     add(u"icons/diag.png"_s, {32, 32});
     add(u"toolbar/background.png"_s, {37, 633}, Alpha::Transparent);
@@ -82,10 +91,10 @@ std::map<QString, Expected> expectedPictures()
     add(u"pick/background.png"_s, {144, 98}, Alpha::Opaque);
     for (int i = 1; i <= 6; ++i)
         add(u"pick/reel%1.png"_s.arg(i), {35, 35});
-    // Every drawn picture (all but the icons) has a double-size twin for high-DPI screens.
+    // Every drawn picture has a double-size twin for high-DPI screens.
     std::map<QString, Expected> twins;
     for (const auto& [path, e] : out) {
-        if (!path.startsWith(u":/icons/"_s))
+        if (isDrawnWithTwin(path))
             twins[twinOf(path)] = {e.size * 2, e.alpha};
     }
     out.merge(twins);
@@ -177,7 +186,7 @@ private slots:
             }
         }
         QCOMPARE(magenta, 0);
-        if (!path.startsWith(u":/icons/"_s))
+        if (isDrawnWithTwin(path))
             QCOMPARE(partial, 0); // a drawn picture's transparency is all or nothing, as in its GIF
         if (alpha == static_cast<int>(Alpha::Transparent))
             QVERIFY2(transparent > 0, "transparency expected");
@@ -296,7 +305,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         for (const auto& [path, e] : expectedPictures()) {
-            if (!path.startsWith(u":/icons/"_s) && !path.contains(u"@2x"_s))
+            if (isDrawnWithTwin(path) && !path.contains(u"@2x"_s))
                 QTest::newRow(qPrintable(path.mid(2))) << path;
         }
     }

@@ -9,7 +9,7 @@ import importlib
 import os
 import sys
 
-MODULES = ["board", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "history",
+MODULES = ["board", "captions", "icons", "toolbar", "pad", "confirm", "badge", "help", "sim", "pick", "stats", "watch", "alerts", "history",
            "settings", "across", "fonts"]
 
 

@@ -497,7 +497,7 @@ CellView BoardWindow::shownCell(int row, int column) const
 void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView& cell)
 {
     painter.fillRect(rect, rgb(cell.background));
-    if (cell.caption != 0) {
+    if (cell.caption != 0 && !drawReadyCaption(painter, rect, cell.caption, cell.fontSize == 9 ? 1 : 0, cell.textColour)) {
         useText(painter, cell.fontSize == 9 ? m_lastRowFont : m_cellFont, cell.textColour);
         drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
     }
@@ -545,10 +545,35 @@ void BoardWindow::useText(QPainter& painter, const QFont& font, std::uint32_t co
 void BoardWindow::drawFooter(QPainter& painter, const QRect& rect, const FooterView& footer)
 {
     painter.fillRect(rect, Qt::white);
-    if (footer.caption != 0) {
+    if (footer.caption != 0 && !drawReadyCaption(painter, rect, footer.caption, 2, footer.textColour)) {
         useText(painter, m_footerFont, footer.textColour);
         drawCaption(painter, rect, footer.caption, m_footerCaptions);
     }
+}
+
+bool BoardWindow::drawReadyCaption(QPainter& painter, const QRect& rect, int number, int style, std::uint32_t colour)
+{
+    // Drawn at the layout's pixels only; a scaled window letters with the font.
+    if (number < 1 || number > 46 || rect.size() != kCellSize || painter.device()->devicePixelRatio() != 1.0
+        || painter.transform().type() != QTransform::TxNone)
+        return false;
+    if (m_captionInk.isNull()) {
+        m_captionInk = platform::asset(QStringLiteral("board/captions.png"), 1.0)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (m_captionInk.size() != QSize(kCellSize.width() * 47, kCellSize.height() * 3))
+            return false; // not the lettering this board expects: the font draws
+    }
+    QImage ink(kCellSize, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(rgb(colour));
+    {
+        QPainter tint(&ink);
+        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tint.drawImage(QPoint(0, 0), m_captionInk,
+            QRect(QPoint(number * kCellSize.width(), style * kCellSize.height()), kCellSize));
+    }
+    painter.drawImage(rect.topLeft(), ink);
+    return true;
 }
 
 void BoardWindow::drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache)

@@ -101,6 +101,9 @@ private:
     /* cellView, with the watcher's mark. 1 <= row <= 46, 1 <= column <= 11 */
     CellView shownCell(int row, int column) const;
     static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
+    /* The number from the ready lettering (cells, last row, footer: style 0, 1, 2),
+       tinted; false where only the font can draw it (another scale, a number past 46). */
+    bool drawReadyCaption(QPainter& painter, const QRect& rect, int number, int style, std::uint32_t colour);
     struct CellKey
     {
         CellView cell;
@@ -140,6 +143,7 @@ private:
     CaptionCache m_cellCaptions;
     CaptionCache m_lastRowCaptions;
     CaptionCache m_footerCaptions;
+    QImage m_captionInk; // board/captions.png, read at the first caption
     // What the window's pixels show, cell by cell, where the row's bit of the
     // column is set (unknown or waiting for a paint where it is not). Flat, so
     // that a whole row compares as one block of memory.

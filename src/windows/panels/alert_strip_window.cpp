@@ -13,8 +13,6 @@ AlertStripWindow::AlertStripWindow(const RunTracker& run, int boardLeft) :
     m_run(run),
     m_boardLeft(boardLeft)
 {
-    for (int i = 1; i <= kColumns; ++i)
-        m_tiles[static_cast<std::size_t>(i)] = platform::asset(QStringLiteral("board/pc%1.gif").arg(i));
     m_font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     m_font.setPixelSize(10);
     m_font.setBold(true);
@@ -69,7 +67,10 @@ void AlertStripWindow::paintContent(QPainter& painter)
             continue;
         const QRect slot = slotRect(column);
         painter.fillRect(slot, level == MissAlert::Rare ? QColor(200, 30, 30) : QColor(255, 200, 70));
-        const QPixmap& tile = m_tiles[i];
+        // Read when first shown: most evenings never raise an alert.
+        QPixmap& tile = m_tiles[i];
+        if (tile.isNull())
+            tile = platform::asset(QStringLiteral("board/pc%1.gif").arg(column));
         const qreal ratio = tile.devicePixelRatio();
         painter.drawPixmap(QRectF(slot.left() + 2, slot.top() + 1, 19, 14), tile, QRectF(0, 0, 19 * ratio, 14 * ratio));
         painter.setPen(level == MissAlert::Rare ? Qt::white : Qt::black);
