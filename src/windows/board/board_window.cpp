@@ -497,7 +497,8 @@ CellView BoardWindow::shownCell(int row, int column) const
 void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView& cell)
 {
     painter.fillRect(rect, rgb(cell.background));
-    if (cell.caption != 0 && !drawReadyCaption(painter, rect, cell.caption, cell.fontSize == 9 ? 1 : 0, cell.textColour)) {
+    if (cell.caption != 0
+        && !drawReadyCaption(painter, rect, cell.caption, cell.fontSize == 9 ? 1 : 0, cell.textColour)) {
         useText(painter, cell.fontSize == 9 ? m_lastRowFont : m_cellFont, cell.textColour);
         drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
     }
