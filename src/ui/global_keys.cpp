@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #if defined(RR_HAVE_XCB)
 #include <xcb/xcb.h>
@@ -34,30 +36,44 @@ constexpr uint16_t kMods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 constexpr uint16_t kIgnoredMods[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 constexpr uint16_t kCheckedMods = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-// The first keycode whose map holds the keysym (digits and letters are their ASCII codes).
-xcb_keycode_t keycodeFor(xcb_connection_t* c, uint32_t keysym)
+// The keyboard's map, asked once: each question is a round trip to the X server.
+class KeyboardMap
 {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* reply = xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
-    if (!reply)
-        return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-    const int perCode = reply->keysyms_per_keycode;
-    xcb_keycode_t found = 0;
-    for (int i = 0; i < count && found == 0; ++i) {
-        // The first two are the plain and shifted symbols; later ones belong to other groups.
-        for (int j = 0; j < std::min(perCode, 2); ++j) {
-            if (syms[i * perCode + j] == keysym) {
-                found = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-                break;
+public:
+    explicit KeyboardMap(xcb_connection_t* c) : m_min(xcb_get_setup(c)->min_keycode)
+    {
+        const int count = xcb_get_setup(c)->max_keycode - m_min + 1;
+        m_reply = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, m_min, static_cast<uint8_t>(count)), nullptr);
+        if (m_reply)
+            m_count = count;
+    }
+    ~KeyboardMap() { free(m_reply); }
+    KeyboardMap(const KeyboardMap&) = delete;
+    KeyboardMap& operator=(const KeyboardMap&) = delete;
+
+    // The first keycode whose map holds the keysym (digits and letters are their ASCII codes); 0: none.
+    xcb_keycode_t keycodeFor(uint32_t keysym) const
+    {
+        if (!m_reply)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(m_reply);
+        const int perCode = m_reply->keysyms_per_keycode;
+        for (int i = 0; i < m_count; ++i) {
+            // The first two are the plain and shifted symbols; later ones belong to other groups.
+            for (int j = 0; j < std::min(perCode, 2); ++j) {
+                if (syms[i * perCode + j] == keysym)
+                    return static_cast<xcb_keycode_t>(m_min + i);
             }
         }
+        return 0;
     }
-    free(reply);
-    return found;
-}
+
+private:
+    xcb_keycode_t m_min;
+    int m_count{0};
+    xcb_get_keyboard_mapping_reply_t* m_reply{nullptr};
+};
 #endif
 
 } // namespace
@@ -78,21 +94,36 @@ bool GlobalKeys::start()
     if (!c)
         return false;
     const xcb_window_t root = rootWindow(c);
+    const KeyboardMap map(c);
+    // Every grab sent first, then every answer read: one wait on the server, not one per grab.
+    struct Asked
+    {
+        Command command;
+        xcb_keycode_t code; // 0: not on this keyboard
+        std::array<xcb_void_cookie_t, std::size(kIgnoredMods)> cookies;
+    };
+    std::vector<Asked> asked;
     for (const CommandRow& combo : kCommands) {
         if (combo.global == 0)
             continue;
         // Letters by their lower-case keysym; digits are their ASCII codes.
         const auto keysym = static_cast<uint32_t>(QChar::toLower(static_cast<char32_t>(combo.global)));
-        const xcb_keycode_t code = keycodeFor(c, keysym);
-        if (code == 0) {
-            m_unavailable << globalKeyText(combo.id);
+        Asked& grab = asked.emplace_back(Asked{combo.id, map.keycodeFor(keysym), {}});
+        if (grab.code == 0)
+            continue;
+        for (std::size_t i = 0; i < std::size(kIgnoredMods); ++i) {
+            // Events go to the root window even when one of ours has the focus.
+            grab.cookies[i] = xcb_grab_key_checked(
+                c, 0, root, kMods | kIgnoredMods[i], grab.code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        }
+    }
+    for (const Asked& grab : asked) {
+        if (grab.code == 0) {
+            m_unavailable << globalKeyText(grab.command);
             continue;
         }
         bool held = false;
-        for (uint16_t extra : kIgnoredMods) {
-            // Events go to the root window even when one of ours has the focus.
-            const auto cookie
-                = xcb_grab_key_checked(c, 0, root, kMods | extra, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        for (const xcb_void_cookie_t cookie : grab.cookies) {
             if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
                 held = true;
                 free(error);
@@ -101,10 +132,10 @@ bool GlobalKeys::start()
         if (held) {
             // Part of it belongs to someone else: leave all of it to them.
             for (uint16_t extra : kIgnoredMods)
-                xcb_ungrab_key(c, code, root, kMods | extra);
-            m_unavailable << globalKeyText(combo.id);
+                xcb_ungrab_key(c, grab.code, root, kMods | extra);
+            m_unavailable << globalKeyText(grab.command);
         } else {
-            m_grabs.push_back({combo.id, code});
+            m_grabs.push_back({grab.command, grab.code});
         }
     }
     xcb_flush(c);
