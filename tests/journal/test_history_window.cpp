@@ -201,12 +201,20 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), kEarlier + 1);
-        QVERIFY2(
-            lines[1].startsWith(QLatin1String("1,")) && lines[1].endsWith(QStringLiteral(",10,鲨鱼,key,inserted,")),
+        const QHash<QString, QString> inserted = csvRecord(lines[1]);
+        QVERIFY2(inserted.value(QStringLiteral("seq")) == QLatin1String("1")
+                && inserted.value(QStringLiteral("code")) == QLatin1String("10")
+                && inserted.value(QStringLiteral("animal")) == QStringLiteral("鲨鱼")
+                && inserted.value(QStringLiteral("source")) == QLatin1String("key")
+                && inserted.value(QStringLiteral("mark")) == QLatin1String("inserted")
+                && inserted.value(QStringLiteral("table")).isEmpty(),
             qPrintable(lines[1]));
-        QVERIFY2(lines[51].startsWith(QLatin1String("51,")) && lines[51].endsWith(QLatin1String(",corrected,")),
+        const QHash<QString, QString> changed = csvRecord(lines[51]);
+        QVERIFY2(changed.value(QStringLiteral("seq")) == QLatin1String("51")
+                && changed.value(QStringLiteral("code")) == QLatin1String("7")
+                && changed.value(QStringLiteral("mark")) == QLatin1String("corrected")
+                && changed.value(QStringLiteral("table")).isEmpty(),
             qPrintable(lines[51]));
-        QVERIFY2(lines[51].contains(QLatin1String(",7,")), qPrintable(lines[51]));
 
         // The current run: the model corrects it, and the journal follows.
         window.pick(0);
