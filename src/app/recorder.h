@@ -47,12 +47,25 @@ class GlobalKeys;
 
 class Recorder;
 
-/* Stats: the statistics window beside the board, opened from the board's footer;
-   Alerts: the strip of unusual misses; History: the journal's runs; Watch: the
-   watcher; Prefs: the settings; Across: the look across runs, from the history.
-   Bl, Sr, Anfm0 in the order the restore shows them. Count: the number of
-   windows, not a window. */
-enum class WindowId { Bl, Sr, Anfm0, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Prefs, Across, Count };
+// The windows, one a line; the restore shows Bl, Sr and Anfm0 in this order.
+enum class WindowId {
+    Bl, // the board
+    Sr, // the entry pad
+    Anfm0, // the toolbar
+    Qc, // the clear's confirmation
+    zMn, // the simulator
+    bl8, // the random pick
+    Max, // the badge standing in for the hidden recorder
+    ZHlp, // the help page
+    Mn, // the diagnostics panel
+    Stats, // the statistics window beside the board, opened from the board's footer
+    Alerts, // the strip of unusual misses
+    History, // the journal's runs
+    Watch, // the watcher
+    Prefs, // the settings
+    Across, // the look across runs, from the history
+    Count // the number of windows, not a window
+};
 inline constexpr int kWindowCount = static_cast<int>(WindowId::Count);
 
 // What a window does while the recorder is hidden away to the badge (the

@@ -73,7 +73,8 @@ def window_names() -> list[str]:
 def window_ids() -> list[str]:
     """WindowId's values but Count: a row each."""
     values = re.search(r"enum class WindowId \{([^}]*)\}", read("src", "app", "recorder.h")).group(1)
-    return [v.strip() for v in values.split(",") if v.strip() != "Count"]
+    values = re.sub(r"//[^\n]*", "", values)
+    return [v.strip() for v in values.split(",") if v.strip() not in ("", "Count")]
 
 
 # Where the guide tells of each window: its own section, or the row of the
