@@ -56,14 +56,55 @@ void showAlreadyRunning(const QString& text)
     box.exec();
 }
 
-int index(WindowId id)
+constexpr std::size_t index(WindowId id)
 {
-    return static_cast<int>(id);
+    return static_cast<std::size_t>(id);
 }
 
 // The commands' pad buttons are the pad's; 1-8 are the animals of the same code.
 static_assert(padButtonOf(Command::Undo) == layout::PadUndo && padButtonOf(Command::Shark) == layout::PadShark);
 static_assert(padButtonOf(Command::Swallow) == kind::Swallow && padButtonOf(Command::Rabbit) == kind::Rabbit);
+
+// A row's loader: the window's accessor, as the picture window it is.
+template <auto accessor> PictureWindow& loader(Recorder& recorder)
+{
+    return (recorder.*accessor)();
+}
+
+} // namespace
+
+constexpr std::array<WindowEntry, kWindowCount> kWindows{{
+    {WindowId::Bl, "Bl", loader<&Recorder::Bl>, false, WhileHidden::Hides},
+    {WindowId::Sr, "Sr", loader<&Recorder::Sr>, false, WhileHidden::Hides},
+    {WindowId::Anfm0, "Anfm0", loader<&Recorder::Anfm0>, false, WhileHidden::Hides},
+    {WindowId::Qc, "Qc", loader<&Recorder::Qc>, false, WhileHidden::Stays},
+    {WindowId::zMn, "zMn", loader<&Recorder::zMn>, false, WhileHidden::Stops},
+    {WindowId::bl8, "bl8", loader<&Recorder::bl8>, false, WhileHidden::Stays},
+    {WindowId::Max, "Max", loader<&Recorder::Max>, false, WhileHidden::Badge},
+    {WindowId::ZHlp, "ZHlp", loader<&Recorder::ZHlp>, false, WhileHidden::Closes},
+    {WindowId::Mn, "Mn", loader<&Recorder::Mn>, false, WhileHidden::Stays},
+    {WindowId::Stats, "Stats", loader<&Recorder::Stats>, true, WhileHidden::Closes},
+    {WindowId::Alerts, "Alerts", loader<&Recorder::Alerts>, true, WhileHidden::KeptAway},
+    {WindowId::History, "History", loader<&Recorder::History>, true, WhileHidden::Stays},
+    {WindowId::Watch, "Watch", loader<&Recorder::Watch>, true, WhileHidden::Stays},
+    {WindowId::Prefs, "Prefs", loader<&Recorder::Prefs>, true, WhileHidden::Closes},
+    {WindowId::Across, "Across", loader<&Recorder::Across>, true, WhileHidden::Stays},
+}};
+
+namespace {
+
+constexpr bool windowRowsInOrder()
+{
+    for (std::size_t i = 0; i < kWindows.size(); ++i) {
+        if (static_cast<std::size_t>(kWindows[i].id) != i || kWindows[i].objectName[0] == '\0'
+            || kWindows[i].load == nullptr)
+            return false;
+    }
+    return true;
+}
+static_assert(windowRowsInOrder(), "kWindows: rows in the order of WindowId, each with its object name and accessor");
+static_assert(std::ranges::count(kWindows, WhileHidden::Badge, &WindowEntry::whileHidden) == 1,
+    "kWindows: one badge stands in for the hidden recorder");
 
 } // namespace
 
@@ -74,6 +115,7 @@ Recorder::Recorder(RecorderEnvironment environment) :
     m_globalKeys(std::make_unique<GlobalKeys>())
 {
     connect(&m_model, &RecorderModel::roadChanged, this, &Recorder::roadChanged);
+    connect(&m_model, &RecorderModel::recorderHiddenChanged, this, &Recorder::followRecorderHidden);
     connect(m_keys.get(), &KeyboardEntry::commandPressed, this, [this](Command c) { runCommand(c, SpinSource::Key); });
     connect(m_globalKeys.get(), &GlobalKeys::commandPressed, this,
         [this](Command c) { runCommand(c, SpinSource::GlobalKey); });
@@ -213,15 +255,12 @@ void Recorder::finishStartup()
         return;
     m_startupFinished = true;
     // Loaded hidden, unless used (and unloaded) already.
-    if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Qc))])
+    if (!m_everLoaded[index(WindowId::Qc)])
         Qc(); // kept hidden until the clear button asks
-    if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Mn))])
+    if (!m_everLoaded[index(WindowId::Mn)])
         Mn(); // shown at start in developer builds only
-    if (!m_everLoaded[static_cast<std::size_t>(index(WindowId::Alerts))]) {
-        AlertStripWindow& strip = Alerts();
-        if (Bl().isHidden()) // hidden away to the badge meanwhile
-            strip.setAllowed(false);
-    }
+    if (!m_everLoaded[index(WindowId::Alerts)])
+        Alerts(); // away while the recorder is hidden (already, perhaps)
     m_globalKeys->start();
     if (m_journal)
         m_journal->checkFile();
@@ -330,39 +369,42 @@ void Recorder::refreshToolbarHighlights(int hovered)
         toolbar->RefreshToolbarHighlights(hovered);
 }
 
-void Recorder::hideRecorder()
+void Recorder::followRecorderHidden(bool hidden)
 {
-    Bl().hide();
-    Sr().hide();
-    Anfm0().hide();
-    ZHlp().hide();
-    if (auto* stats = statisticsWindow())
-        stats->hide();
-    if (auto* prefs = loaded<SettingsWindow>(WindowId::Prefs))
-        prefs->hide();
-    if (auto* strip = alertStrip())
-        strip->setAllowed(false);
-    zMn(); // loaded hidden, so a later start finds its counters where they were
-    m_model.setSimulating(false); // the window follows: hidden, its timer stopped
-    Max().show();
-}
-
-void Recorder::restoreRecorder()
-{
-    Bl().show();
-    Sr().show();
-    Anfm0().show();
-    if (auto* strip = alertStrip())
-        strip->setAllowed(true);
-    if (auto* badge = loaded<BadgeWindow>(WindowId::Max))
-        badge->setTimerEnabled(false);
-    unload(WindowId::Max);
+    for (const WindowEntry& entry : kWindows) {
+        switch (entry.whileHidden) {
+        case WhileHidden::Hides:
+            load(entry.id).setVisible(!hidden);
+            break;
+        case WhileHidden::Closes:
+            if (hidden && isLoaded(entry.id))
+                window(entry.id)->hide();
+            break;
+        case WhileHidden::Stops:
+            if (hidden)
+                load(entry.id); // and stays hidden: the model has stopped it
+            break;
+        case WhileHidden::Stays:
+        case WhileHidden::KeptAway:
+        case WhileHidden::Badge:
+            break;
+        }
+    }
+    // The badge shows once nothing else of the recorder is left, and goes
+    // once the recorder is back.
+    for (const WindowEntry& entry : kWindows) {
+        if (entry.whileHidden != WhileHidden::Badge)
+            continue;
+        if (hidden)
+            load(entry.id).show();
+        else
+            unload(entry.id);
+    }
 }
 
 void Recorder::comeToFront()
 {
-    if (auto* badge = window(WindowId::Max); badge && badge->isVisible())
-        restoreRecorder();
+    m_model.setRecorderHidden(false);
     QList<QWidget*> shown;
     for (const auto& w : m_windows) {
         if (w && w->isVisible())
@@ -420,9 +462,9 @@ template <class W> W* Recorder::loaded(WindowId id) const
 template <class W, class... Args> W* Recorder::make(WindowId id, Args&&... args)
 {
     auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(kWindows[static_cast<std::size_t>(index(id))].objectName));
+    w->setObjectName(QString::fromLatin1(kWindows[index(id)].objectName));
     m_windows[index(id)] = w;
-    m_everLoaded[static_cast<std::size_t>(index(id))] = true;
+    m_everLoaded[index(id)] = true;
     return w;
 }
 
@@ -455,7 +497,7 @@ ToolbarWindow& Recorder::Anfm0()
     auto* w = create<ToolbarWindow>(WindowId::Anfm0, std::as_const(m_model));
     w->move(QPoint(Bl().x(), 0) + PictureWindow::scaled(layout::kToolbarFromBoard)); // wherever the board is now
     connect(w, &ToolbarWindow::quitRequested, this, &Recorder::unloadAll);
-    connect(w, &ToolbarWindow::hideRequested, this, &Recorder::hideRecorder);
+    connect(w, &ToolbarWindow::hideRequested, this, [this] { m_model.setRecorderHidden(true); });
     connect(w, &ToolbarWindow::helpRequested, this, [this] { ZHlp().show(); });
     connect(w, &ToolbarWindow::simulatorToggled, this, &Recorder::toggleSimulator);
     connect(w, &ToolbarWindow::clearRequested, this, &Recorder::showClearConfirmation);
@@ -517,7 +559,7 @@ BadgeWindow& Recorder::Max()
     auto* w = create<BadgeWindow>(WindowId::Max);
     // The board is hidden now but keeps its place, wherever it was dragged.
     w->move(Bl().pos());
-    connect(w, &BadgeWindow::restoreRequested, this, &Recorder::restoreRecorder);
+    connect(w, &BadgeWindow::restoreRequested, this, [this] { m_model.setRecorderHidden(false); });
     return *w;
 }
 
@@ -568,7 +610,10 @@ AlertStripWindow& Recorder::Alerts()
         return *w;
     // No keys: a press on the strip opens the statistics and takes no focus.
     auto* w = make<AlertStripWindow>(WindowId::Alerts, std::as_const(*m_run), m_model.state().BoardLeft);
+    if (m_model.recorderHidden())
+        w->setAllowed(false); // before its load, which would show it for an alert
     w->Form_Load();
+    connect(&m_model, &RecorderModel::recorderHiddenChanged, w, [w](bool hidden) { w->setAllowed(!hidden); });
     connect(m_run.get(), &RunTracker::changed, w, &AlertStripWindow::refresh);
     connect(w, &AlertStripWindow::openRequested, this, [this] {
         if (!statisticsWindow() || statisticsWindow()->isHidden())
@@ -677,6 +722,11 @@ void Recorder::watchArea(const QString& rect)
     Watch().show();
 }
 
+PictureWindow& Recorder::load(WindowId id)
+{
+    return kWindows[index(id)].load(*this);
+}
+
 PictureWindow* Recorder::window(WindowId id) const
 {
     return m_windows[index(id)].data();
@@ -730,8 +780,7 @@ void Recorder::restorePlace(WindowId id, PictureWindow& w)
 {
     if (w.chrome().drag == DragTrigger::None)
         return; // placed by the others (the toolbar by the board) or fixed
-    const auto at
-        = m_settings.places.constFind(QString::fromLatin1(kWindows[static_cast<std::size_t>(index(id))].objectName));
+    const auto at = m_settings.places.constFind(QString::fromLatin1(kWindows[index(id)].objectName));
     if (at == m_settings.places.cend())
         return;
     // A screen unplugged or made smaller since: the window stays at home.

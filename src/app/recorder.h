@@ -45,48 +45,52 @@ class AlertStripWindow;
 class RunTracker;
 class GlobalKeys;
 
-/* Stats: the statistics window beside the board, opened from the board's footer;
-   Alerts: the strip of unusual misses; History: the journal's runs; Watch: the
-   watcher; Prefs: the settings; Across: the look across runs, from the history.
-   Count: the number of windows, not a window. */
-enum class WindowId { Bl, Anfm0, Sr, Qc, zMn, bl8, Max, ZHlp, Mn, Stats, Alerts, History, Watch, Prefs, Across, Count };
+class Recorder;
 
-// One row per window. A new window is a row here, its accessor and its class;
-// the checks below fail the build when a row is missing or out of place.
+// The windows, one a line; the restore shows Bl, Sr and Anfm0 in this order.
+enum class WindowId {
+    Bl, // the board
+    Sr, // the entry pad
+    Anfm0, // the toolbar
+    Qc, // the clear's confirmation
+    zMn, // the simulator
+    bl8, // the random pick
+    Max, // the badge standing in for the hidden recorder
+    ZHlp, // the help page
+    Mn, // the diagnostics panel
+    Stats, // the statistics window beside the board, opened from the board's footer
+    Alerts, // the strip of unusual misses
+    History, // the journal's runs
+    Watch, // the watcher
+    Prefs, // the settings
+    Across, // the look across runs, from the history
+    Count // the number of windows, not a window
+};
+inline constexpr int kWindowCount = static_cast<int>(WindowId::Count);
+
+// What a window does while the recorder is hidden away to the badge (the
+// model's recorderHidden); the root applies it, the model holds the rule.
+enum class WhileHidden {
+    Stays, // as it was: a question, the pick, the journal's windows, the watcher, the diagnostics
+    Hides, // hidden with the recorder, shown again by the restore in the table's order
+    Closes, // hidden if shown; the restore leaves it hidden
+    KeptAway, // stays off the screen by itself while loaded (the alert strip, on the model's signal)
+    Stops, // loaded hidden: it follows the simulating flag, which the hide turns off
+    Badge, // shown in the board's place while hidden, unloaded by the restore
+};
+
+// One row per window, in the order of WindowId: the one list of windows. A new
+// window is a WindowId, its row (recorder.cpp), its accessor and its class; the
+// build fails when a row is missing or out of place.
 struct WindowEntry
 {
     WindowId id;
     const char* objectName; // tests and diagnostics find the window by it
+    PictureWindow& (*load)(Recorder&); // its accessor: loads it on first reference
     bool companion; // unloaded first when the program closes
+    WhileHidden whileHidden;
 };
-inline constexpr std::array kWindows{
-    WindowEntry{WindowId::Bl, "Bl", false},
-    WindowEntry{WindowId::Anfm0, "Anfm0", false},
-    WindowEntry{WindowId::Sr, "Sr", false},
-    WindowEntry{WindowId::Qc, "Qc", false},
-    WindowEntry{WindowId::zMn, "zMn", false},
-    WindowEntry{WindowId::bl8, "bl8", false},
-    WindowEntry{WindowId::Max, "Max", false},
-    WindowEntry{WindowId::ZHlp, "ZHlp", false},
-    WindowEntry{WindowId::Mn, "Mn", false},
-    WindowEntry{WindowId::Stats, "Stats", true},
-    WindowEntry{WindowId::Alerts, "Alerts", true},
-    WindowEntry{WindowId::History, "History", true},
-    WindowEntry{WindowId::Watch, "Watch", true},
-    WindowEntry{WindowId::Prefs, "Prefs", true},
-    WindowEntry{WindowId::Across, "Across", true},
-};
-inline constexpr int kWindowCount = static_cast<int>(WindowId::Count);
-static_assert(kWindows.size() == static_cast<std::size_t>(kWindowCount), "kWindows: a row for every WindowId");
-constexpr bool windowRowsInOrder()
-{
-    for (std::size_t i = 0; i < kWindows.size(); ++i) {
-        if (static_cast<std::size_t>(kWindows[i].id) != i || kWindows[i].objectName[0] == '\0')
-            return false;
-    }
-    return true;
-}
-static_assert(windowRowsInOrder(), "kWindows: rows in the order of WindowId, each with its object name");
+extern const std::array<WindowEntry, kWindowCount> kWindows;
 
 // What the outside world gives the recorder; tests replace each piece.
 struct RecorderEnvironment
@@ -159,6 +163,9 @@ public:
     SettingsWindow& Prefs();
     AcrossRunsWindow& Across(); // only while the journal is on
 
+    /* The window by its row's accessor, loaded if it was not (History and
+       Across only while the journal is on). */
+    PictureWindow& load(WindowId id);
     bool isLoaded(WindowId id) const { return window(id) != nullptr; }
     PictureWindow* window(WindowId id) const;
     /* The statistics window if loaded, else nullptr. */
@@ -234,8 +241,8 @@ private:
     /* The board's rows to the clipboard; an empty board leaves it alone. */
     void copyBoard();
     void refreshToolbarHighlights(int hovered);
-    void hideRecorder();
-    void restoreRecorder();
+    /* The windows as kWindows' whileHidden says, on the model's recorderHiddenChanged. */
+    void followRecorderHidden(bool hidden);
     // A second start asked for us: back from the badge, un-minimised, raised.
     void comeToFront();
     void toggleSimulator();

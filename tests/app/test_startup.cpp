@@ -13,10 +13,6 @@
 #include "windows/board/board_window.h"
 #include "windows/layout.h"
 #include "windows/panels/alert_strip_window.h"
-#include "windows/panels/badge_window.h"
-#include "windows/panels/help_window.h"
-#include "windows/sim/random_pick_window.h"
-#include "windows/sim/simulator_window.h"
 
 using namespace rr;
 
@@ -156,24 +152,7 @@ private slots:
         Recorder& recorder = startReleased(fixture);
         QVERIFY(fixture.started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000); // Qc and Mn come with it
-        PictureWindow* w = nullptr;
-        switch (id) {
-        case WindowId::zMn:
-            w = static_cast<PictureWindow*>(&recorder.zMn());
-            break;
-        case WindowId::bl8:
-            w = static_cast<PictureWindow*>(&recorder.bl8());
-            break;
-        case WindowId::ZHlp:
-            w = static_cast<PictureWindow*>(&recorder.ZHlp());
-            break;
-        case WindowId::Max:
-            w = static_cast<PictureWindow*>(&recorder.Max());
-            break;
-        default:
-            w = recorder.window(id);
-            break;
-        }
+        PictureWindow* w = &recorder.load(id); // by its row in kWindows, as its accessor loads it
         QVERIFY(w);
         QCOMPARE(recorder.window(id), w);
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));

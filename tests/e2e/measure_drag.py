@@ -92,7 +92,7 @@ def main() -> None:
         app.wait_ready()
         # The simulator opens from the toolbar's simulate button.
         w, _ = e.screen_size()
-        e.click(w - 300 + 18 + 242 + 16, 60 + 393 + 11)
+        e.click(*e.middle(e.L.toolbar_rect(e.L.Simulate), e.L.window_origin("Toolbar", w)))
         found = {name: e.wait_until(lambda s=size: find_window(app.proc.pid, s), 5.0) for name, size, _ in WINDOWS}
         homes = {name: e.window_geometry(wid)[:2] for name, wid in found.items() if wid}
         total_stuck = 0

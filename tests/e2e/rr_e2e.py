@@ -1,5 +1,6 @@
 """Helpers for end-to-end tests: the real binary on Xvfb, real X input, pixels
 read back from screenshots. Run through with_xvfb.sh, which sets DISPLAY."""
+import csv
 import io
 import os
 import queue
@@ -20,6 +21,18 @@ BINARY = os.environ.get("RR_BINARY", "road-recorder")
 L = layout.load()
 # Qt's scale factor the program runs with (the test's environment passes it on).
 DPR = float(os.environ.get("QT_SCALE_FACTOR") or 1)
+
+
+# The columns of the journal's CSV the tests read, in the program's order. They
+# are read by name, so a column the program adds changes none of these tests.
+CSV_COLUMNS = ["seq", "time", "code", "animal", "source", "mark", "table"]
+
+
+def csv_records(text: str) -> tuple[list[str], list[dict[str, str]]]:
+    """The CSV's header, with only the columns of CSV_COLUMNS, and its rows by name."""
+    reader = csv.DictReader(io.StringIO(text))
+    rows = list(reader)
+    return [name for name in reader.fieldnames or [] if name in CSV_COLUMNS], rows
 
 
 def middle(rect: tuple[int, int, int, int], origin: tuple[int, int] = (0, 0)) -> tuple[int, int]:

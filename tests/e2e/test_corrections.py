@@ -72,9 +72,9 @@ class CorrectionsOnScreen(e.E2ETestCase):
         e.key("ctrl+shift+c")
         text = e.wait_until(lambda: (lambda t: t if t and t != previous else None)(clipboard()), 15)
         self.assertTrue(text, "Ctrl+Shift+C put nothing on the clipboard")
-        lines = text.strip().split("\n")
-        self.assertEqual(lines[0], "seq,time,code,animal,source,mark,table")
-        self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], run)
-        marks = [line.split(",")[5] for line in lines[1:]]
+        header, rows = e.csv_records(text)
+        self.assertEqual(header, e.CSV_COLUMNS)
+        self.assertEqual([int(row["code"]) for row in rows], run)
+        marks = [row["mark"] for row in rows]
         self.assertEqual(marks[15], "corrected")
         self.assertEqual([i for i, m in enumerate(marks) if m], [15])

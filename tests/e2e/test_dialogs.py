@@ -133,7 +133,7 @@ class Dialogs(unittest.TestCase):
         e.key("alt+y")
 
         def saved():
-            return any(c.startswith("seq,time,code,animal,source") for c in contents())
+            return any(e.csv_records(c)[0] == e.CSV_COLUMNS for c in contents())
 
         self.assertTrue(e.wait_until(saved, 10), "the run was not saved over the old file")
         # Only the suggested file is replaced.

@@ -168,12 +168,15 @@ class JournalOnScreen(e.E2ETestCase):
             app.proc.wait(10)
         self.restore_and_check(road, "the X server went away")
 
-    def export(self) -> list[str]:
+    def export(self) -> list[dict[str, str]]:
+        """The run's rows from Ctrl+Shift+C's CSV, by column name, its header checked."""
         previous = clipboard()
         e.key("ctrl+shift+c")
         text = e.wait_until(lambda: (lambda t: t if t and t != previous else None)(clipboard()), timeout=15)
         self.assertTrue(text, "Ctrl+Shift+C put nothing on the clipboard")
-        return text.splitlines()
+        header, rows = e.csv_records(text)
+        self.assertEqual(header, e.CSV_COLUMNS)
+        return rows
 
     def test_export_holds_the_whole_run_with_undo_and_clear(self):
         app = self.start_app(self.env)
@@ -183,19 +186,17 @@ class JournalOnScreen(e.E2ETestCase):
         road = Road()
         road.play(keys)
         self.wait_board(road.board(), "entered")
-        lines = self.export()
-        self.assertEqual(len(lines), 61)
-        self.assertEqual(lines[0], "seq,time,code,animal,source,mark,table")
-        self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], road.live)
-        for i, line in enumerate(lines[1:], 1):
-            seq, stamp, code, animal, source, mark, table = line.split(",")
-            self.assertEqual(mark, "")
-            self.assertEqual(table, "")
-            self.assertEqual(int(seq), i)
-            self.assertRegex(stamp, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
-            self.assertEqual(animal, NAMES[int(code)])
+        rows = self.export()
+        self.assertEqual(len(rows), 60)
+        self.assertEqual([int(row["code"]) for row in rows], road.live)
+        for i, row in enumerate(rows, 1):
+            self.assertEqual(row["mark"], "")
+            self.assertEqual(row["table"], "")
+            self.assertEqual(int(row["seq"]), i)
+            self.assertRegex(row["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
+            self.assertEqual(row["animal"], NAMES[int(row["code"])])
             # Keys press the pad's own buttons, so the model hears the pad.
-            self.assertIn(source, ("key", "pad"))
+            self.assertIn(row["source"], ("key", "pad"))
         # A confirmed clear starts a new run.
         e.click(*TOOLBAR_CLEAR)
         self.assertTrue(e.wait_until(lambda: e.find_window(app.proc.pid, CONFIRM_SIZE), 15), "no confirmation")
@@ -203,8 +204,7 @@ class JournalOnScreen(e.E2ETestCase):
         focus_board()
         type_keys(["4", "0", "BackSpace", "8"])
         self.wait_board(rows_of([4, 8]), "after the clear")
-        lines = self.export()
-        self.assertEqual([line.split(",")[2] for line in lines[1:]], ["4", "8"])
+        self.assertEqual([row["code"] for row in self.export()], ["4", "8"])
         # Ctrl+H opens the list of runs and closes it again.
         e.key("ctrl+h")
         self.assertTrue(e.wait_until(lambda: history_window(app.proc.pid), timeout=10), "Ctrl+H showed no history")
@@ -244,8 +244,7 @@ class JournalOnScreen(e.E2ETestCase):
                 return [c for (c,) in con.execute("SELECT code FROM spins WHERE taken_back = 0 ORDER BY id")]
         e.wait_until(lambda: live_codes() == road.live, timeout=20)
         self.assertEqual(live_codes(), road.live)
-        lines = self.export()
-        self.assertEqual([int(line.split(",")[2]) for line in lines[1:]], road.live)
+        self.assertEqual([int(row["code"]) for row in self.export()], road.live)
 
     def notice_shown(self) -> bool:
         img = e.screenshot().crop(STATS_NOTICE)

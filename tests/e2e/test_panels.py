@@ -25,8 +25,18 @@ PAD_X = L.kPadAnimalX
 CONFIRM = L.window_origin("Confirm", 1024)  # (564, 234)
 HELP = L.window_origin("Help", 1024)
 BADGE = BOARD
+LAMP_AT = (BADGE[0] + L.kBadgeLamp[0], BADGE[1] + L.kBadgeLamp[1])
 PINK = (255, 128, 128)  # colour mode, a pigeon row
 WHITE = (255, 255, 255)
+
+
+def top_of(picture: Image.Image, rows: int) -> Image.Image:
+    """The picture's first rows, its whole width."""
+    return picture.crop((0, 0, picture.width, rows))
+
+
+def badge_above_lamp() -> Image.Image:
+    return top_of(asset("badge/background.gif"), L.kBadgeLamp[1])
 
 
 @functools.lru_cache(maxsize=None)
@@ -179,8 +189,8 @@ class PanelsOnScreen(e.E2ETestCase):
         self.click(toolbar_button(5))
         self.until(lambda img: shows(img, CONFIRM, confirm_bg), "the confirmation")
         e.move(*NO)
-        self.until(lambda img: shows(img, (CONFIRM[0] + 40, CONFIRM[1] + 33), asset("confirm/hover1.gif")),
-                   "the hovered 否")
+        no_plate = (CONFIRM[0] + L.kConfirmNo[0], CONFIRM[1] + L.kConfirmNo[1])
+        self.until(lambda img: shows(img, no_plate, asset("confirm/hover1.gif")), "the hovered 否")
         self.click(NO)
         img = self.until(confirm_gone, "否 left the confirmation open")
         self.assertTrue(cell_marked(img, 1, 5))
@@ -203,9 +213,9 @@ class PanelsOnScreen(e.E2ETestCase):
         self.start_app()
         self.click(pad_animal(7))
         self.click(toolbar_button(3))  # help open too
-        self.until(lambda img: shows(img, HELP, asset("help/background.gif").crop((0, 0, 242, 100))), "help")
+        self.until(lambda img: shows(img, HELP, top_of(asset("help/background.gif"), 100)), "help")
         self.click(toolbar_button(2))
-        badge = asset("badge/background.gif").crop((0, 0, 32, 26))
+        badge = badge_above_lamp()
         img = self.until(lambda img: shows(img, BADGE, badge), "no badge at the board's corner")
         desk = self.desktop(img)
         self.assertEqual(img.getpixel((BOARD[0] + 100, 300)), desk)  # board and help gone
@@ -213,15 +223,15 @@ class PanelsOnScreen(e.E2ETestCase):
         self.assertEqual(img.getpixel(toolbar_button(5)), desk)
 
         # The lamp blinks: seen lit and seen dark.
-        lamp_on = asset("badge/lamp.gif").crop((0, 0, 30, 6))
-        at = (BADGE[0] + 1, BADGE[1] + 26)
-        self.until(lambda img: shows(img, at, lamp_on), "the lamp never lit")
-        self.until(lambda img: not shows(img, at, lamp_on), "the lamp never went dark")
+        lamp = asset("badge/lamp.gif")
+        lamp_on = lamp.crop((0, 0, L.kBadgeLamp[2], lamp.height))
+        self.until(lambda img: shows(img, LAMP_AT, lamp_on), "the lamp never lit")
+        self.until(lambda img: not shows(img, LAMP_AT, lamp_on), "the lamp never went dark")
 
         self.click((BADGE[0] + 16, BADGE[1] + 12), button=3)
         img = self.until(lambda img: cell_marked(img, 1, 7) and img.getpixel(pad_animal(1)) != self.desktop(img)
                          and img.getpixel(toolbar_button(5)) != self.desktop(img), "the recorder came back")
-        self.assertFalse(shows(img, HELP, asset("help/background.gif").crop((0, 0, 242, 100))))
+        self.assertFalse(shows(img, HELP, top_of(asset("help/background.gif"), 100)))
 
     def test_badge_sits_at_the_moved_board(self):
         self.start_app()
@@ -231,7 +241,7 @@ class PanelsOnScreen(e.E2ETestCase):
         e.xdotool("windowmove", "--sync", board[0], "442", "10")
         self.assertEqual(e.wait_position(board[0], (442, 10), timeout=DEADLINE), (442, 10))
         self.click(toolbar_button(2))
-        badge = asset("badge/background.gif").crop((0, 0, 32, 26))
+        badge = badge_above_lamp()
         self.until(lambda img: shows(img, (442, 10), badge), "no badge at the moved board")
         self.click((442 + 16, 10 + 16))
         self.until(lambda img: not shows(img, (442, 10), badge), "the badge stays")
@@ -247,11 +257,11 @@ class PanelsOnScreen(e.E2ETestCase):
         self.start_app({"PATH": folder + ":" + os.environ.get("PATH", "")})
         self.click(toolbar_button(3))
         page = asset("help/background.gif")
-        top = page.crop((0, 0, 242, 60))
+        top = top_of(page, 60)
         self.until(lambda img: shows(img, HELP, top), "help")
 
-        link1 = ((HELP[0] + 51, HELP[1] + 595), asset("help/link1.gif"))
-        link2 = ((HELP[0] + 51, HELP[1] + 618), asset("help/link2.gif"))
+        link1 = ((HELP[0] + L.kHelpGuide[0], HELP[1] + L.kHelpGuide[1]), asset("help/link1.gif"))
+        link2 = ((HELP[0] + L.kHelpAbout[0], HELP[1] + L.kHelpAbout[1]), asset("help/link2.gif"))
         e.move(*LINKS[1])
         self.until(lambda img: shows(img, *link1), "the first link is not lit")
         e.move(*LINKS[2])
@@ -287,7 +297,7 @@ class PanelsOnScreen(e.E2ETestCase):
         env = {"PATH": "/nonexistent", "BROWSER": "", "DEFAULT_BROWSER": ""}
         app = self.start_app(env)
         self.click(toolbar_button(3))
-        self.until(lambda img: shows(img, HELP, asset("help/background.gif").crop((0, 0, 242, 60))), "help")
+        self.until(lambda img: shows(img, HELP, top_of(asset("help/background.gif"), 60)), "help")
         self.click(LINKS[1])
         # Answers after the link: closes help and takes a spin, handled in that order.
         self.click(HELP_CLOSE)
@@ -300,7 +310,7 @@ class PanelsOnScreen(e.E2ETestCase):
         self.click(pad_animal(1))
         self.click(toolbar_button(3))
         self.click(toolbar_button(2))
-        badge = asset("badge/background.gif").crop((0, 0, 32, 26))
+        badge = badge_above_lamp()
         self.until(lambda img: shows(img, BADGE, badge), "no badge")
         self.click((BADGE[0] + 5, BADGE[1] + 5))
         self.until(lambda img: img.getpixel(toolbar_button(5)) != self.desktop(img), "the toolbar is not back")

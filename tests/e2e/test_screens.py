@@ -162,15 +162,18 @@ class Screens(unittest.TestCase):
                 self.assertEqual(wrong[:10], [], f"{name}: {len(wrong)} of {seen} samples differ")
 
             # A few clicks: a grid cell, an entry on the pad, the help button, where they are on the screen.
-            e.click(*at(17, 13))
+            e.click(*at(*e.middle(e.L.cell_rect(1, 1))))
             px, py, _, _ = windows["pad"]
-            pad_button = (px + int((99 + 12) * scale), py + int((7 + 12) * scale))
+            pigeon = e.middle(e.L.pad_rect(2))
+            pad_button = (px + int(pigeon[0] * scale), py + int(pigeon[1] * scale))
             if pad_button[1] < height:
                 e.click(*pad_button)
-                self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(at(27 + 9, 6 + 7)) != WHITE),
+                first_row = at(*e.middle(e.L.cell_rect(1, 2)))  # the pigeon's column
+                self.assertTrue(e.wait_until(lambda: e.screenshot().getpixel(first_row) != WHITE),
                                 "the entry marks the first row")
             tx, ty, _, _ = windows["toolbar"]
-            help_button = (tx + int(16 * scale), ty + int((355 + 11) * scale))
+            help_middle = e.middle(e.L.toolbar_rect(e.L.Help))
+            help_button = (tx + int(help_middle[0] * scale), ty + int(help_middle[1] * scale))
             if help_button[1] < height:
                 e.click(*help_button)
                 help_size = tuple(e.L.scaled(v, factor) * qt_scale for v in e.L.window_size("Help"))

@@ -13,6 +13,25 @@
 
 using namespace rr;
 
+namespace {
+
+// A CSV line's fields by the names of the program's own header, so that a column
+// added to the journal changes nothing here; none for a line of another length.
+// (These lines quote nothing.)
+QHash<QString, QString> csvRecord(const QString& line)
+{
+    const QStringList names = journal::csvHeader().trimmed().split(QLatin1Char(','));
+    const QStringList fields = line.split(QLatin1Char(','));
+    QHash<QString, QString> record;
+    if (fields.size() != names.size())
+        return record;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        record.insert(names[i], fields[i]);
+    return record;
+}
+
+} // namespace
+
 // The history window over a real journal: its runs newest first, a picked run
 // saved as CSV through the file chooser, the buttons.
 class TestHistoryWindow : public QObject
@@ -76,9 +95,15 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], QStringLiteral("seq,time,code,animal,source,mark,table"));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",10,鲨鱼,simulator,,")));
-        QVERIFY(lines[2].endsWith(QStringLiteral(",6,猴子,simulator,,")));
+        QCOMPARE(lines[0] + QLatin1Char('\n'), journal::csvHeader());
+        for (const auto& [line, code, animal] : {std::tuple{1, "10", "鲨鱼"}, std::tuple{2, "6", "猴子"}}) {
+            const QHash<QString, QString> spin = csvRecord(lines[line]);
+            QCOMPARE(spin.value(QStringLiteral("code")), QString::fromUtf8(code));
+            QCOMPARE(spin.value(QStringLiteral("animal")), QString::fromUtf8(animal));
+            QCOMPARE(spin.value(QStringLiteral("source")), QStringLiteral("simulator"));
+            QCOMPARE(spin.value(QStringLiteral("mark")), QString());
+            QCOMPARE(spin.value(QStringLiteral("table")), QString());
+        }
         QCOMPARE(window.status(), QStringLiteral("已保存 2 局"));
 
         // A file that cannot be written says so, and why.
@@ -176,12 +201,20 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), kEarlier + 1);
-        QVERIFY2(
-            lines[1].startsWith(QLatin1String("1,")) && lines[1].endsWith(QStringLiteral(",10,鲨鱼,key,inserted,")),
+        const QHash<QString, QString> inserted = csvRecord(lines[1]);
+        QVERIFY2(inserted.value(QStringLiteral("seq")) == QLatin1String("1")
+                && inserted.value(QStringLiteral("code")) == QLatin1String("10")
+                && inserted.value(QStringLiteral("animal")) == QStringLiteral("鲨鱼")
+                && inserted.value(QStringLiteral("source")) == QLatin1String("key")
+                && inserted.value(QStringLiteral("mark")) == QLatin1String("inserted")
+                && inserted.value(QStringLiteral("table")).isEmpty(),
             qPrintable(lines[1]));
-        QVERIFY2(lines[51].startsWith(QLatin1String("51,")) && lines[51].endsWith(QLatin1String(",corrected,")),
+        const QHash<QString, QString> changed = csvRecord(lines[51]);
+        QVERIFY2(changed.value(QStringLiteral("seq")) == QLatin1String("51")
+                && changed.value(QStringLiteral("code")) == QLatin1String("7")
+                && changed.value(QStringLiteral("mark")) == QLatin1String("corrected")
+                && changed.value(QStringLiteral("table")).isEmpty(),
             qPrintable(lines[51]));
-        QVERIFY2(lines[51].contains(QLatin1String(",7,")), qPrintable(lines[51]));
 
         // The current run: the model corrects it, and the journal follows.
         window.pick(0);
@@ -584,8 +617,15 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         const QByteArray plain = save(QStringLiteral("plain.csv"));
-        QVERIFY2(plain.startsWith("seq,time,code,animal,source,mark,table\n1,"), plain.constData());
-        QVERIFY2(plain.endsWith(",2,鸽子,pad,,三楼\n"), plain.constData());
+        QVERIFY2(plain.startsWith(journal::csvHeader().toUtf8()), plain.constData());
+        const QStringList plainLines = QString::fromUtf8(plain).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(csvRecord(plainLines.value(1)).value(QStringLiteral("seq")), QStringLiteral("1"));
+        const QHash<QString, QString> last = csvRecord(plainLines.constLast());
+        QCOMPARE(last.value(QStringLiteral("code")), QStringLiteral("2"));
+        QCOMPARE(last.value(QStringLiteral("animal")), QStringLiteral("鸽子"));
+        QCOMPARE(last.value(QStringLiteral("source")), QStringLiteral("pad"));
+        QCOMPARE(last.value(QStringLiteral("mark")), QString());
+        QCOMPARE(last.value(QStringLiteral("table")), QStringLiteral("三楼"));
         QTest::mouseClick(&prefs, Qt::LeftButton, {}, SettingsWindow::plateRect(SettingsWindow::Bom, 1).center());
         QVERIFY(rec.settings().csvBom);
         const QByteArray marked = save(QStringLiteral("marked.csv"));

@@ -1380,8 +1380,7 @@ private slots:
         const auto [under, underSpins] = ask(200'000);
         QCOMPARE(underSpins, 100'002);
         QCOMPARE(under.count(QLatin1Char('\n')), 100'003);
-        QVERIFY(under.startsWith(
-            QStringLiteral("seq,time,code,animal,source,mark,table\n1,2026-12-13T14:00:00.000+08:00,1,")));
+        QVERIFY(under.startsWith(csvHeader() + QStringLiteral("1,2026-12-13T14:00:00.000+08:00,1,")));
     }
     // A folder its own group may write is the user's where that group is the
     // user's own (a umask of 002): used without a word.

@@ -83,6 +83,7 @@ private slots:
     void badgeLampBlinksAndStartsLit();
     void badgeRestores_data() { addButtonRows(); }
     void badgeRestores();
+    void everyWindowAsItsRowSaysWhileHidden();
 
     void helpLayout();
     void helpLinkHover();
@@ -300,6 +301,55 @@ void DialogsTest::badgeRestores()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* b = qobject_cast<BadgeWindow*>(w))
             QVERIFY(!test::child<QTimer>(*b, "TimDeng").isActive());
+    }
+}
+
+// Each window does what its row in kWindows says while the recorder is hidden:
+// every window shown first, each as it would be (the simulator by its flag,
+// the strip by an alert).
+void DialogsTest::everyWindowAsItsRowSaysWhileHidden()
+{
+    Recorder& rec = m_fx->start();
+    const auto used = [&rec](const WindowEntry& entry) {
+        const bool needsJournal = entry.id == WindowId::History || entry.id == WindowId::Across;
+        return entry.whileHidden != WhileHidden::Badge && (rec.journal() || !needsJournal);
+    };
+    for (int i = 0; i < 5; ++i)
+        rec.RecordResult(kind::Lion); // the birds missed 5: an alert on the strip
+    press(rec.Anfm0().buttons().An(4)); // the simulator started
+    for (const WindowEntry& entry : kWindows) {
+        if (used(entry) && entry.whileHidden != WhileHidden::KeptAway && entry.whileHidden != WhileHidden::Stops)
+            rec.load(entry.id).show();
+    }
+    for (const WindowEntry& entry : kWindows) {
+        if (used(entry))
+            QVERIFY2(rec.load(entry.id).isVisible(), entry.objectName);
+    }
+
+    press(rec.Anfm0().buttons().An(2));
+
+    QVERIFY(rec.model().recorderHidden());
+    for (const WindowEntry& entry : kWindows) {
+        if (!used(entry)) {
+            QVERIFY2(!rec.isLoaded(entry.id) || entry.whileHidden == WhileHidden::Badge, entry.objectName);
+            continue;
+        }
+        QVERIFY2(rec.isLoaded(entry.id), entry.objectName);
+        QVERIFY2(rec.window(entry.id)->isVisible() == (entry.whileHidden == WhileHidden::Stays), entry.objectName);
+    }
+    QVERIFY(rec.window(WindowId::Max)->isVisible());
+
+    press(&rec.Max());
+
+    QVERIFY(!rec.model().recorderHidden());
+    QVERIFY(!rec.isLoaded(WindowId::Max));
+    for (const WindowEntry& entry : kWindows) {
+        if (!used(entry))
+            continue;
+        QVERIFY2(rec.isLoaded(entry.id), entry.objectName);
+        const bool back = entry.whileHidden == WhileHidden::Stays || entry.whileHidden == WhileHidden::Hides
+            || entry.whileHidden == WhileHidden::KeptAway;
+        QVERIFY2(rec.window(entry.id)->isVisible() == back, entry.objectName);
     }
 }
 

@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "logic/model/recorder_model.h"
@@ -46,6 +47,60 @@ private slots:
         QCOMPARE(model.canClear(), canClear);
         model.clearRecord();
         QVERIFY(!model.canClear()); // nothing left to clear
+    }
+
+    // The hide to the badge and the restore: the simulator stops with the hide
+    // and the restore does not start it again; the road and the views stay.
+    void hideAndRestore_data()
+    {
+        QTest::addColumn<bool>("hiddenBefore");
+        QTest::addColumn<bool>("simulatingBefore");
+        QTest::addColumn<bool>("hide"); // false: the restore
+        QTest::addColumn<bool>("simulatingAfter");
+        QTest::addColumn<int>("changes"); // recorderHiddenChanged
+        QTest::addColumn<int>("viewChanges");
+        QTest::newRow("hide, the simulator running") << false << true << true << false << 1 << 1;
+        QTest::newRow("hide, the simulator idle") << false << false << true << false << 1 << 0;
+        QTest::newRow("hide when hidden") << true << false << true << false << 0 << 0;
+        QTest::newRow("restore") << true << false << false << false << 1 << 0;
+        QTest::newRow("restore leaves a flag set meanwhile") << true << true << false << true << 1 << 0;
+        QTest::newRow("restore when shown") << false << true << false << true << 0 << 0;
+    }
+    void hideAndRestore()
+    {
+        QFETCH(bool, hiddenBefore);
+        QFETCH(bool, simulatingBefore);
+        QFETCH(bool, hide);
+        QFETCH(bool, simulatingAfter);
+        QFETCH(int, changes);
+        QFETCH(int, viewChanges);
+        RecorderModel model;
+        model.enterSpin(kind::Lion, SpinSource::Pad);
+        model.toggleView(view::Colour);
+        model.setRecorderHidden(hiddenBefore);
+        model.setSimulating(simulatingBefore);
+        const ModuleState before = model.state();
+        QSignalSpy hiddenChanged(&model, &RecorderModel::recorderHiddenChanged);
+        QSignalSpy viewChanged(&model, &RecorderModel::viewChanged);
+        QSignalSpy roadChanged(&model, &RecorderModel::roadChanged);
+        // Whoever hears of the hide finds the simulator stopped already.
+        bool simulatingWhenTold = false;
+        connect(&model, &RecorderModel::recorderHiddenChanged, this, [&] { simulatingWhenTold = model.simulating(); });
+
+        model.setRecorderHidden(hide);
+
+        QCOMPARE(model.recorderHidden(), hide);
+        QCOMPARE(model.simulating(), simulatingAfter);
+        QCOMPARE(hiddenChanged.size(), changes);
+        if (changes > 0) {
+            QCOMPARE(hiddenChanged[0][0].toBool(), hide);
+            QCOMPARE(simulatingWhenTold, simulatingAfter);
+        }
+        QCOMPARE(viewChanged.size(), viewChanges);
+        QCOMPARE(roadChanged.size(), 0);
+        QCOMPARE(model.road().RecordCount, 1);
+        for (int flag = view::Standard; flag <= view::Omission; ++flag)
+            QCOMPARE(model.viewFlags()[flag], before.ViewFlags[flag]);
     }
 };
 

@@ -6,9 +6,12 @@ program does (reading the screen it is asked to watch, keeping a history)."""
 import html.parser
 import os
 import re
+import sys
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import layout  # noqa: E402  (the layout numbers, read from src/windows/layout.h)
 
 
 def read(*path: str) -> str:
@@ -63,8 +66,15 @@ class Page(html.parser.HTMLParser):
 
 
 def window_names() -> list[str]:
-    source = read("src", "app", "recorder.h")
-    return re.findall(r'WindowEntry\{WindowId::\w+, "(\w+)"', source)
+    """The object names of kWindows' rows."""
+    return re.findall(r'\{WindowId::\w+, "(\w+)"', read("src", "app", "recorder.cpp"))
+
+
+def window_ids() -> list[str]:
+    """WindowId's values but Count: a row each."""
+    values = re.search(r"enum class WindowId \{([^}]*)\}", read("src", "app", "recorder.h")).group(1)
+    values = re.sub(r"//[^\n]*", "", values)
+    return [v.strip() for v in values.split(",") if v.strip() not in ("", "Count")]
 
 
 # Where the guide tells of each window: its own section, or the row of the
@@ -97,7 +107,7 @@ class Guide(unittest.TestCase):
 
     def test_every_window_has_its_place(self):
         names = window_names()
-        self.assertEqual(len(names), 15, names)
+        self.assertEqual(len(names), len(window_ids()), names)
         self.assertEqual(sorted(names), sorted(WINDOW_IN_GUIDE), "a window the guide's check does not know")
         toolbar = [row[0] for row in self.guide.table_under("工具条")[1:]]
         for name in names:
@@ -128,7 +138,7 @@ class Guide(unittest.TestCase):
     def test_statistics_columns_are_the_windows(self):
         source = read("src", "windows", "panels", "statistics_window.cpp")
         headers = re.findall(r'StatColumn\{"([^"]+)"', source)
-        self.assertEqual(len(headers), 9, headers)
+        self.assertEqual(len(headers), len(layout.load().kStatisticsColumnWidths), headers)  # a width each
         rows = [row[0] for row in self.guide.table_under("统计窗口")[1:]]
         self.assertEqual(rows, headers)
 

@@ -216,6 +216,16 @@ void RecorderModel::setSimulating(bool on)
     setViewFlag(view::Simulating, on ? 1 : 0);
 }
 
+void RecorderModel::setRecorderHidden(bool hidden)
+{
+    if (hidden == m_recorderHidden)
+        return;
+    m_recorderHidden = hidden;
+    if (hidden)
+        setSimulating(false);
+    emit recorderHiddenChanged(hidden);
+}
+
 void RecorderModel::setViewFlag(int flag, std::int32_t value)
 {
     Q_ASSERT(flag >= view::Standard && flag <= view::Simulating);

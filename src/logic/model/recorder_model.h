@@ -84,6 +84,13 @@ public:
     /* flag 1-4: standard, colour, icon, omission. */
     void toggleView(int flag);
     void setSimulating(bool on);
+    // The recorder hidden away to the badge (the toolbar's hide) or on the screen.
+    bool recorderHidden() const { return m_recorderHidden; }
+    /* The hide stops the simulator and keeps it stopped (nothing on the screen
+       could stop it); the alert strip stays away while hidden. The restore
+       brings the recorder back with the simulator still stopped. Nothing
+       happens when the recorder already is as asked. */
+    void setRecorderHidden(bool hidden);
     /* flag 1-5, value 0 or 1: one flag as it is, nothing replayed. */
     void setViewFlag(int flag, std::int32_t value);
     /* Puts a run back on an empty board, oldest spin first (every spin of the
@@ -139,6 +146,9 @@ signals:
     void roadChanged();
     // After every change of the view flags or the simulator's flag.
     void viewChanged();
+    // The recorder went to the badge (hidden) or came back from it; the
+    // simulator is already stopped by then.
+    void recorderHiddenChanged(bool hidden);
     void pickChanged();
 
 private:
@@ -178,6 +188,7 @@ private:
     std::vector<std::uint32_t> m_serials; // one per step: its spin's serial, 0 for an undo or trim
     std::uint32_t m_nextSerial{0};
     SpinPick m_pick;
+    bool m_recorderHidden{false};
     SimCounters m_simCounters;
     PickCounters m_pickCounters;
 };

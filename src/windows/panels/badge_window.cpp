@@ -1,5 +1,7 @@
 #include "windows/panels/badge_window.h"
 
+#include <QHideEvent>
+
 #include "ui/image_control.h"
 #include "ui/platform.h"
 #include "windows/layout.h"
@@ -31,12 +33,12 @@ void BadgeWindow::TimDeng_Timer()
     m_Deng->setVisible(m_Deng->isHidden());
 }
 
-void BadgeWindow::setTimerEnabled(bool enabled)
+void BadgeWindow::hideEvent(QHideEvent* event)
 {
-    if (enabled)
-        m_TimDeng.start();
-    else
+    // Put away by the restore, it blinks no more; a minimised badge blinks on.
+    if (!event->spontaneous())
         m_TimDeng.stop();
+    PictureWindow::hideEvent(event);
 }
 
 void BadgeWindow::Form_MouseDown(QMouseEvent*)

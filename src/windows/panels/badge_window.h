@@ -19,7 +19,6 @@ public:
 
     void Form_Load();
     void TimDeng_Timer();
-    void setTimerEnabled(bool enabled);
 
 signals:
     // Any press on the badge.
@@ -27,6 +26,7 @@ signals:
 
 protected:
     void Form_MouseDown(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     ImageControl* m_Deng{nullptr};
