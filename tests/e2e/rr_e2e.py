@@ -66,6 +66,14 @@ def grips(window: str) -> tuple[tuple[int, int], tuple[int, int]]:
     raise ValueError(f"no grips for {window}")
 
 
+def board_under_panel() -> tuple[int, int]:
+    """A point of the board window under its panel, where the picture is bare:
+    below the first footer label, halfway from the footer to the window's bottom."""
+    footer_bottom = L.kBoardFooterY + L.kBoardCellSize[1]
+    return middle(_between(L.kBoardColumnX[1], footer_bottom, L.kBoardColumnX[1] + L.kBoardCellSize[0],
+                           L.window_size("Board")[1]))
+
+
 def board_top_frame(origin: tuple[int, int]) -> tuple[int, int]:
     """The middle of the board's frame above the first row, for a board at origin."""
     return middle((0, 0, L.window_size("Board")[0], L.kBoardFirstRowY), origin)
