@@ -78,6 +78,8 @@ inline constexpr QRect kConfirmNo{40, 33, 28, 21};
 // Help window: the two links.
 inline constexpr QRect kHelpGuide{51, 595, 141, 22};
 inline constexpr QRect kHelpAbout{51, 618, 141, 22};
+// The drawn close button: no hotspot of its own, a press on the bare page closes.
+inline constexpr QRect kHelpClose{44, 658, 64, 28};
 // The drawn settings button, right of the drawn close button.
 inline constexpr QRect kHelpSettings{134, 658, 64, 28};
 

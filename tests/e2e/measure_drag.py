@@ -14,8 +14,7 @@ import time
 import rr_e2e as e
 
 # (name, size, bare-surface point inside the window) per draggable window.
-WINDOWS = [("board", e.L.window_size("Board"), (1, 300)), ("pad", e.L.window_size("Pad"), (20, 20)),
-           ("simulator", e.L.window_size("Simulator"), (5, 60))]
+WINDOWS = [(name.lower(), e.L.window_size(name), e.grips(name)[0]) for name in ("Board", "Pad", "Simulator")]
 # (name, pointer path relative to the press point): slow steps, a normal drag, one jump.
 PATHS = [
     ("slow", [(2 * i, i) for i in range(1, 41)]),

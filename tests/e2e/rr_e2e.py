@@ -41,6 +41,44 @@ def middle(rect: tuple[int, int, int, int], origin: tuple[int, int] = (0, 0)) ->
     return origin[0] + x + w // 2, origin[1] + y + h // 2
 
 
+def _between(left: int, top: int, right: int, bottom: int) -> tuple[int, int, int, int]:
+    return left, top, right - left, bottom - top
+
+
+def grips(window: str) -> tuple[tuple[int, int], tuple[int, int]]:
+    """Two points of a window's bare surface, no control under them, to pick it up
+    by: one near its left edge, one at its far end."""
+    width, height = L.window_size(window)
+    if window == "Board":  # the left frame beside the cells: two fifths down, and level with the footer
+        frame = L.kBoardColumnX[1]
+        return (middle((0, 0, frame, height))[0], height * 2 // 5), middle((0, L.kBoardFooterY, frame, L.kBoardCellSize[1]))
+    if window == "Pad":  # its left end, before the first animal
+        end = middle((0, L.kPadAnimalY, L.kPadAnimalX[1], L.kPadAnimalSize[1]))
+        return end, end
+    if window == "Simulator":  # left of the sign; right of and below the exit
+        sign, exit_ = L.kSimulatorSign, L.kSimulatorExit
+        return (middle(_between(0, 0, sign[0], height)),
+                middle(_between(exit_[0] + exit_[2], exit_[1] + exit_[3], width, height)))
+    if window == "Across":  # the bare panel left of close, beside it
+        close = L.kAcrossClose
+        panel = middle(_between(L.kAcrossChart[0], close[1], close[0], close[1] + close[3]))
+        return panel, panel
+    raise ValueError(f"no grips for {window}")
+
+
+def board_under_panel() -> tuple[int, int]:
+    """A point of the board window under its panel, where the picture is bare:
+    below the first footer label, halfway from the footer to the window's bottom."""
+    footer_bottom = L.kBoardFooterY + L.kBoardCellSize[1]
+    return middle(_between(L.kBoardColumnX[1], footer_bottom, L.kBoardColumnX[1] + L.kBoardCellSize[0],
+                           L.window_size("Board")[1]))
+
+
+def board_top_frame(origin: tuple[int, int]) -> tuple[int, int]:
+    """The middle of the board's frame above the first row, for a board at origin."""
+    return middle((0, 0, L.window_size("Board")[0], L.kBoardFirstRowY), origin)
+
+
 def xdotool(*args: str) -> str:
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
 

@@ -22,7 +22,7 @@ NAME_FIELD = e.middle(L.kSettingsName, L.window_origin("Settings", WIDTH))
 HISTORY_ACROSS = e.middle(L.kHistoryAcross, L.window_origin("History", WIDTH))
 ACROSS_SIZE = L.window_size("Across")
 ACROSS_HOME = L.window_origin("Across", WIDTH)
-ACROSS_GRIP = (200, ACROSS_SIZE[1] - 20)  # bare panel left of 关闭
+ACROSS_GRIP = e.grips("Across")[0]  # bare panel left of 关闭
 
 
 def box(rect, origin):

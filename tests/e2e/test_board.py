@@ -69,7 +69,8 @@ class BoardOnScreen(e.E2ETestCase):
         # The rounded corner and the strip under the panel (left of the footer) show the desktop.
         desktop = img.getpixel((left - 20, 5))
         self.assertEqual(img.getpixel((left, 0)), desktop)
-        self.assertEqual(img.getpixel((left + 20, height - 9)), desktop)
+        under_x, under_y = e.board_under_panel()
+        self.assertEqual(img.getpixel((left + under_x, under_y)), desktop)
 
 
     def test_pad_presses_mark_the_board(self):

@@ -74,7 +74,7 @@ class Dialogs(unittest.TestCase):
         history = e.wait_until(lambda: e.find_window(self.pid, HISTORY_SIZE), 10)
         self.assertTrue(history, "Ctrl+H showed no history")
         hx, hy, _, _ = e.window_geometry(history)
-        row = (L.kHistoryColumnLeft[0] + 20, L.kHistoryRowsTop + L.kHistoryRowHeight // 2)
+        row = e.middle((L.kHistoryColumnLeft[0], L.kHistoryRowsTop, L.kHistoryColumnLeft[1] - L.kHistoryColumnLeft[0], L.kHistoryRowHeight))
         known = set(windows_of(self.pid))
         # The run's row is there once the journal has answered.
         e.wait_until(lambda: (e.click(hx + row[0], hy + row[1]), e.click(*e.middle(L.kHistorySave, (hx, hy))),

@@ -12,11 +12,11 @@ TOLERANCE = 2  # px between where the grabbed point is and where the pointer is
 L = e.L
 BOARD, PAD, SIM = L.window_size("Board"), L.window_size("Pad"), L.window_size("Simulator")
 # name: (size, bare-surface point in the window, another one at its far end): the
-# board's left frame, the pad's left end, the simulator's frame at both corners
+# board's left frame, the pad's left end, the simulator beside its sign and past its exit
 WINDOWS = {
-    "board": (BOARD, (1, BOARD[1] * 2 // 5), (1, BOARD[1] - 49)),
-    "pad": (PAD, (20, 20), (20, 20)),
-    "simulator": (SIM, (5, SIM[1] // 2), (SIM[0] - 8, SIM[1] - 10)),
+    "board": (BOARD, *e.grips("Board")),
+    "pad": (PAD, *e.grips("Pad")),
+    "simulator": (SIM, *e.grips("Simulator")),
 }
 PACES = {  # pointer path from the press point, out; the drag back goes the other way (board only; the
     # others take the single jump, the case that lost the window manager's move)

@@ -9,7 +9,8 @@ import rr_e2e as e
 L = e.L
 _STATS = L.window_origin("Statistics", 1024)  # (0, 4)
 # The statistics window's title strip, left of the title text.
-STATS_PROBE = (_STATS[0] + L.kStatisticsTitle[0] + 54, _STATS[1] + L.kStatisticsTitle[1] + 10)
+_TX, _TY, _TW, _TH = L.kStatisticsTitle
+STATS_PROBE = e.middle((_TX, _TY, _TW // 2, _TH), _STATS)  # its left half; the title is centred
 
 
 def focused() -> str:

@@ -67,12 +67,12 @@ def cell_origin(row: int, column: int, board=BOARD) -> tuple[int, int]:
 
 def cell_marked(img, row, column, board=BOARD) -> bool:
     x0, y0 = cell_origin(row, column, board)
-    return any(img.getpixel((x0 + x, y0 + y)) != WHITE for y in range(14) for x in range(19))
+    width, height = L.kBoardCellSize
+    return any(img.getpixel((x0 + x, y0 + y)) != WHITE for y in range(height) for x in range(width))
 
 
 def cell_centre(img, row, column):
-    x0, y0 = cell_origin(row, column)
-    return img.getpixel((x0 + 9, y0 + 7))
+    return img.getpixel(e.middle((0, 0) + L.kBoardCellSize, cell_origin(row, column)))
 
 
 def toolbar_button(i: int) -> tuple[int, int]:
@@ -92,7 +92,11 @@ PAD_SHARK = e.middle(L.kPadShark, PAD)
 YES = e.middle(L.kConfirmYes, CONFIRM)
 NO = e.middle(L.kConfirmNo, CONFIRM)
 LINKS = [None, e.middle(L.kHelpGuide, HELP), e.middle(L.kHelpAbout, HELP)]
-HELP_CLOSE = (HELP[0] + 121, HELP[1] + 690)
+HELP_CLOSE = e.middle(L.kHelpClose, HELP)
+# Bare page: no link or button under its middle, so a press there is a press on the page.
+HELP_PAGE = e.middle((0, 0) + L.window_size("Help"), HELP)
+# The badge above its lamp: a press anywhere on it restores.
+BADGE_FACE = (0, 0, L.window_size("Badge")[0], L.kBadgeLamp[1])
 DEADLINE = 10.0  # s; a check that holds is seen at once, so only a failing run waits this long
 
 
@@ -184,7 +188,7 @@ class PanelsOnScreen(e.E2ETestCase):
         self.assertFalse(shows(before, CONFIRM, confirm_bg))
 
         def confirm_gone(img):
-            return img.getpixel((CONFIRM[0] + 77, CONFIRM[1] + 80)) == self.desktop(img)
+            return img.getpixel(e.middle((0, 0) + L.window_size("Confirm"), CONFIRM)) == self.desktop(img)
 
         self.click(toolbar_button(5))
         self.until(lambda img: shows(img, CONFIRM, confirm_bg), "the confirmation")
@@ -218,7 +222,7 @@ class PanelsOnScreen(e.E2ETestCase):
         badge = badge_above_lamp()
         img = self.until(lambda img: shows(img, BADGE, badge), "no badge at the board's corner")
         desk = self.desktop(img)
-        self.assertEqual(img.getpixel((BOARD[0] + 100, 300)), desk)  # board and help gone
+        self.assertEqual(img.getpixel(e.middle((0, 0) + L.window_size("Board"), BOARD)), desk)  # board and help gone
         self.assertEqual(img.getpixel(pad_animal(1)), desk)
         self.assertEqual(img.getpixel(toolbar_button(5)), desk)
 
@@ -228,7 +232,7 @@ class PanelsOnScreen(e.E2ETestCase):
         self.until(lambda img: shows(img, LAMP_AT, lamp_on), "the lamp never lit")
         self.until(lambda img: not shows(img, LAMP_AT, lamp_on), "the lamp never went dark")
 
-        self.click((BADGE[0] + 16, BADGE[1] + 12), button=3)
+        self.click(e.middle(BADGE_FACE, BADGE), button=3)
         img = self.until(lambda img: cell_marked(img, 1, 7) and img.getpixel(pad_animal(1)) != self.desktop(img)
                          and img.getpixel(toolbar_button(5)) != self.desktop(img), "the recorder came back")
         self.assertFalse(shows(img, HELP, top_of(asset("help/background.gif"), 100)))
@@ -243,7 +247,7 @@ class PanelsOnScreen(e.E2ETestCase):
         self.click(toolbar_button(2))
         badge = badge_above_lamp()
         self.until(lambda img: shows(img, (442, 10), badge), "no badge at the moved board")
-        self.click((442 + 16, 10 + 16))
+        self.click(e.middle(BADGE_FACE, (442, 10)))
         self.until(lambda img: not shows(img, (442, 10), badge), "the badge stays")
         self.until(lambda img: img.getpixel(cell_origin(1, 1, board=(442, 10))) == WHITE, "the board is not back")
 
@@ -290,7 +294,7 @@ class PanelsOnScreen(e.E2ETestCase):
         # Shown again without reloading, and hidden by a press anywhere else.
         self.click(toolbar_button(3))
         self.until(lambda img: shows(img, HELP, top), "help again")
-        self.click((HELP[0] + 120, HELP[1] + 300))
+        self.click(HELP_PAGE)
         self.until(lambda img: not shows(img, HELP, top), "a press did not hide help")
 
     def test_link_without_a_browser_keeps_the_program_answering(self):
@@ -312,7 +316,7 @@ class PanelsOnScreen(e.E2ETestCase):
         self.click(toolbar_button(2))
         badge = badge_above_lamp()
         self.until(lambda img: shows(img, BADGE, badge), "no badge")
-        self.click((BADGE[0] + 5, BADGE[1] + 5))
+        self.click(e.middle(BADGE_FACE, BADGE))
         self.until(lambda img: img.getpixel(toolbar_button(5)) != self.desktop(img), "the toolbar is not back")
         self.click(toolbar_button(1), button=2)
         try:

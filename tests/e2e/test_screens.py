@@ -130,8 +130,8 @@ class Screens(unittest.TestCase):
 
             # The rounded corner and the strip below the panel show the desktop; the grid does not.
             self.assertEqual(img.getpixel(at(0.5, 0.5)), DESKTOP, "board corner")
-            self.assertEqual(img.getpixel(at(12.5, 11.5)), WHITE, "first grid cell")
-            strip = at(20.5, 740.5)
+            self.assertEqual(img.getpixel(at(*(v + 0.5 for v in e.middle(e.L.cell_rect(1, 1))))), WHITE, "first grid cell")
+            strip = at(*(v + 0.5 for v in e.board_under_panel()))
             if strip[1] < height:
                 self.assertEqual(img.getpixel(strip), DESKTOP, "strip under the panel")
 

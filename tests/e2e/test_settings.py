@@ -15,7 +15,7 @@ TOOLBAR_COLOUR = e.middle(L.toolbar_rect(L.Colour), _TOOLBAR_AT)
 _CX, _CY, _CW, _CH = L.toolbar_rect(L.Colour)
 COLOUR_PLATE = (_TOOLBAR_AT[0] + _CX, _TOOLBAR_AT[1] + _CY, _TOOLBAR_AT[0] + _CX + _CW, _TOOLBAR_AT[1] + _CY + _CH)
 PAD_HOME = L.window_origin("Pad", 1024)
-PAD_GRIP = (20, 20)  # the pad's bare left end (移动)
+PAD_GRIP = e.grips("Pad")[0]  # the pad's bare left end (移动)
 
 
 def plate():

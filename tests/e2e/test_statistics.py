@@ -11,7 +11,11 @@ L = e.L
 FOOTER_Y = L.kBoardFooterY + L.kBoardCellSize[1] // 2
 _STATS = L.window_origin("Statistics", 1024)  # (0, 4)
 # The window's title strip, left of the title text.
-STATS_PROBE = (_STATS[0] + L.kStatisticsTitle[0] + 54, _STATS[1] + L.kStatisticsTitle[1] + 10)
+_TX, _TY, _TW, _TH = L.kStatisticsTitle
+STATS_PROBE = e.middle((_TX, _TY, _TW // 2, _TH), _STATS)  # its left half; the title is centred
+# The period's table: from its scope bar down to the run's table, its name column and every statistic.
+TABLE = (L.kStatisticsTableLeft, L.kStatisticsTableTop[0], L.kStatisticsNameWidth + sum(L.kStatisticsColumnWidths),
+         L.kStatisticsTableTop[1] - L.kStatisticsTableTop[0])
 
 
 class StatisticsOnScreen(e.E2ETestCase):
@@ -38,7 +42,7 @@ class StatisticsOnScreen(e.E2ETestCase):
         self.assertTrue(e.wait_until(lambda: not self.stats_shown()), "a second footer press did not close it")
         e.click(self.left + L.kBoardColumnX[1] + 5, FOOTER_Y)
         self.assertTrue(e.wait_until(self.stats_shown))
-        e.click(200, 300)  # on the window itself
+        e.click(*e.middle(TABLE, _STATS))  # on the window itself
         time.sleep(0.5)  # to see that it does NOT close
         self.assertTrue(self.stats_shown(), "a press on the window closed it")
         e.click(*e.middle(L.kStatisticsClose, L.window_origin("Statistics", e.screen_size()[0])))
@@ -51,7 +55,7 @@ class StatisticsOnScreen(e.E2ETestCase):
         wid = e.wait_until(lambda: e.find_window(self.app.proc.pid, size), 10)
         self.assertTrue(wid, "no statistics window of its size")
         start = e.settled_position(wid)
-        press = (start[0] + 200, start[1] + 300)  # the tables
+        press = e.middle(TABLE, start)  # the tables
         e.move(*press)
         steps = [arg for i in range(1, 11) for arg in ("mousemove", str(press[0] + 15 * i), str(press[1] + 6 * i))]
         e.xdotool("mousedown", "1", *steps, "mouseup", "1")

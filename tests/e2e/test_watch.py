@@ -85,8 +85,7 @@ class Watching(e.E2ETestCase):
 
     def focus_board(self) -> None:
         w, _ = e.screen_size()
-        bx, by = e.L.window_origin("Board", w)
-        e.click(bx + 120, by + 3)  # the board's top frame
+        e.click(*e.board_top_frame(e.L.window_origin("Board", w)))
 
     def play(self, game, out: e.Lines, count: int) -> dict:
         """Spins the game count times; answers every question with the truth's key.

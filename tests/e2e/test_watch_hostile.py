@@ -82,8 +82,7 @@ class HostileDesktop(e.E2ETestCase):
 
     def focus_board(self) -> None:
         w, _ = e.screen_size()
-        bx, by = e.L.window_origin("Board", w)
-        e.click(bx + 120, by + 3)  # the board's top frame
+        e.click(*e.board_top_frame(e.L.window_origin("Board", w)))
 
     def answer(self, kind: int) -> None:
         answers = len(self.out.matching(ANSWERED))

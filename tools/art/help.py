@@ -16,7 +16,7 @@ LINE_H = 18
 LINKS = [LAYOUT.kHelpGuide[:2], LAYOUT.kHelpAbout[:2]]  # link line origins
 LINK_W, LINK_H = LAYOUT.kHelpGuide[2], LAYOUT.kHelpGuide[3] - 1  # the hover picture is a row shorter than the link
 BOX = (33, 566, 208, 646)      # the invitation box, inclusive corners
-CLOSE = (44, 658, 64, 28)      # drawn close button x, y, w, h
+CLOSE = LAYOUT.kHelpClose       # drawn close button x, y, w, h
 SETTINGS = LAYOUT.kHelpSettings  # the settings button beside it
 
 HEADING = "记路器使用说明"
