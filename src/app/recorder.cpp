@@ -96,13 +96,14 @@ namespace {
 constexpr bool windowRowsInOrder()
 {
     for (std::size_t i = 0; i < kWindows.size(); ++i) {
-        if (static_cast<std::size_t>(kWindows[i].id) != i || kWindows[i].objectName[0] == '\0'
-            || kWindows[i].load == nullptr)
+        // The loader is not checked here: under the sanitizers a function's
+        // address is not a constant expression.
+        if (static_cast<std::size_t>(kWindows[i].id) != i || kWindows[i].objectName[0] == '\0')
             return false;
     }
     return true;
 }
-static_assert(windowRowsInOrder(), "kWindows: rows in the order of WindowId, each with its object name and accessor");
+static_assert(windowRowsInOrder(), "kWindows: rows in the order of WindowId, each with its object name");
 static_assert(std::ranges::count(kWindows, WhileHidden::Badge, &WindowEntry::whileHidden) == 1,
     "kWindows: one badge stands in for the hidden recorder");
 
