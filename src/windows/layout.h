@@ -41,6 +41,10 @@ inline constexpr int kBoardFirstRowY = 6;
 inline constexpr int kBoardRowPitch = 15;
 inline constexpr int kBoardFooterY = 697;
 inline constexpr QSize kBoardCellSize{19, 14};
+// The board's numbers as ready lettering (board/captions.png): a cell-sized box
+// for each of 0 (empty) to the largest, a row per style (cells, last row, footer).
+inline constexpr int kBoardLargestCaption = 46;
+inline constexpr int kBoardCaptionStyles = 3;
 
 // Toolbar: ten plate buttons, top to bottom.
 enum ToolbarButton {

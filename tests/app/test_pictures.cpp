@@ -10,6 +10,7 @@
 #include "ui/picture_window.h"
 #include "ui/platform.h"
 #include "ui/ready_pixels.h"
+#include "windows/layout.h"
 
 #include <cstdint>
 #include <cstring>
@@ -54,8 +55,11 @@ std::map<QString, Expected> expectedPictures()
         add(u"board/pc%1.png"_s.arg(i), {19, 14});
     for (int i = 9; i <= 11; ++i)
         add(u"board/pc%1.png"_s.arg(i), {19, 14}, Alpha::Transparent);
-    // The board's numbers: 47 cell-sized boxes a row, a row per style.
-    add(u"board/captions.png"_s, {19 * 47, 14 * 3}, Alpha::Transparent);
+    // The board's numbers: a cell-sized box for 0 to the largest, a row per style.
+    add(u"board/captions.png"_s,
+        {rr::layout::kBoardCellSize.width() * (rr::layout::kBoardLargestCaption + 1),
+            rr::layout::kBoardCellSize.height() * rr::layout::kBoardCaptionStyles},
+        Alpha::Transparent);
     add(u"icons/app.png"_s, {32, 32});
     add(u"icons/diag.png"_s, {32, 32});
     add(u"toolbar/background.png"_s, {37, 633}, Alpha::Transparent);

@@ -14,7 +14,8 @@ CELL_W, CELL_H = LAYOUT.kBoardCellSize
 # In the board's order: the cells (8 pt), the last row (9 pt), the footer (9 pt bold),
 # at 96 dots per inch; whole pixels, as the fonts' hinting draws them.
 STYLES = [(REGULAR, 11), (REGULAR, 12), (BOLD, 12)]
-LARGEST = 46  # a miss count or a hit total never passes the 46 rows
+assert len(STYLES) == LAYOUT.kBoardCaptionStyles
+LARGEST = LAYOUT.kBoardLargestCaption  # a miss count or a hit total never passes the 46 rows
 
 
 def draw() -> Image.Image:

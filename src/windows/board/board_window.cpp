@@ -498,7 +498,8 @@ void BoardWindow::drawCell(QPainter& painter, const QRect& rect, const CellView&
 {
     painter.fillRect(rect, rgb(cell.background));
     if (cell.caption != 0
-        && !drawReadyCaption(painter, rect, cell.caption, cell.fontSize == 9 ? 1 : 0, cell.textColour)) {
+        && !drawReadyCaption(
+            painter, rect, cell.caption, cell.fontSize == 9 ? LastRowCaption : CellCaption, cell.textColour)) {
         useText(painter, cell.fontSize == 9 ? m_lastRowFont : m_cellFont, cell.textColour);
         drawCaption(painter, rect, cell.caption, cell.fontSize == 9 ? m_lastRowCaptions : m_cellCaptions);
     }
@@ -546,25 +547,28 @@ void BoardWindow::useText(QPainter& painter, const QFont& font, std::uint32_t co
 void BoardWindow::drawFooter(QPainter& painter, const QRect& rect, const FooterView& footer)
 {
     painter.fillRect(rect, Qt::white);
-    if (footer.caption != 0 && !drawReadyCaption(painter, rect, footer.caption, 2, footer.textColour)) {
+    if (footer.caption != 0 && !drawReadyCaption(painter, rect, footer.caption, FooterCaption, footer.textColour)) {
         useText(painter, m_footerFont, footer.textColour);
         drawCaption(painter, rect, footer.caption, m_footerCaptions);
     }
 }
 
-bool BoardWindow::drawReadyCaption(QPainter& painter, const QRect& rect, int number, int style, std::uint32_t colour)
+bool BoardWindow::drawReadyCaption(
+    QPainter& painter, const QRect& rect, int number, CaptionStyle style, std::uint32_t colour)
 {
     // Drawn at the layout's pixels only; a scaled window letters with the font.
-    if (number < 1 || number > 46 || rect.size() != kCellSize || painter.device()->devicePixelRatio() != 1.0
-        || painter.transform().type() != QTransform::TxNone)
+    if (number < 1 || number > layout::kBoardLargestCaption || rect.size() != kCellSize
+        || painter.device()->devicePixelRatio() != 1.0 || painter.transform().type() != QTransform::TxNone)
         return false;
     if (m_captionInk.isNull()) {
         m_captionInk = platform::asset(QStringLiteral("board/captions.png"), 1.0)
                            .toImage()
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (m_captionInk.size() != QSize(kCellSize.width() * 47, kCellSize.height() * 3))
-            return false; // not the lettering this board expects: the font draws
     }
+    const QSize lettering(
+        kCellSize.width() * (layout::kBoardLargestCaption + 1), kCellSize.height() * layout::kBoardCaptionStyles);
+    if (m_captionInk.size() != lettering)
+        return false; // not the lettering this board expects: the font draws
     QImage ink(kCellSize, QImage::Format_ARGB32_Premultiplied);
     ink.fill(rgb(colour));
     {

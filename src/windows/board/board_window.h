@@ -96,14 +96,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    using CaptionCache = std::array<QStaticText, 47>; // numbers 0-46, per font
+    using CaptionCache = std::array<QStaticText, layout::kBoardLargestCaption + 1>; // per font
     void L1_MouseMove();
     /* cellView, with the watcher's mark. 1 <= row <= 46, 1 <= column <= 11 */
     CellView shownCell(int row, int column) const;
     static void drawCaption(QPainter& painter, const QRect& rect, int number, CaptionCache& cache);
-    /* The number from the ready lettering (cells, last row, footer: style 0, 1, 2),
-       tinted; false where only the font can draw it (another scale, a number past 46). */
-    bool drawReadyCaption(QPainter& painter, const QRect& rect, int number, int style, std::uint32_t colour);
+    // The rows of the ready lettering, in the order the art draws them.
+    enum CaptionStyle { CellCaption, LastRowCaption, FooterCaption };
+    /* The number from the ready lettering, tinted; false where only the font
+       can draw it (another scale, a number past the largest). */
+    bool drawReadyCaption(QPainter& painter, const QRect& rect, int number, CaptionStyle style, std::uint32_t colour);
     struct CellKey
     {
         CellView cell;
