@@ -152,6 +152,15 @@ Hotspot::Hotspot(PictureWindow* window, int index) : QWidget(window), m_window(w
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+bool Hotspot::event(QEvent* event)
+{
+    // A tooltip may be the first text the program shows: its font goes in
+    // before Qt makes the tooltip, or a system without a Chinese font shows boxes.
+    if (event->type() == QEvent::ToolTip)
+        platform::ensureFont();
+    return QWidget::event(event);
+}
+
 void Hotspot::mousePressEvent(QMouseEvent* event)
 {
     event->accept();

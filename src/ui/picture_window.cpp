@@ -506,6 +506,14 @@ void PictureWindow::controlVisibilityChanged(const ImageControl* control)
     updateShape();
 }
 
+bool PictureWindow::event(QEvent* event)
+{
+    // The window's own tooltip (the board's footer): the font first, as a hotspot's.
+    if (event->type() == QEvent::ToolTip)
+        platform::ensureFont();
+    return QWidget::event(event);
+}
+
 void PictureWindow::paintEvent(QPaintEvent* event)
 {
     if (m_scale != 1.0) {

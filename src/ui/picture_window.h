@@ -128,6 +128,7 @@ protected:
     virtual void Form_MouseMove(QMouseEvent* event);
     virtual void Form_MouseDown(QMouseEvent* event);
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include "ui/image_control.h"
+#include "ui/picture_window.h"
 #include "ui/platform.h"
 
 // Every string of the program's sources, and every character of Qt's dialogs in
@@ -22,6 +24,9 @@ class TestGlyphs : public QObject
 
 private slots:
     void initTestCase();
+    void tooltipBringsTheFont_data();
+    void tooltipBringsTheFont();
+    void dialogsNameTheFontFirst();
     void everyCharacterIsInTheFont();
     void everyStringRendersWithoutAMissingGlyph_data();
     void everyStringRendersWithoutAMissingGlyph();
@@ -51,10 +56,53 @@ QStringList realFamilies()
     return out;
 }
 
+// A tooltip may be the first text the program shows (nothing else draws text at
+// start): it must come in the program's font, not as boxes. One row a process:
+// the first registers the font for good, so ctest runs the window's row alone.
+void TestGlyphs::tooltipBringsTheFont_data()
+{
+    QTest::addColumn<bool>("onTheWindow");
+    QTest::newRow("hotspot") << false;
+    QTest::newRow("window") << true;
+}
+
+void TestGlyphs::tooltipBringsTheFont()
+{
+    QFETCH(bool, onTheWindow);
+    if (!realFamilies().isEmpty())
+        QSKIP("the font is in already: this row runs in a process of its own");
+    rr::PictureWindow window(rr::Chrome{});
+    QPixmap ground(120, 80);
+    ground.fill(Qt::darkGreen);
+    window.setBackground(ground);
+    QWidget* target = &window;
+    if (!onTheWindow)
+        target = window.addHotspot(1, QRect(10, 10, 40, 30));
+    target->setToolTip(QStringLiteral("悔一步"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at(20, 20);
+    QHelpEvent help(QEvent::ToolTip, at - target->mapTo(&window, QPoint()), window.mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("悔一步"));
+    QCOMPARE(realFamilies(), QStringList{QStringLiteral("Noto Sans CJK SC")});
+    QCOMPARE(QToolTip::font().families().value(0), QStringLiteral("Noto Sans CJK SC"));
+    QToolTip::hideText();
+}
+
 void TestGlyphs::initTestCase()
 {
     // No system font: only the program's own can draw anything here.
     QVERIFY2(realFamilies().isEmpty(), qPrintable(realFamilies().join(QLatin1String(", "))));
+    QFile font(QStringLiteral(":/fonts/cjk-subset.otf"));
+    QVERIFY(font.open(QIODevice::ReadOnly));
+    m_raw.loadFromData(font.readAll(), 12, QFont::PreferDefaultHinting);
+    QVERIFY(m_raw.isValid());
+}
+
+void TestGlyphs::dialogsNameTheFontFirst()
+{
     rr::platform::ensureFont();
     QCOMPARE(realFamilies(), QStringList{QStringLiteral("Noto Sans CJK SC")});
     // Named first, not only reached by fallback: tooltips, message boxes, the file dialog.
@@ -69,10 +117,6 @@ void TestGlyphs::initTestCase()
             qPrintable(QLatin1String(what) + QLatin1String(": ") + font.families().join(QLatin1Char(','))));
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK SC"));
     }
-    QFile font(QStringLiteral(":/fonts/cjk-subset.otf"));
-    QVERIFY(font.open(QIODevice::ReadOnly));
-    m_raw.loadFromData(font.readAll(), 12, QFont::PreferDefaultHinting);
-    QVERIFY(m_raw.isValid());
 }
 
 void TestGlyphs::everyCharacterIsInTheFont()
@@ -103,6 +147,7 @@ void TestGlyphs::everyStringRendersWithoutAMissingGlyph_data()
 void TestGlyphs::everyStringRendersWithoutAMissingGlyph()
 {
     QFETCH(QString, text);
+    rr::platform::ensureFont();
     // As the windows draw their text, and as a tooltip or a message box does.
     QFont windows;
     windows.setFamilies({QStringLiteral("Noto Sans CJK SC")});
