@@ -94,7 +94,9 @@ class WindowManager(e.E2ETestCase):
             with self.subTest(tooltip=text):
                 e.move(x - 3, y)
                 e.move(x, y)
-                tips = e.wait_until(lambda: tooltip_windows(pid), 5)
+                # Generous: under the sanitizers on a loaded machine the start's
+                # later work can hold the program for seconds.
+                tips = e.wait_until(lambda: tooltip_windows(pid), 15)
                 self.assertTrue(tips, f"no tooltip over the button of {text}")
                 self.assertEqual(e.xdotool("getactivewindow").strip(), other, "the focus moved")
                 # Away from the button, it goes.
