@@ -3,11 +3,13 @@
 // wait for the display server to have it, print what the process used so far
 // and leave without teardown, so timing the process times the start-up alone.
 //   first_frame cpu_us=<user+system> rss_kb=<resident now> hwm_kb=<peak resident>
+//               at_ns=<CLOCK_MONOTONIC now: the frame's time, the exit's cost left out>
 
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,11 +47,14 @@ inline long statusField(const char* name)
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
 #endif
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const long cpu
         = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-    std::printf("first_frame cpu_us=%ld rss_kb=%ld hwm_kb=%ld\n", cpu, statusField("VmRSS"), statusField("VmHWM"));
+    std::printf("first_frame cpu_us=%ld rss_kb=%ld hwm_kb=%ld at_ns=%lld\n", cpu, statusField("VmRSS"),
+        statusField("VmHWM"), static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
     _exit(0);
 }

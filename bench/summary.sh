@@ -79,16 +79,17 @@ runs, dest, bare, app, *prefix = sys.argv[1:]
 res = {"bare": [], "app": []}
 for i in range(int(runs) + 2):
     for name, exe in (("bare", bare), ("app", app)):
-        t0 = time.perf_counter()
+        t0 = time.monotonic_ns()  # CLOCK_MONOTONIC, the clock of the frame's at_ns
         p = subprocess.Popen(prefix + [exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         so, _ = p.communicate()
-        wall = time.perf_counter() - t0
         line = so.decode().strip().splitlines()[-1] if so.strip() else ""
         if p.returncode != 0 or not line.startswith("first_frame"):
             sys.exit(f"{name} did not reach its first frame (exit {p.returncode})")
         f = dict(kv.split("=") for kv in line.split()[1:])
+        # Wall time from exec to the first frame, the process's exit left out.
+        wall_ms = (int(f["at_ns"]) - t0) / 1e6
         if i >= 2:  # two warm-up rounds
-            res[name].append({"wall_ms": wall * 1e3, "cpu_ms": int(f["cpu_us"]) / 1e3, "rss_kb": int(f["rss_kb"])})
+            res[name].append({"wall_ms": wall_ms, "cpu_ms": int(f["cpu_us"]) / 1e3, "rss_kb": int(f["rss_kb"])})
 json.dump(res, open(dest, "w"))
 PY
 }
