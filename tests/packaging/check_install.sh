@@ -22,6 +22,13 @@ for n in 16 32 48 64 128 256; do
   fi
 done
 [ -x "$prefix/bin/road-recorder" ] || { echo "bin/road-recorder is not executable"; missing=1; }
+# System libraries only: a run path (an empty entry is the working directory)
+# would let a library lying beside the program or in the working folder load first.
+for program in "$1/src/road-recorder" "$prefix/bin/road-recorder"; do
+  if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+    echo "$program has a run path"; missing=1
+  fi
+done
 grep -q "$2" "$prefix/share/road-recorder/pages/about.html" || { echo "about page lacks version $2"; missing=1; }
 if grep -q '@PROJECT_VERSION@' "$prefix/share/road-recorder/pages/about.html"; then
   echo "about page still holds the placeholder"; missing=1
