@@ -1,5 +1,4 @@
 """The board on a real display: place, shape, and outcomes entered on the pad."""
-import subprocess
 import unittest
 
 import rr_e2e as e

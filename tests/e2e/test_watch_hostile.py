@@ -196,7 +196,6 @@ class HostileDesktop(e.E2ETestCase):
         extra = len(self.out.matching(SETTLED)) - len(results)
         # The road as journaled before the held key, against the game's results.
         codes = [code for code, _ in road]
-        recorded_extra = len(codes) - len(results)
         repeats = sum(1 for a, b in zip(results[9:], results[10:]) if a == b)
         report = "; ".join(f"{act} x{c['times']}: {c['invented']} invented, {c['doubled']} doubled, "
                            f"{c['asked as a spin']} asked as a spin" for act, c in counts.items())

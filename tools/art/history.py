@@ -4,7 +4,7 @@ from __future__ import annotations
 
 from PIL import ImageDraw
 
-from common import LAYOUT, cjk, latin, save_gif, save_preview, text_centered, vgradient
+from common import LAYOUT, cjk, save_gif, save_preview, text_centered, vgradient
 from figures import (BLACK, METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, clip, framed, metal_h, metal_v, opaque,
                      round_mask)
 from stats import sunken

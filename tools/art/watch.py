@@ -10,7 +10,7 @@ from PIL import ImageDraw
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from common import LAYOUT, cjk, save_gif, save_preview, text_centered  # noqa: E402
-from figures import METAL_DARK, METAL_LIGHT, METAL_SHADOW, WHITE, framed, metal_h, metal_v, opaque  # noqa: E402
+from figures import METAL_LIGHT, METAL_SHADOW, WHITE, framed, metal_h, metal_v, opaque  # noqa: E402
 
 W, H = 330, 268
 TITLE = (6, 27)
