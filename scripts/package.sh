@@ -19,5 +19,5 @@ mkdir -p "$out"
 rm -f "$out"/road-recorder_*.deb
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=$(ls "$out"/road-recorder_*.deb)
-dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Architecture|Depends):'
+dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Architecture|Depends|Recommends):'
 echo "$deb"
