@@ -1,5 +1,5 @@
 // The clear confirmation, the badge and the help page, driven from the toolbar;
-// what the help page and the badge do alone, on a bare model.
+// what the confirmation, the help page and the badge do alone, on a bare model.
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,9 +210,10 @@ void DialogsTest::nextShowLoadsAnew()
 
 void DialogsTest::confirmationHover()
 {
-    Recorder& rec = m_fx->start();
-    rec.RecordResult(4);
-    ClearConfirmWindow& qc = openConfirmation(rec);
+    test::BareWindow<ClearConfirmWindow> bare;
+    ClearConfirmWindow& qc = bare.shown();
+    QSignalSpy cleared(&qc, &ClearConfirmWindow::clearConfirmed);
+    QSignalSpy unloaded(&qc, &ClearConfirmWindow::unloadRequested);
     HoverButtons& buttons = qc.buttons();
 
     test::hover(buttons.An(kYes));
@@ -226,7 +227,9 @@ void DialogsTest::confirmationHover()
     test::hover(&qc, QPoint(120, 90));
     QVERIFY(!buttons.plateVisible(kYes));
     QVERIFY(!buttons.plateVisible(kNo));
-    QCOMPARE(rec.road().RecordCount, 1); // hovering chose nothing
+    // Hovering chose nothing.
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(unloaded.count(), 0);
 }
 
 void DialogsTest::badgeAtLoad_data()
