@@ -16,7 +16,6 @@
 
 using namespace rr;
 using rr::test::RecorderFixture;
-using rr::test::testEnvironment;
 
 namespace {
 
