@@ -1,6 +1,7 @@
 // The board paints only what changed (scrolled rows, changed cells): its pixels
 // must stay those of a full repaint of the same state. Runs offscreen (the
-// backing store's pixels) and on a real X display (the screen's pixels).
+// backing store's pixels) and on a real X display (the screen's pixels). The
+// board alone on a bare model, except where another window must not disturb it.
 #include <QtTest>
 
 #include <QBackingStore>
@@ -15,8 +16,10 @@
 #include "ui/picture_window.h"
 #include "ui/platform.h"
 #include "windows/board/board_window.h"
+#include "windows/layout.h"
 #include "windows/panels/alert_strip_window.h"
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 
 using namespace rr;
@@ -73,6 +76,18 @@ QPoint firstDifference(const QImage& a, const QImage& b, const QRegion& shape)
     return {-1, -1};
 }
 
+// The board alone, shown at its home as the start shows it.
+struct BareBoard : test::BareWindow<BoardWindow>
+{
+    BoardWindow& board{window()};
+    BareBoard()
+    {
+        board.move(QPoint(model.state().BoardLeft, 0) + layout::kBoardFromLeft);
+        board.show();
+    }
+    void record(ResultKind k) { model.recordSpin(k, SpinSource::Pad); }
+};
+
 // Collects what a window is asked to paint while it is installed.
 struct RegionSpy : QObject
 {
@@ -113,17 +128,16 @@ private slots:
     {
         QFETCH(unsigned, seed);
         QFETCH(int, steps);
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
-        QVERIFY(fixture.started);
-        BoardWindow& board = recorder.Bl();
+        BareBoard bare;
+        RecorderModel& model = bare.model;
+        BoardWindow& board = bare.board;
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         std::mt19937 rng(seed);
         std::uniform_int_distribution<int> percent(0, 99);
         std::uniform_int_distribution<int> pick(1, 9); // 9 stands for the shark
         const auto record = [&] {
             const int k = pick(rng);
-            recorder.RecordResult(k == 9 ? kind::Shark : static_cast<ResultKind>(k));
+            bare.record(k == 9 ? kind::Shark : static_cast<ResultKind>(k));
         };
         QStringList done;
         for (int step = 0; step < steps; ++step) {
@@ -136,14 +150,14 @@ private slots:
                 record();
                 done << QStringLiteral("record twice");
             } else if (p < 78) {
-                recorder.model().undoLastSpin();
+                model.undoLastSpin();
                 done << QStringLiteral("undo");
             } else if (p < 97) {
                 const int flag = 1 + percent(rng) % 4;
-                recorder.model().toggleView(flag);
+                model.toggleView(flag);
                 done << QStringLiteral("view %1").arg(flag);
             } else {
-                recorder.model().clearRecord();
+                model.clearRecord();
                 done << QStringLiteral("clear");
             }
             // Poll until the paint has come: a missed or wrong cell never converges.
@@ -157,13 +171,13 @@ private slots:
                 qPrintable(QStringLiteral("step %1 (%2, %3 rows): pixel (%4, %5) differs; last steps: %6")
                                .arg(step)
                                .arg(done.last())
-                               .arg(recorder.road().RecordCount)
+                               .arg(model.road().RecordCount)
                                .arg(at.x())
                                .arg(at.y())
                                .arg(done.mid(qMax(0, done.size() - 5)).join(QStringLiteral(", ")))),
                 10000);
         }
-        QVERIFY(recorder.road().RecordCount > 0);
+        QVERIFY(model.road().RecordCount > 0);
     }
 
     // Records on a full board, in each combination of views: the rows move up
@@ -185,23 +199,20 @@ private slots:
     {
         QFETCH(int, views);
         QFETCH(bool, oneRectangle);
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start({}, false); // the test waits for the paints itself
-        QVERIFY(fixture.started);
-        BoardWindow& board = recorder.Bl();
+        BareBoard bare;
+        BoardWindow& board = bare.board;
         QVERIFY(QTest::qWaitForWindowExposed(&board));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.startupFinished(), 10000);
         const int flags[] = {view::Colour, view::Icon, view::Omission};
         for (int i = 0; i < 3; ++i) {
             if ((views >> i & 1) != 0)
-                recorder.model().toggleView(flags[i]);
+                bare.model.toggleView(flags[i]);
         }
         // Rare kinds leave long runs of counts at the top of their columns.
         std::mt19937 rng(11);
         std::uniform_int_distribution<int> pick(1, 9);
         const auto record = [&] {
             const int k = pick(rng);
-            recorder.RecordResult(k == 9 ? kind::Shark : static_cast<ResultKind>(k));
+            bare.record(k == 9 ? kind::Shark : static_cast<ResultKind>(k));
         };
         for (int i = 0; i < kRows + 4; ++i)
             record();

@@ -10,12 +10,12 @@
 #include "windows/board/board_window.h"
 #include "windows/panels/entry_pad_window.h"
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 #include "test_support.h"
 
 using namespace rr;
 using rr::test::RecorderFixture;
-using rr::test::testEnvironment;
 
 namespace {
 
@@ -407,10 +407,8 @@ private slots:
     void padDragFollowsThePointer()
     {
         QFETCH(Qt::MouseButton, button);
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
-        EntryPadWindow& pad = recorder.Sr();
+        test::BareWindow<EntryPadWindow> bare;
+        EntryPadWindow& pad = bare.shown();
         const QPoint home = pad.pos();
         QCOMPARE(home, QPoint(364, 650));
 
@@ -441,10 +439,8 @@ private slots:
     // reparents it; the press's own positions say where the window really is.
     void dragStartsFromWhereThePressSaysTheWindowIs()
     {
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
-        EntryPadWindow& pad = recorder.Sr();
+        test::BareWindow<EntryPadWindow> bare;
+        EntryPadWindow& pad = bare.shown();
         const QPoint remembered = pad.pos();
         const QPoint real = remembered + QPoint(-200, -300);
         const QPoint grip(20, 20);
@@ -474,12 +470,11 @@ private slots:
     // The board moves only while a button is held over its bare surface.
     void boardDragNeedsAButton()
     {
-        RecorderFixture fixture;
-        Recorder& recorder = fixture.start();
-        QVERIFY(fixture.started);
-        BoardWindow& board = recorder.Bl();
+        test::BareWindow<BoardWindow> bare;
+        BoardWindow& board = bare.window();
+        board.move(742, 0); // its home, where the start places it
+        board.show();
         const QPoint home = board.pos();
-        QCOMPARE(home, QPoint(742, 0));
 
         // Hovering the rim with no button: nothing moves, nothing sticks.
         for (int y : {300, 310, 330})

@@ -1,7 +1,11 @@
+// The statistics window: its figures, plates, chart and drag on a bare model
+// and the run tracker; what its plates and a press elsewhere reach, and the
+// alert strip, through the program.
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/recorder.h"
@@ -17,11 +21,23 @@
 #include "windows/panels/toolbar_window.h"
 #include "windows/watch/watcher_window.h"
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 
 using namespace rr;
 
 namespace {
+
+// The window alone on a model and the run tracker, opened as the footer opens it.
+struct Bare : test::BareWindow<StatisticsWindow>
+{
+    void record(ResultKind k, int times, SpinSource source = SpinSource::Pad)
+    {
+        for (int i = 0; i < times; ++i)
+            model.recordSpin(k, source);
+    }
+    StatisticsWindow& openStatistics() { return shown(); }
+};
 
 // A fresh program on a 1024-wide screen.
 struct Program
@@ -61,22 +77,26 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The window alone.
     void missesCoverTheWholeRunWithOddsAndAlerts();
     void periodPlatesChooseTheUpperTable_data();
     void periodPlatesChooseTheUpperTable();
     void simulatedSpinsCanBeLeftOut();
-    void stripShowsAlertsBesideTheBoard();
     void chartScrollsAndKeepsTheWindowOpen();
-    void f1AndTheFooterLeadToTheWindow();
-    void platesOpenTheHistoryAndTheWatcher();
     void oddsFitTheirCells();
     void figureColumnsMeetThePicturesGrid();
-    void dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewhere();
+    void dragMovesTheWindowAndItClosesByItsPlate();
+
+    // In the program.
+    void stripShowsAlertsBesideTheBoard();
+    void f1AndTheFooterLeadToTheWindow();
+    void platesReachTheProgram();
+    void aPressOnAnotherWindowClosesIt();
 };
 
 void TestStatisticsWindow::missesCoverTheWholeRunWithOddsAndAlerts()
 {
-    Program p;
+    Bare p;
     p.record(kind::Rabbit, 1);
     p.record(kind::Lion, 76);
     StatisticsWindow& stats = p.openStatistics();
@@ -117,7 +137,7 @@ void TestStatisticsWindow::periodPlatesChooseTheUpperTable()
     QFETCH(int, plate);
     QFETCH(QString, title);
     QFETCH(QString, rabbitMiss);
-    Program p;
+    Bare p;
     p.record(kind::Monkey, 20);
     p.record(kind::Rabbit, 1);
     p.record(kind::Monkey, 99);
@@ -133,18 +153,25 @@ void TestStatisticsWindow::periodPlatesChooseTheUpperTable()
 
 void TestStatisticsWindow::simulatedSpinsCanBeLeftOut()
 {
-    Program p;
+    Bare p;
     p.record(kind::Lion, 6);
     p.record(kind::Peacock, 2, SpinSource::Simulator);
     StatisticsWindow& stats = p.openStatistics();
+    // The plate asks; the tracker answers, as the program connects them.
+    QSignalSpy asked(&stats, &StatisticsWindow::withSimulatedRequested);
+    connect(&stats, &StatisticsWindow::withSimulatedRequested, &p.run, &RunTracker::setWithSimulated);
     QCOMPARE(stats.cellText(1, kind::Birds, 3), QStringLiteral("0"));
     QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::simulatedToggleRect().center());
     QVERIFY(stats.isVisible());
-    QVERIFY(!p.recorder.runTracker().withSimulated());
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked[0][0].toBool(), false);
+    QVERIFY(!p.run.withSimulated());
     QCOMPARE(stats.scopeTitle(1), QStringLiteral("全场 · 共 6 局 · 不计模拟局"));
     QCOMPARE(stats.cellText(1, kind::Birds, 3), QStringLiteral("6"));
     QCOMPARE(stats.cellAlert(1, kind::Birds), MissAlert::Unusual);
     QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::simulatedToggleRect().center());
+    QCOMPARE(asked.count(), 2);
+    QCOMPARE(asked[1][0].toBool(), true);
     QCOMPARE(stats.scopeTitle(1), QStringLiteral("全场 · 共 8 局"));
 }
 
@@ -176,7 +203,7 @@ void TestStatisticsWindow::stripShowsAlertsBesideTheBoard()
 
 void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
 {
-    Program p;
+    Bare p;
     // 100 columns: bird, beast, bird, ... with a shark after the first.
     p.record(kind::Swallow, 1);
     p.record(kind::Shark, 1);
@@ -202,11 +229,10 @@ void TestStatisticsWindow::chartScrollsAndKeepsTheWindowOpen()
 }
 
 // A drag from the bare window moves it (off the pad on a short screen); a click
-// there leaves it open; its close plate or a press on another window closes it,
-// and that press still does its own work.
-void TestStatisticsWindow::dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewhere()
+// there leaves it open; its close plate closes it.
+void TestStatisticsWindow::dragMovesTheWindowAndItClosesByItsPlate()
 {
-    Program p;
+    Bare p;
     StatisticsWindow& stats = p.openStatistics();
     const QPoint home = stats.pos();
     const QPoint grip(200, 300); // the tables
@@ -229,8 +255,14 @@ void TestStatisticsWindow::dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewh
     QVERIFY(stats.isVisible());
     QTest::mousePress(&stats, Qt::RightButton, {}, StatisticsWindow::closeRect().center());
     QVERIFY(stats.isHidden());
+}
 
-    p.openStatistics();
+// A press on another window of the program closes it, and that press still
+// does its own work; the footer's press, which toggles it, closes it once.
+void TestStatisticsWindow::aPressOnAnotherWindowClosesIt()
+{
+    Program p;
+    StatisticsWindow& stats = p.openStatistics();
     QVERIFY(stats.isVisible());
     Hotspot* peacock = p.recorder.Sr().buttons().An(kind::Peacock);
     QTest::mousePress(peacock, Qt::LeftButton, {}, peacock->rect().center());
@@ -245,11 +277,15 @@ void TestStatisticsWindow::dragMovesTheWindowAndItClosesByItsPlateOrAPressElsewh
     QVERIFY(stats.isHidden());
 }
 
-// The window is where the history and the watcher are found, besides their keys.
-void TestStatisticsWindow::platesOpenTheHistoryAndTheWatcher()
+// The window is where the history and the watcher are found, besides their
+// keys; its 计入模拟局 plate reaches the run tracker.
+void TestStatisticsWindow::platesReachTheProgram()
 {
     Program p;
     StatisticsWindow& stats = p.openStatistics();
+    QVERIFY(p.recorder.runTracker().withSimulated());
+    QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::simulatedToggleRect().center());
+    QVERIFY(!p.recorder.runTracker().withSimulated());
     QVERIFY(!p.recorder.historyWindow());
     QVERIFY(!p.recorder.watcherWindow());
     QTest::mousePress(&stats, Qt::LeftButton, {}, StatisticsWindow::historyPlateRect().center());
@@ -281,7 +317,7 @@ void TestStatisticsWindow::f1AndTheFooterLeadToTheWindow()
 // a longer run showed "1.1e+13". Every text the odds can take fits the cell.
 void TestStatisticsWindow::oddsFitTheirCells()
 {
-    Program p;
+    Bare p;
     p.record(kind::Lion, 30);
     StatisticsWindow& stats = p.openStatistics();
     QCOMPARE(stats.cellText(1, kind::Birds, StatisticsWindow::kOddsStat), QStringLiteral("1 in 3.2 亿"));

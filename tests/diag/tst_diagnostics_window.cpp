@@ -1,3 +1,5 @@
+// The diagnostics panel: its labels, samples, probe and idle commands on a
+// bare model; its feed onto the board, its end and release mode in the program.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,23 +17,41 @@
 #include "windows/diag/diagnostics_window.h"
 #include "windows/layout.h"
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 
 using namespace rr;
 
 namespace {
 
-// A recorder started as the program starts, with the panel's samples in a
-// folder of the test's own.
-struct Program
+const std::vector<double> kNumbers{0.01, 0.30, 0.55, 0.80, 0.99, 0.42, 0.13};
+
+// The panel's samples in a folder of the test's own, and a screen probe that
+// counts its calls.
+struct Samples
 {
     QTemporaryDir dir;
-    rr::test::RecorderFixture fixture{{0.01, 0.30, 0.55, 0.80, 0.99, 0.42, 0.13}};
-    Recorder* recorder{nullptr};
     int probeCalls{0};
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
     QString sample(int n) const { return sampleFileName(folder(), n); }
+
+    void probe(DiagnosticsWindow& panel)
+    {
+        panel.setScreenProbe({.cursor =
+                                  [this] {
+                                      ++probeCalls;
+                                      return QPoint(12, 34);
+                                  },
+            .pixel = [](const QPoint&) { return quint32{0x123456}; }});
+    }
+};
+
+// A recorder started as the program starts.
+struct Program : Samples
+{
+    rr::test::RecorderFixture fixture{kNumbers};
+    Recorder* recorder{nullptr};
 
     void start(int releaseMode)
     {
@@ -40,15 +60,35 @@ struct Program
             environment.diagnosticsFolder = folder();
         });
         QVERIFY(fixture.started);
-        panel().setScreenProbe({.cursor =
-                                    [this] {
-                                        ++probeCalls;
-                                        return QPoint(12, 34);
-                                    },
-            .pixel = [](const QPoint&) { return quint32{0x123456}; }});
+        probe(panel());
     }
 
     DiagnosticsWindow& panel() { return recorder->Mn(); }
+};
+
+// The panel alone on a model in development mode, loaded and shown as the
+// start shows it then; it counts what it asks for.
+struct Bare : Samples
+{
+    std::unique_ptr<rr::test::BareWindow<DiagnosticsWindow>> bare;
+    std::unique_ptr<QSignalSpy> drawn;
+    std::unique_ptr<QSignalSpy> ended;
+
+    // After the samples are written: the load counts them.
+    void start()
+    {
+        bare = std::make_unique<rr::test::BareWindow<DiagnosticsWindow>>(kNumbers, [this](RecorderModel& model) {
+            model.setReleaseMode(0);
+            model.setDiagnosticsFolder(folder());
+        });
+        DiagnosticsWindow& shown = bare->shown();
+        probe(shown);
+        drawn = std::make_unique<QSignalSpy>(&shown, &DiagnosticsWindow::spinDrawn);
+        ended = std::make_unique<QSignalSpy>(&shown, &DiagnosticsWindow::endRequested);
+    }
+
+    DiagnosticsWindow& panel() { return bare->window(); }
+    int draws() const { return bare->random.calls(); }
 };
 
 QImage writeBmp(const QString& path, QSize size, QColor colour)
@@ -105,8 +145,6 @@ Road referenceRoad(std::vector<double> numbers, int n)
     return road;
 }
 
-const std::vector<double> kNumbers{0.01, 0.30, 0.55, 0.80, 0.99, 0.42, 0.13};
-
 } // namespace
 
 class TestDiagnosticsWindow : public QObject
@@ -114,6 +152,7 @@ class TestDiagnosticsWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The panel alone.
     void loadLayout_data();
     void loadLayout();
     void loadPlacesTheWindowAndHidesTheTemplates();
@@ -124,10 +163,6 @@ private slots:
     void badSampleLeavesTheBackground();
     void sampleAtTheSizeLimitIsShown();
 
-    void singleStepRecordsOneWeightedOutcome();
-    void continuousFeedTogglesAndSingleStepsInBetween();
-    void continuousFeedScrollsTheBoard();
-    void endCommandEndsTheProgram();
     void idleCommandsDoNothing_data();
     void idleCommandsDoNothing();
 
@@ -135,6 +170,12 @@ private slots:
     void probe();
     void movingOverALabelIsNoProbe();
 
+    // In the program.
+    void developmentStartShowsThePanel();
+    void singleStepRecordsOneWeightedOutcome();
+    void continuousFeedTogglesAndSingleStepsInBetween();
+    void continuousFeedScrollsTheBoard();
+    void endCommandEndsTheProgram();
     void releaseModeHidesThePanelAndMakesItInert();
 };
 
@@ -180,10 +221,10 @@ void TestDiagnosticsWindow::loadLayout()
     QFETCH(QColor, back);
     QFETCH(int, pointSize);
 
-    Program program;
+    Bare program;
     for (int n : {1, 2, 3, 4, 6})
         writeBmp(program.sample(n), {4, 4}, Qt::blue);
-    program.start(0);
+    program.start();
     const DiagnosticsWindow& panel = program.panel();
     const DiagLabel* label = array == "Com" ? panel.Com(index)
         : array == "Lcor6"                  ? panel.Lcor6(index)
@@ -207,11 +248,10 @@ void TestDiagnosticsWindow::loadLayout()
 
 void TestDiagnosticsWindow::loadPlacesTheWindowAndHidesTheTemplates()
 {
-    Program program;
-    program.start(0);
+    Bare program;
+    program.start();
     DiagnosticsWindow& panel = program.panel();
 
-    QVERIFY(panel.isVisible());
     QCOMPARE(panel.geometry(), QRect(0, 0, 1280, 800));
     QCOMPARE(panel.backColour(), QColor(0x404040));
     QVERIFY(panel.background().isNull());
@@ -233,14 +273,22 @@ void TestDiagnosticsWindow::loadPlacesTheWindowAndHidesTheTemplates()
     QCOMPARE(panel.findChildren<DiagLabel*>().size(), 5 + 10 + 8 + 7);
 }
 
-void TestDiagnosticsWindow::sampleCommandsCycleThroughTheCountedSamples()
+void TestDiagnosticsWindow::developmentStartShowsThePanel()
 {
     Program program;
+    program.start(0);
+    QVERIFY(program.panel().isVisible());
+    QVERIFY(program.recorder->Bl().isVisible());
+}
+
+void TestDiagnosticsWindow::sampleCommandsCycleThroughTheCountedSamples()
+{
+    Bare program;
     QList<QImage> images{QImage()};
     for (int n = 1; n <= 4; ++n)
         images << writeBmp(program.sample(n), {10 + n, 5}, QColor::fromHsv(60 * n, 200, 200));
     writeBmp(program.sample(6), {16, 5}, Qt::black); // after the gap: never counted
-    program.start(0);
+    program.start();
     DiagnosticsWindow& panel = program.panel();
     QCOMPARE(panel.SampleCount(), 4);
     QCOMPARE(panel.Com(5)->text(), "4");
@@ -255,8 +303,8 @@ void TestDiagnosticsWindow::sampleCommandsCycleThroughTheCountedSamples()
 
 void TestDiagnosticsWindow::withNoSamplesEveryCommandAsksForSampleOne()
 {
-    Program program;
-    program.start(0);
+    Bare program;
+    program.start();
     DiagnosticsWindow& panel = program.panel();
     QCOMPARE(panel.Com(5)->text(), "0");
     for (int i = 0; i < 3; ++i) {
@@ -289,7 +337,7 @@ void TestDiagnosticsWindow::badSampleLeavesTheBackground_data()
 void TestDiagnosticsWindow::badSampleLeavesTheBackground()
 {
     QFETCH(QString, kind);
-    Program program;
+    Bare program;
     const QImage good = writeBmp(program.sample(1), {20, 10}, Qt::red);
     const QString bad = program.sample(2);
     const QByteArray whole = readBytes(program.sample(1));
@@ -318,7 +366,7 @@ void TestDiagnosticsWindow::badSampleLeavesTheBackground()
         bytes.append(QByteArray(pixels, '\x7f'));
         writeBytes(bad, bytes);
     }
-    program.start(0);
+    program.start();
     DiagnosticsWindow& panel = program.panel();
     QCOMPARE(panel.SampleCount(), 2);
     if (kind == "missing") {
@@ -342,9 +390,9 @@ void TestDiagnosticsWindow::badSampleLeavesTheBackground()
 
 void TestDiagnosticsWindow::sampleAtTheSizeLimitIsShown()
 {
-    Program program;
+    Bare program;
     const QImage wide = writeBmp(program.sample(1), {DiagnosticsWindow::kMaxSampleSide, 1}, Qt::cyan);
-    program.start(0);
+    program.start();
     QTest::mouseClick(program.panel().Com(5), Qt::LeftButton);
     QCOMPARE(shown(program.panel()), wide);
 }
@@ -430,22 +478,21 @@ void TestDiagnosticsWindow::idleCommandsDoNothing_data()
 void TestDiagnosticsWindow::idleCommandsDoNothing()
 {
     QFETCH(int, index);
-    Program program;
+    Bare program;
     writeBmp(program.sample(1), {5, 5}, Qt::red);
-    program.start(0);
+    program.start();
     DiagnosticsWindow& panel = program.panel();
-    QSignalSpy ended(program.recorder, &Recorder::lastWindowUnloaded);
     QStringList captions;
     for (int i = 1; i <= 10; ++i)
         captions << panel.Com(i)->text();
 
     QTest::mouseClick(panel.Com(index), Qt::LeftButton);
-    QCOMPARE(program.recorder->road().RecordCount, 0);
-    QCOMPARE(program.fixture.scripted.calls(), 0);
+    QCOMPARE(program.drawn->size(), 0);
+    QCOMPARE(program.draws(), 0);
     QVERIFY(!panel.TimZj().isActive());
     QCOMPARE(panel.SampleIndex(), 0);
     QVERIFY(panel.background().isNull());
-    QCOMPARE(ended.size(), 0);
+    QCOMPARE(program.ended->size(), 0);
     QVERIFY(panel.isVisible());
     for (int i = 1; i <= 10; ++i)
         QCOMPARE(panel.Com(i)->text(), captions[i - 1]);
@@ -476,8 +523,8 @@ void TestDiagnosticsWindow::probe()
     QFETCH(QStringList, captions);
     QFETCH(QList<int>, colours);
 
-    Program program;
-    program.start(0);
+    Bare program;
+    program.start();
     DiagnosticsWindow& panel = program.panel();
     QPoint asked{-999, -999};
     panel.setScreenProbe({.cursor = [&] { return cursor; },
@@ -497,8 +544,8 @@ void TestDiagnosticsWindow::probe()
 
 void TestDiagnosticsWindow::movingOverALabelIsNoProbe()
 {
-    Program program;
-    program.start(0);
+    Bare program;
+    program.start();
     DiagnosticsWindow& panel = program.panel();
     moveOver(panel.Com(4), {5, 5});
     moveOver(panel.Lcor6(3), {5, 5});

@@ -319,21 +319,27 @@ private slots:
     // While shown, the list follows the current run: a restore makes the
     // restored run the current one (and no spin is picked before the list
     // knows it), spins entered at any pace are read once for many, a picked
-    // spin stays on its spin, corrections, undos and a clear show.
+    // spin stays on its spin, corrections, undos and a clear show. The window
+    // on the model and the journal alone; the keys' way to the model is the
+    // program's (keyInTheProgramCorrectsThePickedSpin, ctrlZTakesBackCorrectionsOfEveryRun).
     void listFollowsTheRunWhileShown()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        test::RecorderFixture fx;
-        Recorder& rec = fx.start(
-            [&](RecorderEnvironment& e) { e.journalFolder = dir.filePath(QStringLiteral("road-recorder")); });
-        RecorderModel& model = rec.model();
+        RecorderModel model;
+        journal::Journal journal(dir.filePath(QStringLiteral("road-recorder")));
+        journal::JournalLink link(model, journal);
         for (ResultKind k : {1, 2, 3})
             model.recordSpin(k, SpinSource::Pad);
         model.clearRecord();
-        rec.toggleHistory();
-        HistoryWindow* history = rec.historyWindow();
-        QVERIFY(history);
+        HistoryWindow window(model, journal);
+        // Its requests reach the model as the program connects them.
+        connect(&window, &HistoryWindow::pickRequested, &model, &RecorderModel::pickSpin);
+        connect(&window, &HistoryWindow::leavePickRequested, &model, &RecorderModel::leavePick);
+        connect(&window, &HistoryWindow::removeRequested, &model, &RecorderModel::removePicked);
+        window.Form_Load(QPoint(0, 0));
+        window.show();
+        HistoryWindow* history = &window;
         QTRY_COMPARE(history->runs().size(), 1u);
         QTRY_VERIFY(!history->rereading());
         QVERIFY(!history->runs()[0].current);
@@ -341,7 +347,7 @@ private slots:
         QTRY_COMPARE(history->spins().size(), std::size_t(3));
 
         // Ctrl+R: until the list is read again its run counts as an earlier one, so nothing is picked.
-        rec.restorePreviousRun();
+        link.restore();
         QTRY_COMPARE(model.runSize(), 3);
         history->pickSpin(0);
         QCOMPARE(model.pick().spin, -1);
@@ -355,20 +361,21 @@ private slots:
         QTRY_VERIFY(!history->rereading());
         const int readings = history->readings();
         for (int i = 0; i < 100; ++i)
-            rec.RecordResult(ResultKind(1 + i % 8), SpinSource::Simulator);
+            model.recordSpin(ResultKind(1 + i % 8), SpinSource::Simulator);
         QTRY_COMPARE(history->spins().size(), std::size_t(103));
         QCOMPARE(history->runs()[0].spins, 103);
         QTRY_VERIFY(!history->rereading());
         QVERIFY2(history->readings() - readings <= 2, qPrintable(QString::number(history->readings() - readings)));
         QCOMPARE(history->pickedSpin(), 0);
 
-        // The entry corrects the picked spin; an undo and Ctrl+Z show without asking.
-        QTest::keyClick(history, Qt::Key_5);
+        // The entry corrects the picked spin; an undo and Ctrl+Z show without
+        // asking (what the keys 5, Backspace and Ctrl+Z do to the model).
+        model.enterSpin(5, SpinSource::Key);
         QCOMPARE(model.runSpins()[0].kind, ResultKind(5));
         QTRY_COMPARE(history->spins()[0].code, ResultKind(5));
-        QTest::keyClick(history, Qt::Key_Backspace);
+        model.undoLastSpin();
         QTRY_COMPARE(history->spins().size(), std::size_t(102));
-        QTest::keyClick(history, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(model.undoCorrection());
         QTRY_COMPARE(history->spins()[0].code, ResultKind(1));
         QCOMPARE(history->spins()[0].mark, QString());
 

@@ -1,8 +1,10 @@
-// The clear confirmation, the badge and the help page, driven from the toolbar.
+// The clear confirmation, the badge and the help page, driven from the toolbar;
+// what the confirmation, the help page and the badge do alone, on a bare model.
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
@@ -86,6 +88,7 @@ private slots:
     void everyWindowAsItsRowSaysWhileHidden();
 
     void helpLayout();
+    void helpPressedAgainKeepsItsPlace();
     void helpLinkHover();
     void helpLinkOpensItsPage_data();
     void helpLinkOpensItsPage();
@@ -207,9 +210,10 @@ void DialogsTest::nextShowLoadsAnew()
 
 void DialogsTest::confirmationHover()
 {
-    Recorder& rec = m_fx->start();
-    rec.RecordResult(4);
-    ClearConfirmWindow& qc = openConfirmation(rec);
+    test::BareWindow<ClearConfirmWindow> bare;
+    ClearConfirmWindow& qc = bare.shown();
+    QSignalSpy cleared(&qc, &ClearConfirmWindow::clearConfirmed);
+    QSignalSpy unloaded(&qc, &ClearConfirmWindow::unloadRequested);
     HoverButtons& buttons = qc.buttons();
 
     test::hover(buttons.An(kYes));
@@ -223,7 +227,9 @@ void DialogsTest::confirmationHover()
     test::hover(&qc, QPoint(120, 90));
     QVERIFY(!buttons.plateVisible(kYes));
     QVERIFY(!buttons.plateVisible(kNo));
-    QCOMPARE(rec.road().RecordCount, 1); // hovering chose nothing
+    // Hovering chose nothing.
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(unloaded.count(), 0);
 }
 
 void DialogsTest::badgeAtLoad_data()
@@ -253,9 +259,9 @@ void DialogsTest::badgeAtLoad()
 
 void DialogsTest::badgeLampBlinksAndStartsLit()
 {
-    Recorder& rec = m_fx->start();
-    press(rec.Anfm0().buttons().An(2));
-    BadgeWindow& badge = rec.Max();
+    auto first = std::make_unique<test::BareWindow<BadgeWindow>>();
+    BadgeWindow& badge = first->shown();
+    QSignalSpy restore(&badge, &BadgeWindow::restoreRequested);
     badge.TimDeng_Timer();
     QVERIFY(test::child<ImageControl>(badge, "Deng").isHidden());
     badge.TimDeng_Timer();
@@ -263,10 +269,12 @@ void DialogsTest::badgeLampBlinksAndStartsLit()
     badge.TimDeng_Timer();
     QVERIFY(test::child<ImageControl>(badge, "Deng").isHidden());
 
+    // A press asks for the restore, which unloads the badge while its lamp is dark.
     press(&badge, Qt::LeftButton, QPoint(16, 10));
-    test::flushUnloads();
-    press(rec.Anfm0().buttons().An(2));
-    QVERIFY(test::child<ImageControl>(rec.Max(), "Deng").isVisible()); // lit again, whatever it was at the close
+    QCOMPARE(restore.count(), 1);
+    first.reset();
+    test::BareWindow<BadgeWindow> second;
+    QVERIFY(test::child<ImageControl>(second.shown(), "Deng").isVisible()); // lit again, whatever it was at the close
 }
 
 void DialogsTest::badgeRestores()
@@ -355,11 +363,8 @@ void DialogsTest::everyWindowAsItsRowSaysWhileHidden()
 
 void DialogsTest::helpLayout()
 {
-    Recorder& rec = m_fx->start();
-    QVERIFY(!rec.isLoaded(WindowId::ZHlp));
-    press(rec.Anfm0().buttons().An(3));
-    HelpWindow& help = rec.ZHlp();
-    QVERIFY(help.isVisible());
+    test::BareWindow<HelpWindow> bare;
+    HelpWindow& help = bare.shown();
     QCOMPARE(help.geometry(), QRect(742, 0, 242, 713));
     QVERIFY(help.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(help.mask().isEmpty());
@@ -369,6 +374,15 @@ void DialogsTest::helpLayout()
     QVERIFY(!help.buttons().plateVisible(1));
     QVERIFY(!help.buttons().plateVisible(2));
     QCOMPARE(help.buttons().An(1)->toolTip(), QString());
+}
+
+void DialogsTest::helpPressedAgainKeepsItsPlace()
+{
+    Recorder& rec = m_fx->start();
+    QVERIFY(!rec.isLoaded(WindowId::ZHlp));
+    press(rec.Anfm0().buttons().An(3));
+    HelpWindow& help = rec.ZHlp();
+    QVERIFY(help.isVisible());
 
     // A second press of help changes nothing.
     help.move(700, 5);
@@ -379,19 +393,21 @@ void DialogsTest::helpLayout()
 
 void DialogsTest::helpLinkHover()
 {
-    Recorder& rec = m_fx->start();
-    press(rec.Anfm0().buttons().An(3));
-    HoverButtons& links = rec.ZHlp().buttons();
+    test::BareWindow<HelpWindow> bare;
+    HelpWindow& help = bare.shown();
+    QSignalSpy pages(&help, &HelpWindow::pageRequested);
+    HoverButtons& links = help.buttons();
     test::hover(links.An(1));
     QVERIFY(links.plateVisible(1));
     QVERIFY(!links.plateVisible(2));
     test::hover(links.An(2));
     QVERIFY(!links.plateVisible(1));
     QVERIFY(links.plateVisible(2));
-    test::hover(&rec.ZHlp(), QPoint(120, 300));
+    test::hover(&help, QPoint(120, 300));
     QVERIFY(!links.plateVisible(1));
     QVERIFY(!links.plateVisible(2));
-    QVERIFY(rec.ZHlp().isVisible());
+    QVERIFY(help.isVisible());
+    QCOMPARE(pages.count(), 0); // hovering opens no page
 }
 
 void DialogsTest::helpLinkOpensItsPage_data()

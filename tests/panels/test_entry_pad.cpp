@@ -1,8 +1,12 @@
 // The entry pad: presses record, undo replays, hover lights one plate, the
-// one-second tick blinks the marker and keeps the toolbar plates in step.
+// one-second tick blinks the marker and keeps the toolbar plates in step. What
+// the pad does alone is tested on a bare model; what a press does to the
+// board, the hide and the toolbar's plates, through the program.
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
@@ -37,6 +41,16 @@ ResultKind spin(int i)
 {
     return i % 9 == 8 ? kind::Shark : i % 9 + 1;
 }
+
+// The pad alone, loaded and shown as the start shows it; it counts what it asks for.
+struct BarePad : test::BareWindow<EntryPadWindow>
+{
+    EntryPadWindow& pad{shown()};
+    QSignalSpy entered{&pad, &EntryPadWindow::spinEntered};
+    QSignalSpy undos{&pad, &EntryPadWindow::undoRequested};
+
+    int requests() const { return static_cast<int>(entered.count() + undos.count()); }
+};
 
 } // namespace
 
@@ -91,10 +105,9 @@ void EntryPadTest::layout()
     QFETCH(int, index);
     QFETCH(QRect, hotspot);
     QFETCH(QRect, plate);
-    Recorder& rec = m_fx->start();
-    EntryPadWindow& pad = rec.Sr();
+    BarePad bare;
+    EntryPadWindow& pad = bare.pad;
     QCOMPARE(pad.geometry(), QRect(QPoint(1024 - 300, 0) + layout::kPadFromLeft, QSize(374, 67)));
-    QVERIFY(pad.isVisible());
     QCOMPARE(pad.buttons().An(index)->geometry(), hotspot);
     QCOMPARE(pad.buttons().AnB(index)->geometry(), plate);
     QVERIFY(!pad.buttons().plateVisible(index));
@@ -254,8 +267,8 @@ void EntryPadTest::hoverLightsOnlyItsPlate()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    Recorder& rec = m_fx->start();
-    HoverButtons& buttons = rec.Sr().buttons();
+    BarePad bare;
+    HoverButtons& buttons = bare.pad.buttons();
 
     test::hover(buttons.An(from));
     QVERIFY(buttons.plateVisible(from));
@@ -275,7 +288,8 @@ void EntryPadTest::hoverLightsOnlyItsPlate()
     QCOMPARE(buttons.An(from)->toolTip(), tips[from]);
     // A lit plate never takes the press: the hotspot stays on top.
     const QPoint centre = buttons.An(to)->geometry().center();
-    QCOMPARE(rec.Sr().childAt(centre), buttons.An(to));
+    QCOMPARE(bare.pad.childAt(centre), buttons.An(to));
+    QCOMPARE(bare.requests(), 0); // hovering enters nothing
 }
 
 void EntryPadTest::bareSurfaceDarkensAndDrags_data()
@@ -289,8 +303,8 @@ void EntryPadTest::bareSurfaceDarkensAndDrags_data()
 void EntryPadTest::bareSurfaceDarkensAndDrags()
 {
     QFETCH(Qt::MouseButton, button);
-    Recorder& rec = m_fx->start();
-    EntryPadWindow& pad = rec.Sr();
+    BarePad barePad;
+    EntryPadWindow& pad = barePad.pad;
     const QPoint bare(30, 20); // the left end plate, 移动
     QCOMPARE(pad.childAt(bare), nullptr);
 
@@ -307,7 +321,7 @@ void EntryPadTest::bareSurfaceDarkensAndDrags()
     // The release comes where the pointer is: over the same point of the moved pad.
     QTest::mouseRelease(&pad, button, {}, bare);
     QCOMPARE(pad.pos(), start + QPoint(40, -15));
-    QCOMPARE(rec.road().RecordCount, 0);
+    QCOMPARE(barePad.requests(), 0);
 }
 
 void EntryPadTest::tickBlinksTheMarker()
@@ -334,8 +348,8 @@ void EntryPadTest::tickBlinksTheMarker()
 
 void EntryPadTest::markerPixelsFollowTheBlink()
 {
-    Recorder& rec = m_fx->start();
-    EntryPadWindow& pad = rec.Sr();
+    BarePad bare;
+    EntryPadWindow& pad = bare.pad;
     const QRect marker = layout::kPadMarker;
     const QImage ground = PictureWindow::logicalPixels(platform::asset(QStringLiteral("pad/background.gif")));
     QImage lit = ground.convertToFormat(QImage::Format_RGB32);
@@ -386,8 +400,8 @@ void EntryPadTest::litMarkerTakesTheMouse()
 {
     QFETCH(bool, lit);
     QFETCH(Qt::MouseButton, button);
-    Recorder& rec = m_fx->start();
-    EntryPadWindow& pad = rec.Sr();
+    BarePad bare;
+    EntryPadWindow& pad = bare.pad;
     test::child<QTimer>(pad, "TimSan").stop(); // the test blinks it
     if (!lit)
         pad.TimSan_Timer();
@@ -406,7 +420,7 @@ void EntryPadTest::litMarkerTakesTheMouse()
     QTest::mouseMove(handle, onMarker + QPoint(40, 15));
     QTest::mouseRelease(handle, button, {}, onMarker);
     QCOMPARE(pad.pos(), lit ? start : start + QPoint(40, 15));
-    QCOMPARE(rec.road().RecordCount, 0);
+    QCOMPARE(bare.requests(), 0);
 
     // After the release the lit marker lets the bare surface have the mouse again.
     QTest::mouseMove(handle, QPoint(30, 20));

@@ -1,10 +1,12 @@
 // The toolbar: placement, tooltips, lit plates, the view toggles and their
 // redraw, clear, hide and close; and the board's cells refreshing the plates.
+// The plates the toolbar lights by itself are tested on a bare model.
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 #include "ui/hover_buttons.h"
 #include "ui/image_control.h"
@@ -169,10 +171,10 @@ void ToolbarTest::highlights()
     QFETCH(QList<int>, flagsOn);
     QFETCH(int, hovered);
     QFETCH(QList<int>, lit);
-    Recorder& rec = m_fx->start();
-    ToolbarWindow& toolbar = rec.Anfm0();
+    test::BareWindow<ToolbarWindow> bare;
+    ToolbarWindow& toolbar = bare.shown();
     for (int flag : flagsOn)
-        rec.model().setViewFlag(static_cast<std::size_t>(flag), 1);
+        bare.model.setViewFlag(static_cast<std::size_t>(flag), 1);
 
     test::hover(toolbar.buttons().An(layout::Hide)); // a stale hover light to be replaced
     if (hovered == 0)

@@ -9,6 +9,7 @@
 #include "road_text.h"
 #include "windows/board/board_window.h"
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 #include "test_support.h"
 
@@ -27,11 +28,9 @@ QString describe(const QPoint& p, QRgb got, QRgb want)
 }
 
 // The board against the model alone, loaded as the program loads it.
-struct BareBoard
+struct BareBoard : BareWindow<BoardWindow>
 {
-    RecorderModel model;
-    BoardWindow board{model};
-    BareBoard() { board.Form_Load(); }
+    BoardWindow& board{window()};
 };
 
 } // namespace

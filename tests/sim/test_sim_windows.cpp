@@ -1,5 +1,6 @@
 // The simulator and random-pick windows, driven through the recorder and the
-// toolbar; timer ticks are called directly.
+// toolbar; what each window is and does alone, on a bare model. Timer ticks are
+// called directly.
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "windows/sim/random_pick_window.h"
 #include "windows/sim/simulator_window.h"
 
+#include "bare_window.h"
 #include "recorder_fixture.h"
 #include "test_support.h"
 
@@ -89,7 +91,7 @@ class TestSimWindows : public QObject
 private slots:
     // ---- simulator ------------------------------------------------------
 
-    void startLoadsTheSimulatorAsDesigned()
+    void startLoadsTheSimulator()
     {
         Rig rig({0.5});
         QVERIFY(rig.started);
@@ -98,6 +100,16 @@ private slots:
         SimulatorWindow* sim = rig.sim();
         QVERIFY(sim);
         QCOMPARE(rig.simulating(), 1);
+        QVERIFY(sim->isVisible());
+        QVERIFY(sim->timerEnabled());
+    }
+
+    // Loaded and simulating, as the toolbar's press leaves it.
+    void simulatorAsDesigned()
+    {
+        test::BareWindow<SimulatorWindow> bare({0.5});
+        bare.model.setSimulating(true);
+        SimulatorWindow* sim = &bare.window();
         QVERIFY(sim->isVisible());
         QCOMPARE(sim->geometry(), QRect(1024 - 300 - 190, 500, 183, 120));
         QVERIFY(sim->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -335,9 +347,9 @@ private slots:
     {
         QFETCH(Qt::MouseButtons, held);
         QFETCH(QPoint, moved);
-        Rig rig({0.3});
-        rig.press(kSimulate);
-        SimulatorWindow* sim = rig.sim();
+        test::BareWindow<SimulatorWindow> bare({0.3});
+        bare.model.setSimulating(true); // shown, as the toolbar's press leaves it
+        SimulatorWindow* sim = &bare.window();
         const QPoint start = sim->pos();
         auto moveTo = [&](QPoint local) {
             QMouseEvent e(QEvent::MouseMove, local, sim->mapToGlobal(local), Qt::NoButton, held, Qt::NoModifier);
@@ -353,13 +365,22 @@ private slots:
 
     // ---- random pick ----------------------------------------------------
 
-    void randomPickOpensAsDesigned()
+    void randomPickOpens()
     {
         Rig rig({uniformForLength(2), uniformFor(kind::Lion)});
+        QVERIFY(!rig.recorder.isLoaded(WindowId::bl8));
         rig.press(kRandomPick, Qt::MiddleButton);
         RandomPickWindow* pick = rig.pick();
         QVERIFY(pick);
         QVERIFY(pick->isVisible());
+        QVERIFY(pick->TimZP().isActive());
+    }
+
+    // Loaded and shown, as the toolbar's press leaves it.
+    void randomPickAsDesigned()
+    {
+        test::BareWindow<RandomPickWindow> bare({uniformForLength(2), uniformFor(kind::Lion)});
+        RandomPickWindow* pick = &bare.shown();
         QCOMPARE(pick->geometry(), QRect(1024 - 300 - 164, 350, 144, 98));
         QVERIFY(pick->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(pick->backColour(), QColor::fromRgb(ColourKey));
@@ -367,8 +388,8 @@ private slots:
         QVERIFY(pick->Imzp()->isHidden());
         QVERIFY(pick->TimZP().isActive());
         QCOMPARE(pick->TimZP().interval(), 100);
-        QCOMPARE(rig.recorder.model().pickCounters().PickTick, 0);
-        QCOMPARE(rig.recorder.model().pickCounters().PickLength, 2);
+        QCOMPARE(bare.model.pickCounters().PickTick, 0);
+        QCOMPARE(bare.model.pickCounters().PickLength, 2);
         for (ResultKind k : {1, 2, 3, 4, 5, 6, 7, 8, 10})
             QCOMPARE(pick->PcXs(k).size(), QSize(35, 35));
         for (int i = 1; i <= 6; ++i)
@@ -509,9 +530,9 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(QPoint, at);
-        Rig rig({uniformForLength(1), uniformFor(kind::Eagle)});
-        rig.press(kRandomPick);
-        RandomPickWindow* pick = rig.pick();
+        test::BareWindow<RandomPickWindow> bare({uniformForLength(1), uniformFor(kind::Eagle)});
+        RandomPickWindow* pick = &bare.shown();
+        QSignalSpy over(pick, &RandomPickWindow::unloadRequested);
         pick->TimZP_Timer(); // the reel is showing
         const QPoint start = pick->pos();
         QWidget* target = pick->childAt(at) ? pick->childAt(at) : pick;
@@ -521,11 +542,11 @@ private slots:
             Qt::NoButton, button, Qt::NoModifier);
         QApplication::sendEvent(target, &drag);
         QTest::mouseRelease(target, button, {}, local + QPoint(-30, 20));
-        QVERIFY(rig.recorder.isLoaded(WindowId::bl8));
+        QCOMPARE(over.count(), 0);
         QCOMPARE(pick->pos(), start);
         QVERIFY(pick->isVisible());
         QVERIFY(pick->TimZP().isActive());
-        QCOMPARE(rig.recorder.model().pickCounters().PickTick, 1);
+        QCOMPARE(bare.model.pickCounters().PickTick, 1);
     }
 };
 
