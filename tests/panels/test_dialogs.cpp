@@ -495,12 +495,10 @@ void DialogsTest::helpWithoutBrowser()
     QCOMPARE(m_fx->opened.size(), 1);
     QVERIFY(rec.ZHlp().isVisible());
 
-    RecorderEnvironment plain;
-    plain.screenWidth = 1024;
-    plain.random = &m_fx->scripted;
-    plain.singleInstance = false;
-    Recorder own(plain);
-    QVERIFY(own.Form_Load());
+    // The same start with no browser injected: the platform's own is asked.
+    rr::test::RecorderFixture plain;
+    Recorder& own = plain.start([](RecorderEnvironment& env) { env.openUrl = nullptr; });
+    QVERIFY(plain.started);
     press(own.Anfm0().buttons().An(3));
     press(own.ZHlp().buttons().An(1));
     QVERIFY(own.ZHlp().isVisible());
