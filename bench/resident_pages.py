@@ -8,16 +8,18 @@ reads make whole ranges resident: look for what lies next to what is used.
 
     bench/resident_pages.py BUILD_DIR [seconds] [-- program args]
 
-Runs BUILD_DIR/src/road-recorder in the environment given (a display in
-DISPLAY, or QT_QPA_PLATFORM=offscreen); reads after `seconds` (default 2.5).
-Needs root or CAP_SYS_ADMIN for pagemap's present bits on some kernels.
+Runs BUILD_DIR/src/road-recorder on the display given (DISPLAY, or
+QT_QPA_PLATFORM=offscreen) with a home of its own (an empty journal, no
+settings); reads after `seconds` (default 2.5).
 """
 import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -67,11 +69,17 @@ def main() -> None:
     wait = float(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2] != "--" else 2.5
     extra = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
     exe = os.path.realpath(f"{build}/src/road-recorder")
-    proc = subprocess.Popen([exe] + extra, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(wait)
-    present = resident_offsets(proc.pid, exe)
-    proc.terminate()
-    proc.wait(timeout=30)
+    home = tempfile.mkdtemp(prefix="rr-pages-")
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CONFIG_HOME=f"{home}/config",
+               XDG_CACHE_HOME=f"{home}/cache", TMPDIR=home)
+    try:
+        proc = subprocess.Popen([exe] + extra, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(wait)
+        present = resident_offsets(proc.pid, exe)
+        proc.terminate()
+        proc.wait(timeout=30)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
     secs = sections(exe)
     print(f"resident: {len(present) * 4} KB of {os.path.getsize(exe) // 1024} KB")
