@@ -7,7 +7,6 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libsqlite3-dev # the journal (run time: libsqlite3-0, found by dpkg-shlibdeps)
-  libboost-math-dev # the fit test's chi-square distribution (headers only: nothing at run time)
   qt6-translations-l10n # Qt's dialogs in the user's language (run time too)
   fonts-dejavu-core
   # tests and benchmarks

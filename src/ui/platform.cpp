@@ -303,6 +303,22 @@ QPixmap asset(const QString& name, qreal deviceRatio)
     return pixmap;
 }
 
+QImage inkAsset(const QString& name)
+{
+    const QFileInfo info(name);
+    const QString base = QStringLiteral(":/")
+        + (info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/')) + info.completeBaseName();
+    const QResource ready(base + QStringLiteral(".ink"));
+    if (ready.isValid() && ready.compressionAlgorithm() == QResource::NoCompression) {
+        QImage image = wrapReadyPixels(ready.data(), ready.size());
+        if (image.format() == QImage::Format_Alpha8)
+            return image;
+    }
+    QImageReader reader(base + QStringLiteral(".png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return asInk(reader.read());
+}
+
 namespace {
 
 class AssetIconEngine : public QIconEngine

@@ -70,6 +70,9 @@ QPixmap asset(const QString& name);
 
 /* The same for a given device pixel ratio. */
 QPixmap asset(const QString& name, qreal deviceRatio);
+/* A picture of white ink (e.g. "board/captions.png") as its coverage, Format_Alpha8,
+   at one device pixel per pixel: compiled in ready (".ink") and used in place. */
+QImage inkAsset(const QString& name);
 /* A window icon of an asset, decoded only when the platform asks for it
    (never offscreen; on X11 when the window is made). */
 QIcon assetIcon(const QString& name);

@@ -1,8 +1,10 @@
 #pragma once
 // Pictures kept as the pixels a pixmap holds, so that showing them needs no
 // decoding: a 16-byte header ("RRPX", then width, height and QImage::Format as
-// native 32-bit numbers) and the rows, 4 bytes a pixel, no padding. Written at
-// build time by tools/ready_pixels from the committed PNGs.
+// native 32-bit numbers) and the rows, 4 bytes a pixel, no padding. Lettering
+// drawn in white ink is kept as its coverage alone (Format_Alpha8, one byte a
+// pixel, rows padded to 4 bytes): a quarter of the size. Written at build time
+// by tools/ready_pixels from the committed PNGs.
 
 #include <QImage>
 #include <QList>
@@ -15,6 +17,20 @@ namespace rr::platform {
 
 inline constexpr char kReadyPixelsMagic[4] = {'R', 'R', 'P', 'X'};
 inline constexpr qsizetype kReadyPixelsHeader = 16;
+
+/* Bytes per row of a ready picture in format (0: not a ready format). */
+inline qint64 readyRowBytes(QImage::Format format, qint64 width)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return width * 4;
+    case QImage::Format_Alpha8:
+        return (width + 3) / 4 * 4;
+    default:
+        return 0;
+    }
+}
 
 /* A palette picture whose transparent colour no pixel uses is opaque: Qt
    judges a palette picture by its colours alone, and an opaque pixmap is
@@ -48,6 +64,25 @@ inline QImage asPixmapPixels(const QImage& decoded)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+/* A picture of white ink as its coverage (Format_Alpha8); a null image when a
+   pixel has any other colour, which the coverage alone would lose. */
+inline QImage asInk(const QImage& decoded)
+{
+    const QImage premultiplied = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage ink(premultiplied.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        uchar* out = ink.scanLine(y);
+        for (int x = 0; x < premultiplied.width(); ++x) {
+            const int a = qAlpha(line[x]);
+            if (qRed(line[x]) != a || qGreen(line[x]) != a || qBlue(line[x]) != a)
+                return {};
+            out[x] = static_cast<uchar>(a);
+        }
+    }
+    return ink;
+}
+
 /* The picture in data (size bytes), sharing data when it is 4-byte aligned;
    a null image when data is not a well-formed ready picture. */
 inline QImage wrapReadyPixels(const uchar* data, qint64 size)
@@ -57,14 +92,14 @@ inline QImage wrapReadyPixels(const uchar* data, qint64 size)
     std::uint32_t header[3];
     std::memcpy(header, data + 4, sizeof header);
     const auto format = static_cast<QImage::Format>(header[2]);
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        return {};
     const qint64 width = header[0], height = header[1];
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || size != kReadyPixelsHeader + width * height * 4)
+    const qint64 row = readyRowBytes(format, width);
+    if (row == 0 || width <= 0 || height <= 0 || width > 16384 || height > 16384
+        || size != kReadyPixelsHeader + row * height)
         return {};
     const uchar* pixels = data + kReadyPixelsHeader;
-    QImage shared(pixels, static_cast<int>(width), static_cast<int>(height), static_cast<qsizetype>(width * 4), format);
-    // Qt wants 32-bit pixels aligned; rcc does not promise that.
+    QImage shared(pixels, static_cast<int>(width), static_cast<int>(height), static_cast<qsizetype>(row), format);
+    // Qt wants rows aligned to 4 bytes; rcc does not promise that.
     if (reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0)
         return shared.copy();
     return shared;

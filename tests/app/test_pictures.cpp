@@ -260,6 +260,41 @@ private slots:
         QCOMPARE(loadedImage.constBits(), ready.constBits());
     }
 
+    // The board's lettering is compiled in as its coverage alone: the same
+    // alpha as the PNG, used in place, and every caption box tinted with it
+    // gives the pixels the full white-ink picture gave.
+    void readyInkTintsAsThePng()
+    {
+        const QResource resource(u":/board/captions.ink"_s);
+        QVERIFY(resource.isValid());
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+        const QImage ink = rr::platform::inkAsset(u"board/captions.png"_s);
+        QCOMPARE(ink.format(), QImage::Format_Alpha8);
+        QCOMPARE(ink.constBits(), resource.data() + rr::platform::kReadyPixelsHeader);
+
+        QImageReader reader(u":/board/captions.png"_s, "png");
+        const QImage white = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!white.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(ink.size(), white.size());
+        const QSize box = rr::layout::kBoardCellSize;
+        for (const QRgb colour : {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 102, 204), qRgb(255, 255, 255)}) {
+            for (int y = 0; y + box.height() <= ink.height(); y += box.height()) {
+                for (int x = 0; x + box.width() <= ink.width(); x += box.width()) {
+                    const auto tinted = [&](const QImage& source) {
+                        QImage out(box, QImage::Format_ARGB32_Premultiplied);
+                        out.fill(colour);
+                        QPainter tint(&out);
+                        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                        tint.drawImage(QPoint(0, 0), source, QRect(QPoint(x, y), box));
+                        return out;
+                    };
+                    if (tinted(ink) != tinted(white))
+                        QFAIL(qPrintable(u"box at (%1, %2) in #%3 differs"_s.arg(x).arg(y).arg(colour, 6, 16)));
+                }
+            }
+        }
+    }
+
     // A damaged ready picture is refused rather than shown as garbage; data
     // that Qt cannot use in place is copied.
     void readyPixelsChecked_data()
@@ -282,6 +317,14 @@ private slots:
         QTest::newRow("wrong magic") << badMagic << 0 << false;
         QTest::newRow("palette format") << readyFile(picture, QImage::Format_Indexed8) << 0 << false;
         QTest::newRow("no width") << readyFile(QImage(0, 2, QImage::Format_RGB32), QImage::Format_RGB32) << 0 << false;
+        // Coverage: a byte a pixel, each row padded to 4 bytes (3 + 1 here).
+        QByteArray ink = good.left(rr::platform::kReadyPixelsHeader);
+        const std::uint32_t alpha8 = QImage::Format_Alpha8;
+        std::memcpy(ink.data() + 12, &alpha8, 4);
+        const QByteArray inkRows("\xff\x80\xff\0\xff\0\xff\0", 8);
+        QTest::newRow("ink") << ink + inkRows << 0 << true;
+        QTest::newRow("ink, misaligned") << ink + inkRows << 3 << true;
+        QTest::newRow("ink without its row padding") << ink + inkRows.left(6) << 0 << false;
     }
     void readyPixelsChecked()
     {
@@ -298,8 +341,14 @@ private slots:
         if (!accepted)
             return;
         QCOMPARE(image.size(), QSize(3, 2));
-        QCOMPARE(image.pixel(0, 0), qRgba(10, 20, 30, 255));
-        QCOMPARE(image.pixel(1, 1), 0u);
+        if (image.format() == QImage::Format_Alpha8) {
+            QCOMPARE(qAlpha(image.pixel(1, 0)), 0x80);
+            QCOMPARE(qAlpha(image.pixel(1, 1)), 0);
+            QCOMPARE(qAlpha(image.pixel(2, 1)), 0xff);
+        } else {
+            QCOMPARE(image.pixel(0, 0), qRgba(10, 20, 30, 255));
+            QCOMPARE(image.pixel(1, 1), 0u);
+        }
         QCOMPARE(image.constBits() == data + rr::platform::kReadyPixelsHeader, offset == 0);
     }
 

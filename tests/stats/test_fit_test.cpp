@@ -30,6 +30,8 @@ class TestFitTest : public QObject
 private slots:
     void againstScipy_data();
     void againstScipy();
+    void upperTailAgainstScipy_data();
+    void upperTailAgainstScipy();
     void verdicts_data();
     void verdicts();
     void longestMiss_data();
@@ -84,6 +86,34 @@ void TestFitTest::againstScipy()
     }
     if (r.exactP) // a chance, and never below the vector's own
         QVERIFY(*r.exactP > 0.0 && *r.exactP <= 1.0);
+}
+
+// The tail alone at odd and even degrees, the far tail and next to zero
+// (scipy.stats.chi2.sf): the fit test uses 8, the others guard the odd form.
+void TestFitTest::upperTailAgainstScipy_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("p");
+    QTest::newRow("1, 0.5") << 1 << 0.5 << 0.47950012218695337;
+    QTest::newRow("1, far tail") << 1 << 30.0 << 4.3204630578274955e-08;
+    QTest::newRow("2, 3") << 2 << 3.0 << 0.22313016014842982;
+    QTest::newRow("3, the 5 % point") << 3 << 7.81 << 0.05010605635000589;
+    QTest::newRow("5, next to zero") << 5 << 1e-3 << 0.9999999983185123;
+    QTest::newRow("8, 7") << 8 << 7.0 << 0.536632667900785;
+    QTest::newRow("8, far tail") << 8 << 400.0 << 1.8731514627189038e-81;
+    QTest::newRow("8, next to zero") << 8 << 1e-6 << 1.0;
+    QTest::newRow("9, zero") << 9 << 0.0 << 1.0;
+    QTest::newRow("11, the 5 % point") << 11 << 19.7 << 0.049628648114463395;
+}
+
+void TestFitTest::upperTailAgainstScipy()
+{
+    QFETCH(int, degrees);
+    QFETCH(double, x);
+    QFETCH(double, p);
+    const double got = chiSquareUpperTail(x, degrees);
+    QVERIFY2(near(got, p, 1e-10), qPrintable(QString::number(got, 'g', 17)));
 }
 
 void TestFitTest::verdicts_data()

@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <boost/math/distributions/chi_squared.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -73,6 +71,29 @@ double exactMultinomialP(const OutcomeCounts& counts)
     return std::min(1.0, e.total * std::exp(logN));
 }
 
+double chiSquareUpperTail(double x, int degrees)
+{
+    Q_ASSERT(degrees >= 1);
+    if (!(x > 0.0))
+        return 1.0;
+    // Integer degrees have a closed form: Q(k/2, y) with y = x/2 is
+    // e^-y * sum y^i / i! (i < k/2) for even k, and for odd k
+    // erfc(sqrt(y)) + e^-y * sum y^(i-1/2) / Gamma(i+1/2) (1 <= i <= (k-1)/2).
+    // Each term in logs, so a far tail neither overflows nor loses its digits.
+    const double y = x / 2.0;
+    const double logY = std::log(y);
+    double sum = 0.0;
+    if (degrees % 2 == 0) {
+        for (int i = 0; i < degrees / 2; ++i)
+            sum += std::exp(i * logY - y - std::lgamma(i + 1.0));
+    } else {
+        sum = std::erfc(std::sqrt(y));
+        for (int i = 1; i <= (degrees - 1) / 2; ++i)
+            sum += std::exp((i - 0.5) * logY - y - std::lgamma(i + 0.5));
+    }
+    return std::min(1.0, sum);
+}
+
 FitResult fitTest(const OutcomeCounts& counts)
 {
     FitResult r;
@@ -85,8 +106,7 @@ FitResult fitTest(const OutcomeCounts& counts)
         const double d = static_cast<double>(counts[i]) - expected;
         r.chiSquare += d * d / expected;
     }
-    const boost::math::chi_squared_distribution<double> chi(r.degrees);
-    r.chiSquareP = boost::math::cdf(boost::math::complement(chi, r.chiSquare));
+    r.chiSquareP = chiSquareUpperTail(r.chiSquare, r.degrees);
     if (r.spins <= kExactTestMaxSpins)
         r.exactP = exactMultinomialP(counts);
     return r;

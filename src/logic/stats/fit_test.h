@@ -40,6 +40,10 @@ struct FitResult
     double p() const { return exactP.value_or(chiSquareP); }
 };
 
+/* The chance that a chi-square of `degrees` (>= 1) degrees of freedom is at
+   least x: the test's p-value. */
+double chiSquareUpperTail(double x, int degrees);
+
 /* The goodness-of-fit test of the counts against the 48 slots. spins 0: p 1. */
 FitResult fitTest(const OutcomeCounts& counts);
 

@@ -560,11 +560,8 @@ bool BoardWindow::drawReadyCaption(
     if (number < 1 || number > layout::kBoardLargestCaption || rect.size() != kCellSize
         || painter.device()->devicePixelRatio() != 1.0 || painter.transform().type() != QTransform::TxNone)
         return false;
-    if (m_captionInk.isNull()) {
-        m_captionInk = platform::asset(QStringLiteral("board/captions.png"), 1.0)
-                           .toImage()
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    if (m_captionInk.isNull())
+        m_captionInk = platform::inkAsset(QStringLiteral("board/captions.png"));
     const QSize lettering(
         kCellSize.width() * (layout::kBoardLargestCaption + 1), kCellSize.height() * layout::kBoardCaptionStyles);
     if (m_captionInk.size() != lettering)

@@ -145,7 +145,7 @@ private:
     CaptionCache m_cellCaptions;
     CaptionCache m_lastRowCaptions;
     CaptionCache m_footerCaptions;
-    QImage m_captionInk; // board/captions.png, read at the first caption
+    QImage m_captionInk; // board/captions.png's coverage, read at the first caption
     // What the window's pixels show, cell by cell, where the row's bit of the
     // column is set (unknown or waiting for a paint where it is not). Flat, so
     // that a whole row compares as one block of memory.
