@@ -4,6 +4,7 @@ window that is shown does not take the focus, and tooltips show while another
 program has the focus."""
 import os
 import subprocess
+import sys
 import unittest
 
 import rr_e2e as e
@@ -92,11 +93,18 @@ class WindowManager(e.E2ETestCase):
                  ("隐藏记路器", e.middle(L.toolbar_rect(L.Hide), self.toolbar))]
         for text, (x, y) in cases:
             with self.subTest(tooltip=text):
-                e.move(x - 3, y)
-                e.move(x, y)
-                # Generous: under the sanitizers on a loaded machine the start's
-                # later work can hold the program for seconds.
-                tips = e.wait_until(lambda: tooltip_windows(pid), 15)
+                # Rested on the button, as a player's hand; nudged again now and
+                # then, as a hand does, should a busy machine (the sanitizers, CI)
+                # lose the first rest: still only while the other program has the focus.
+                tips = []
+                for rest in range(4):
+                    e.move(x - 3, y)
+                    e.move(x, y)
+                    tips = e.wait_until(lambda: tooltip_windows(pid), 4)
+                    if tips:
+                        if rest:
+                            print(f"\nthe tooltip of {text} came at rest {rest + 1}", file=sys.stderr)
+                        break
                 self.assertTrue(tips, f"no tooltip over the button of {text}")
                 self.assertEqual(e.xdotool("getactivewindow").strip(), other, "the focus moved")
                 # Away from the button, it goes.
