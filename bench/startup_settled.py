@@ -71,13 +71,28 @@ def stop(proc: subprocess.Popen) -> None:
         proc.wait()
 
 
-def one_run(argv: list[str], env: dict, others: list[int]) -> dict:
+def journal_open(pid: int) -> bool:
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}").endswith("/road.db"):
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def one_run(argv: list[str], env: dict, others: list[int], journal: bool = False) -> dict:
     before = [cpu_ns(p) for p in others]
     t0 = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(max(0.0, SETTLED_S - (time.monotonic() - t0)))
     if proc.poll() is not None:
         raise SystemExit(f"{argv[0]} ended before it settled (exit {proc.returncode})")
+    # A journal left by an earlier run is opened at start: not open yet means the
+    # start is not over, and the reading would leave its cost out.
+    if journal and not journal_open(proc.pid):
+        stop(proc)
+        raise SystemExit(f"{argv[0]} had not opened its journal {SETTLED_S} s after exec: too busy a machine to read")
     own, mem = cpu_ns(proc.pid), rss_kb(proc.pid)
     after = [cpu_ns(p) for p in others]
     stop(proc)
@@ -123,7 +138,7 @@ def main() -> None:
         result = {name: [] for name in cases}
         for i in range(runs + 2):
             for name, (argv, env) in cases.items():
-                r = one_run(argv, env, [xserver, wm])
+                r = one_run(argv, env, [xserver, wm], journal=name == "big")
                 if i >= 2:
                     result[name].append(r)
         result["instructions"] = {name: instructions(argv, env, f"{home}/{name}.callgrind", wait_s)
