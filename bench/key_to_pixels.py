@@ -14,7 +14,7 @@ Xvfb with openbox; RR_XSERVER_PID and RR_WM_PID name them), the program and benc
 bench/key_to_pixels, and strace. Each view is its own start of the program
 with a fresh configuration naming the views and a journal left by an earlier
 run, as on every start but the very first; the first spin after a start is
-reported apart from the steady ones.
+reported apart from the steady ones, the median of three starts of each view.
 """
 import json
 import os
@@ -27,6 +27,8 @@ import tempfile
 import time
 
 from display_pids import display_pids
+
+FIRST_SPIN_STARTS = 3
 
 BOARD_SIZE = "242x749"
 VIEWS = {  # name -> (standard, colour, icon, omission)
@@ -152,15 +154,25 @@ def main() -> None:
     sides = [("bare", [f"{build}/bench/bare_window", "--keys"], None)]
     sides += [(f"recorder_{name}", [f"{build}/src/road-recorder"], views) for name, views in VIEWS.items()]
     for name, argv, views in sides:
-        prog = Program(argv, views, None if views is None else f"{build}/bench/make_journal")
-        try:
-            pids = [prog.proc.pid, xserver, wm]
-            rows = run_spins(tool, prog.window, pids, spins)
-            result[name] = summarise(rows, prog.proc.pid, xserver, wm)
-            if name in ("bare", "recorder_standard"):
-                result[name]["syscalls"] = syscalls_per_spin(tool, prog.window, prog.proc.pid, min(spins, 20))
-        finally:
-            prog.stop()
+        # The first spin is one sample a start: the program's views are started
+        # FIRST_SPIN_STARTS times and the median first spin is reported.
+        firsts = []
+        for start in range(1 if views is None else FIRST_SPIN_STARTS):
+            prog = Program(argv, views, None if views is None else f"{build}/bench/make_journal")
+            try:
+                pids = [prog.proc.pid, xserver, wm]
+                rows = run_spins(tool, prog.window, pids, spins if start == 0 else 1)
+                if start == 0:
+                    result[name] = summarise(rows, prog.proc.pid, xserver, wm)
+                    if name in ("bare", "recorder_standard"):
+                        result[name]["syscalls"] = syscalls_per_spin(tool, prog.window, prog.proc.pid,
+                                                                     min(spins, 20))
+                firsts.append(rows[0])
+            finally:
+                prog.stop()
+        result[name]["first_latency_us"] = statistics.median(r["latency_us"] for r in firsts)
+        result[name]["first_cpu_us"] = statistics.median(sum(r["cpu_ns"].values()) / 1e3 for r in firsts)
+        result[name]["first_spin_starts"] = len(firsts)
     with open(dest, "w") as f:
         json.dump(result, f, indent=1)
 
