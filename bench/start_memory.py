@@ -20,36 +20,20 @@ import sys
 import tempfile
 import time
 
-SETTLED_S = 2.0
+from startup_settled import SETTLED_S, environment, journal_open, kept_journal, rss_kb, stop
 
 
-def rss_kb(pid: int) -> int:
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise SystemExit(f"no resident size for {pid}")
-
-
-def environment(data: str, home: str, offscreen: bool = False) -> dict:
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=data, XDG_CONFIG_HOME=f"{home}/config",
-               XDG_CACHE_HOME=f"{home}/cache", TMPDIR=f"{home}/tmp")
-    env.pop("QT_QPA_PLATFORM", None)
-    if offscreen:
-        env.update(QT_QPA_PLATFORM="offscreen", QT_QPA_OFFSCREEN_NO_GLX="1")
-    os.makedirs(f"{home}/tmp", mode=0o700, exist_ok=True)
-    return env
-
-
-def settled(argv: list[str], env: dict) -> int:
+def settled(argv: list[str], env: dict, journal: bool = False) -> int:
     t0 = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(max(0.0, SETTLED_S - (time.monotonic() - t0)))
     if proc.poll() is not None:
         raise SystemExit(f"{argv[0]} ended before it settled (exit {proc.returncode})")
+    if journal and not journal_open(proc.pid):
+        stop(proc)
+        raise SystemExit(f"{argv[0]} had not opened its journal {SETTLED_S} s after exec: too busy a machine to read")
     mem = rss_kb(proc.pid)
-    proc.terminate()  # a quit: the journal leaves its note of a clean end
-    proc.wait(timeout=30)
+    stop(proc)  # a quit: the journal leaves its note of a clean end
     return mem
 
 
@@ -64,12 +48,7 @@ def first_frame(exe: str, env: dict) -> int:
 def main() -> None:
     build = sys.argv[1]
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 7
-    kept = f"{build}/bench/settled-journal/spins-1000000"
-    if not os.path.exists(f"{kept}/road-recorder/road.db"):
-        shutil.rmtree(kept, ignore_errors=True)
-        os.makedirs(f"{kept}/road-recorder", mode=0o700)
-        subprocess.run([f"{build}/bench/make_journal", f"{kept}/road-recorder", "1000000"], check=True,
-                       stdout=subprocess.DEVNULL)
+    kept = kept_journal(build, 1_000_000)
     home = tempfile.mkdtemp(prefix="rr-memory-")
     try:
         os.makedirs(f"{home}/empty", mode=0o700)
@@ -77,7 +56,7 @@ def main() -> None:
         cases = {
             "bare": lambda: settled([f"{build}/bench/bare_window", "--idle"], empty),
             "empty": lambda: settled([f"{build}/src/road-recorder"], empty),
-            "big": lambda: settled([f"{build}/src/road-recorder"], environment(kept, home)),
+            "big": lambda: settled([f"{build}/src/road-recorder"], environment(kept, home), journal=True),
             "bare_x": lambda: first_frame(f"{build}/bench/bare_window", empty),
             "app_x": lambda: first_frame(f"{build}/bench/bench_startup_app", empty),
             "bare_off": lambda: first_frame(f"{build}/bench/bare_window", environment(f"{home}/empty", home, True)),

@@ -53,10 +53,12 @@ def rss_kb(pid: int) -> int:
     raise SystemExit(f"no resident size for {pid}")
 
 
-def environment(data: str, home: str) -> dict:
+def environment(data: str, home: str, offscreen: bool = False) -> dict:
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=data, XDG_CONFIG_HOME=f"{home}/config",
                XDG_CACHE_HOME=f"{home}/cache", TMPDIR=f"{home}/tmp")
     env.pop("QT_QPA_PLATFORM", None)
+    if offscreen:
+        env.update(QT_QPA_PLATFORM="offscreen", QT_QPA_OFFSCREEN_NO_GLX="1")
     os.makedirs(f"{home}/tmp", mode=0o700, exist_ok=True)
     return env
 
@@ -116,17 +118,24 @@ def instructions(argv: list[str], env: dict, dump: str, wait_s: float) -> int:
     raise SystemExit(f"no totals in {path}")
 
 
-def main() -> None:
-    build, dest = sys.argv[1], sys.argv[2]
-    runs, spins = arg("--runs", 12), arg("--spins", 1_000_000)
-    wait_s = float(os.environ.get("RR_SETTLED_CALLGRIND_S", "40"))
-    xserver, wm = display_pids()
-    kept = f"{build}/bench/settled-journal/spins-{spins}"
+def kept_journal(build: str, spins: int) -> str:
+    """The data folder of a journal of `spins` spins, made once by make_journal.
+    Absolute: the program ignores a relative XDG_DATA_HOME."""
+    kept = os.path.abspath(f"{build}/bench/settled-journal/spins-{spins}")
     if not os.path.exists(f"{kept}/road-recorder/road.db"):
         shutil.rmtree(kept, ignore_errors=True)
         os.makedirs(f"{kept}/road-recorder", mode=0o700)
         subprocess.run([f"{build}/bench/make_journal", f"{kept}/road-recorder", str(spins)], check=True,
                        stdout=subprocess.DEVNULL)
+    return kept
+
+
+def main() -> None:
+    build, dest = sys.argv[1], sys.argv[2]
+    runs, spins = arg("--runs", 12), arg("--spins", 1_000_000)
+    wait_s = float(os.environ.get("RR_SETTLED_CALLGRIND_S", "40"))
+    xserver, wm = display_pids()
+    kept = kept_journal(build, spins)
     home = tempfile.mkdtemp(prefix="rr-settled-")
     try:
         os.makedirs(f"{home}/empty", mode=0o700)

@@ -30,6 +30,16 @@ QHash<QString, QString> csvRecord(const QString& line)
     return record;
 }
 
+// Loaded and shown, its requests reaching the model as the program connects them.
+void showOnTheModel(HistoryWindow& window, RecorderModel& model)
+{
+    QObject::connect(&window, &HistoryWindow::pickRequested, &model, &RecorderModel::pickSpin);
+    QObject::connect(&window, &HistoryWindow::leavePickRequested, &model, &RecorderModel::leavePick);
+    QObject::connect(&window, &HistoryWindow::removeRequested, &model, &RecorderModel::removePicked);
+    window.Form_Load(QPoint(0, 0));
+    window.show();
+}
+
 } // namespace
 
 // The history window over a real journal: its runs newest first, a picked run
@@ -135,12 +145,7 @@ private slots:
             model.recordSpin(k, SpinSource::Pad);
 
         HistoryWindow window(model, journal);
-        // Its requests reach the model as the program connects them.
-        connect(&window, &HistoryWindow::pickRequested, &model, &RecorderModel::pickSpin);
-        connect(&window, &HistoryWindow::leavePickRequested, &model, &RecorderModel::leavePick);
-        connect(&window, &HistoryWindow::removeRequested, &model, &RecorderModel::removePicked);
-        window.Form_Load(QPoint(0, 0));
-        window.show();
+        showOnTheModel(window, model);
         QTRY_COMPARE(window.runs().size(), 2u);
         QVERIFY(window.runs()[0].current);
         QVERIFY(!window.runs()[1].current);
@@ -333,12 +338,7 @@ private slots:
             model.recordSpin(k, SpinSource::Pad);
         model.clearRecord();
         HistoryWindow window(model, journal);
-        // Its requests reach the model as the program connects them.
-        connect(&window, &HistoryWindow::pickRequested, &model, &RecorderModel::pickSpin);
-        connect(&window, &HistoryWindow::leavePickRequested, &model, &RecorderModel::leavePick);
-        connect(&window, &HistoryWindow::removeRequested, &model, &RecorderModel::removePicked);
-        window.Form_Load(QPoint(0, 0));
-        window.show();
+        showOnTheModel(window, model);
         HistoryWindow* history = &window;
         QTRY_COMPARE(history->runs().size(), 1u);
         QTRY_VERIFY(!history->rereading());
